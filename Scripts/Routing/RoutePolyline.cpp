@@ -1,0 +1,74 @@
+#include "Scripts/Routing/RoutePolyline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Log.h"
+
+namespace Orvanta::Routing {
+
+namespace {
+// Written as "× π / 180" left to right, as every distance in the game is computed.
+constexpr double ToRadians(double degrees) { return degrees * RoutePolyline::Pi / 180.0; }
+constexpr double ToDegrees(double radians) { return radians * 180.0 / RoutePolyline::Pi; }
+}  // namespace
+
+double RoutePolyline::HaversineMeters(double lat1, double lon1, double lat2, double lon2) {
+    const double sinDLat = std::sin(ToRadians(lat2 - lat1) / 2.0);
+    const double sinDLon = std::sin(ToRadians(lon2 - lon1) / 2.0);
+    const double a = sinDLat * sinDLat + std::cos(ToRadians(lat1)) * std::cos(ToRadians(lat2)) * sinDLon * sinDLon;
+    return 2.0 * EarthRadiusMeters * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
+}
+
+std::vector<float> RoutePolyline::BuildCumulativeDistances(const std::vector<GpsCoordinate>& waypoints) {
+    std::vector<float> cumulative(waypoints.size(), 0.0f);
+    for (size_t i = 1; i < waypoints.size(); ++i) {
+        const GpsCoordinate& a = waypoints[i - 1];
+        const GpsCoordinate& b = waypoints[i];
+        // NOTE: the segment is narrowed to float before the float32 sum; every component relies on this exact sum.
+        const float segment = static_cast<float>(HaversineMeters(a.Latitude, a.Longitude, b.Latitude, b.Longitude));
+        cumulative[i] = cumulative[i - 1] + segment;
+    }
+    return cumulative;
+}
+
+float RoutePolyline::RouteLengthMeters(const std::vector<GpsCoordinate>* waypoints) {
+    if (!waypoints || waypoints->size() < 2) return 0.0f;
+    return BuildCumulativeDistances(*waypoints).back();
+}
+
+GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
+                                           const std::vector<float>& cumulativeDistances, float distanceMeters) {
+    if (waypoints.empty() || cumulativeDistances.size() != waypoints.size()) {
+        Engine::Log::Error("[RoutePolyline] GpsAtDistance needs a route and its cumulative distances.");
+        return waypoints.empty() ? GpsCoordinate() : waypoints.front();
+    }
+    const float total = cumulativeDistances.back();
+    const float d = std::clamp(distanceMeters, 0.0f, total);
+    for (size_t i = 1; i < waypoints.size(); ++i) {
+        if (d <= cumulativeDistances[i]) {
+            const float a = cumulativeDistances[i - 1];
+            const float b = cumulativeDistances[i];
+            const float t = b - a > 0.0f ? (d - a) / (b - a) : 0.0f;
+            const GpsCoordinate& p = waypoints[i - 1];
+            const GpsCoordinate& q = waypoints[i];
+            return GpsCoordinate(p.Latitude + t * (q.Latitude - p.Latitude),
+                                 p.Longitude + t * (q.Longitude - p.Longitude));
+        }
+    }
+    return waypoints.back();
+}
+
+GpsCoordinate RoutePolyline::Destination(double latitude, double longitude, double bearingDegrees,
+                                         double distanceMeters) {
+    const double phi1 = ToRadians(latitude);
+    const double lambda1 = ToRadians(longitude);
+    const double theta = ToRadians(bearingDegrees);
+    const double delta = distanceMeters / EarthRadiusMeters;
+    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+    const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                                std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+    return GpsCoordinate(ToDegrees(phi2), ToDegrees(lambda2));
+}
+
+}  // namespace Orvanta::Routing
