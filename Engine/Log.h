@@ -1,0 +1,66 @@
+#pragma once
+// Log: one line per event at information, warning, error or exception level.
+//
+// Message texts are the game's own ("[GameManager] ..."), passed through unchanged.
+// Hooks see every line with its type and stack text (the crash reporter forwards
+// errors and exceptions); tests capture lines with `LogCapture`.
+// Lines go to standard error so that standard output stays free for machine output.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class LogType { Info, Warning, Error, Exception };
+const char* ToString(LogType type);
+
+struct LogLine {
+    LogType type;
+    std::string message;
+    std::string stackTrace;
+};
+
+class Log {
+public:
+    using Hook = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    // An exception line: the message is the exception's text, the stack text what we know of where it came from.
+    static void Exception(const std::exception& error, std::string_view where = {});
+    static void Exception(std::string_view message, std::string_view stackTrace);
+
+    // Hooks are called synchronously for every line, in the order they were added.
+    static int AddHook(Hook hook);  // returns a key for RemoveHook
+    static void RemoveHook(int key);
+
+    // Lines below this level are not printed (hooks and captures still see them).
+    static void SetPrintLevel(LogType minimum);
+    static void SetPrintEnabled(bool enabled);
+};
+
+// Records every line logged while it lives (nesting allowed). For tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return _lines; }
+    bool Contains(std::string_view text) const;  // any line contains text
+    bool ContainsExact(std::string_view message) const;
+    int Count(LogType type) const;
+    std::string Joined() const;  // every message, one per line (for failure output)
+    void Clear() { _lines.clear(); }
+
+private:
+    int _key;
+    std::vector<LogLine> _lines;
+};
+
+}  // namespace Engine
