@@ -15,13 +15,13 @@ namespace {
 
 struct Host : Engine::Component {};
 
-struct Fixture : ::testing::Test {
+struct Routines : ::testing::Test {
     Engine::HeadlessRunner runner{0.25f};
     Host& host = Engine::GameObject::Create("host").AddComponent<Host>();
     std::vector<std::string> log;
 };
 
-TEST_F(Fixture, FirstStepRunsInsideStartAndAZeroWaitResumesOnALaterFrame) {
+TEST_F(Routines, FirstStepRunsInsideStartAndAZeroWaitResumesOnALaterFrame) {
     auto routine = [&]() -> Engine::Routine {
         log.push_back("step1@" + std::to_string(Engine::Time::frameCount()));
         co_await Engine::WaitForSeconds(0.0f);
@@ -33,7 +33,7 @@ TEST_F(Fixture, FirstStepRunsInsideStartAndAZeroWaitResumesOnALaterFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"step1@0", "step2@1"}));
 }
 
-TEST_F(Fixture, GameAndRealWaitsResumeOnTheFirstFrameTheirTimeHasPassed) {
+TEST_F(Routines, GameAndRealWaitsResumeOnTheFirstFrameTheirTimeHasPassed) {
     struct Case {
         const char* name;
         bool real;
@@ -61,7 +61,7 @@ TEST_F(Fixture, GameAndRealWaitsResumeOnTheFirstFrameTheirTimeHasPassed) {
     }
 }
 
-TEST_F(Fixture, WaitUntilNestedRoutinesAndEndOfFrame) {
+TEST_F(Routines, WaitUntilNestedRoutinesAndEndOfFrame) {
     bool flag = false;
     auto child = [&]() -> Engine::Routine {
         log.push_back("child-start");
@@ -85,7 +85,7 @@ TEST_F(Fixture, WaitUntilNestedRoutinesAndEndOfFrame) {
     EXPECT_FALSE(h.IsRunning());
 }
 
-TEST_F(Fixture, RoutinesStopWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
+TEST_F(Routines, RoutinesStopWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
     const std::vector<std::function<void()>> stoppers = {
         [&] { host.SetEnabled(false); },
         [&] { host.gameObject().SetActive(false); },
@@ -119,7 +119,7 @@ TEST_F(Fixture, RoutinesStopWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
     }
 }
 
-TEST_F(Fixture, ARoutineStoppedFromAHandlerItTriggeredEndsAtItsNextWait) {
+TEST_F(Routines, ARoutineStoppedFromAHandlerItTriggeredEndsAtItsNextWait) {
     Engine::RoutineHandle self;
     std::function<void()> onSignal = [&] { host.StopRoutine(self); };
     auto routine = [&]() -> Engine::Routine {
@@ -141,7 +141,7 @@ struct FakeTask {
     bool IsDone() const { return done; }
 };
 
-TEST_F(Fixture, PollableObjectsAreAwaitedUntilDone) {
+TEST_F(Routines, PollableObjectsAreAwaitedUntilDone) {
     FakeTask task;
     bool resumed = false;
     auto routine = [&]() -> Engine::Routine {
@@ -156,7 +156,7 @@ TEST_F(Fixture, PollableObjectsAreAwaitedUntilDone) {
     EXPECT_TRUE(resumed);
 }
 
-TEST_F(Fixture, StartingOnAnInactiveComponentIsRefused) {
+TEST_F(Routines, StartingOnAnInactiveComponentIsRefused) {
     host.SetEnabled(false);
     bool ran = false;
     auto routine = [&]() -> Engine::Routine {
