@@ -16,13 +16,20 @@ enum class GameState {
 
 constexpr const char* ToString(GameState state) {
     switch (state) {
-        case GameState::MainMenu: return "MainMenu";
-        case GameState::GeneratingRoute: return "GeneratingRoute";
-        case GameState::InRun: return "InRun";
-        case GameState::VaultEvent: return "VaultEvent";
-        case GameState::RunFinished: return "RunFinished";
-        case GameState::RunAborted: return "RunAborted";
-        case GameState::Paused: return "Paused";
+        case GameState::MainMenu:
+            return "MainMenu";
+        case GameState::GeneratingRoute:
+            return "GeneratingRoute";
+        case GameState::InRun:
+            return "InRun";
+        case GameState::VaultEvent:
+            return "VaultEvent";
+        case GameState::RunFinished:
+            return "RunFinished";
+        case GameState::RunAborted:
+            return "RunAborted";
+        case GameState::Paused:
+            return "Paused";
     }
     return "Unknown";
 }

@@ -21,13 +21,20 @@ inline constexpr int MissionTierCount = 7;
 
 constexpr const char* ToString(MissionTier tier) {
     switch (tier) {
-        case MissionTier::QuickJob: return "QuickJob";
-        case MissionTier::StreetSweep: return "StreetSweep";
-        case MissionTier::VaultRun: return "VaultRun";
-        case MissionTier::CityHeist: return "CityHeist";
-        case MissionTier::PhantomRun: return "PhantomRun";
-        case MissionTier::ShadowHunt: return "ShadowHunt";
-        case MissionTier::DemoRun: return "DemoRun";
+        case MissionTier::QuickJob:
+            return "QuickJob";
+        case MissionTier::StreetSweep:
+            return "StreetSweep";
+        case MissionTier::VaultRun:
+            return "VaultRun";
+        case MissionTier::CityHeist:
+            return "CityHeist";
+        case MissionTier::PhantomRun:
+            return "PhantomRun";
+        case MissionTier::ShadowHunt:
+            return "ShadowHunt";
+        case MissionTier::DemoRun:
+            return "DemoRun";
     }
     return "Unknown";
 }

@@ -8,9 +8,12 @@ enum class RunMode { Standard = 0, GhostProtocol = 1, HotJob = 2 };
 
 constexpr const char* ToString(RunMode mode) {
     switch (mode) {
-        case RunMode::Standard: return "Standard";
-        case RunMode::GhostProtocol: return "GhostProtocol";
-        case RunMode::HotJob: return "HotJob";
+        case RunMode::Standard:
+            return "Standard";
+        case RunMode::GhostProtocol:
+            return "GhostProtocol";
+        case RunMode::HotJob:
+            return "HotJob";
     }
     return "Unknown";
 }

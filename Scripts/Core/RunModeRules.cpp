@@ -4,9 +4,12 @@ namespace Orvanta::Core {
 
 float RunModeRules::VaultGoldMultiplier(RunMode mode) {
     switch (mode) {
-        case RunMode::GhostProtocol: return GhostVaultGoldMultiplier;
-        case RunMode::HotJob: return HotVaultGoldMultiplier;
-        case RunMode::Standard: break;
+        case RunMode::GhostProtocol:
+            return GhostVaultGoldMultiplier;
+        case RunMode::HotJob:
+            return HotVaultGoldMultiplier;
+        case RunMode::Standard:
+            break;
     }
     return 1.0f;
 }

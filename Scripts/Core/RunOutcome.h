@@ -8,9 +8,12 @@ enum class RunOutcome { InProgress = 0, Success = 1, Aborted = 2 };
 
 constexpr const char* ToString(RunOutcome outcome) {
     switch (outcome) {
-        case RunOutcome::InProgress: return "InProgress";
-        case RunOutcome::Success: return "Success";
-        case RunOutcome::Aborted: return "Aborted";
+        case RunOutcome::InProgress:
+            return "InProgress";
+        case RunOutcome::Success:
+            return "Success";
+        case RunOutcome::Aborted:
+            return "Aborted";
     }
     return "Unknown";
 }

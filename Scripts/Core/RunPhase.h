@@ -8,8 +8,10 @@ enum class RunPhase { Approach = 0, Escape = 1 };
 
 constexpr const char* ToString(RunPhase phase) {
     switch (phase) {
-        case RunPhase::Approach: return "Approach";
-        case RunPhase::Escape: return "Escape";
+        case RunPhase::Approach:
+            return "Approach";
+        case RunPhase::Escape:
+            return "Escape";
     }
     return "Unknown";
 }

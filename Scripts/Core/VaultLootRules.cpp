@@ -26,27 +26,36 @@ VaultLootTier VaultLootRules::TierForRoll(float r) {
 
 float VaultLootRules::Multiplier(VaultLootTier tier) {
     switch (tier) {
-        case VaultLootTier::Bonus: return BonusMultiplier;
-        case VaultLootTier::Jackpot: return JackpotMultiplier;
-        case VaultLootTier::Normal: break;
+        case VaultLootTier::Bonus:
+            return BonusMultiplier;
+        case VaultLootTier::Jackpot:
+            return JackpotMultiplier;
+        case VaultLootTier::Normal:
+            break;
     }
     return NormalMultiplier;
 }
 
 const char* VaultLootRules::StampText(VaultLootTier tier) {
     switch (tier) {
-        case VaultLootTier::Bonus: return "BONUS LOOT";
-        case VaultLootTier::Jackpot: return "JACKPOT";
-        case VaultLootTier::Normal: break;
+        case VaultLootTier::Bonus:
+            return "BONUS LOOT";
+        case VaultLootTier::Jackpot:
+            return "JACKPOT";
+        case VaultLootTier::Normal:
+            break;
     }
     return "CRACKED";
 }
 
 glm::vec4 VaultLootRules::FlashColor(VaultLootTier tier) {
     switch (tier) {
-        case VaultLootTier::Bonus: return {1.0f, 0.55f, 0.15f, 1.0f};
-        case VaultLootTier::Jackpot: return {0.75f, 0.35f, 1.0f, 1.0f};
-        case VaultLootTier::Normal: break;
+        case VaultLootTier::Bonus:
+            return {1.0f, 0.55f, 0.15f, 1.0f};
+        case VaultLootTier::Jackpot:
+            return {0.75f, 0.35f, 1.0f, 1.0f};
+        case VaultLootTier::Normal:
+            break;
     }
     return {1.0f, 0.85f, 0.2f, 1.0f};
 }

@@ -7,9 +7,12 @@ enum class VaultLootTier { Normal = 0, Bonus = 1, Jackpot = 2 };
 
 constexpr const char* ToString(VaultLootTier tier) {
     switch (tier) {
-        case VaultLootTier::Normal: return "Normal";
-        case VaultLootTier::Bonus: return "Bonus";
-        case VaultLootTier::Jackpot: return "Jackpot";
+        case VaultLootTier::Normal:
+            return "Normal";
+        case VaultLootTier::Bonus:
+            return "Bonus";
+        case VaultLootTier::Jackpot:
+            return "Jackpot";
     }
     return "Unknown";
 }

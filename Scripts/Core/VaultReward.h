@@ -13,8 +13,8 @@ class VaultReward {
 public:
     static constexpr float GoldPerKm = 500.0f;
     static constexpr float XpPerKm = 10.0f;
-    static constexpr float RandomMin = 0.8f;               // low end of the random factor
-    static constexpr float RandomMinWithoutFloor = 1.0f;   // low end with the floor-removal perk
+    static constexpr float RandomMin = 0.8f;              // low end of the random factor
+    static constexpr float RandomMinWithoutFloor = 1.0f;  // low end with the floor-removal perk
     static constexpr float RandomMax = 1.2f;
 
     // target / 1000 × tier gold multiplier × 500 × random × perk × mode × loot, rounded half to even.

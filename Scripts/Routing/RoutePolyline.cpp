@@ -65,7 +65,8 @@ GpsCoordinate RoutePolyline::Destination(double latitude, double longitude, doub
     const double lambda1 = ToRadians(longitude);
     const double theta = ToRadians(bearingDegrees);
     const double delta = distanceMeters / EarthRadiusMeters;
-    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+    const double phi2 =
+        std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
     const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
                                                 std::cos(delta) - std::sin(phi1) * std::sin(phi2));
     return GpsCoordinate(ToDegrees(phi2), ToDegrees(lambda2));

@@ -29,7 +29,9 @@ public:
     static std::vector<float> BuildCumulativeDistances(const std::vector<GpsCoordinate>& waypoints);
     // The route's length: 0 for an absent route or fewer than 2 waypoints, else the last cumulative entry.
     static float RouteLengthMeters(const std::vector<GpsCoordinate>* waypoints);
-    static float RouteLengthMeters(const std::vector<GpsCoordinate>& waypoints) { return RouteLengthMeters(&waypoints); }
+    static float RouteLengthMeters(const std::vector<GpsCoordinate>& waypoints) {
+        return RouteLengthMeters(&waypoints);
+    }
     // The point at `distanceMeters` along the route, clamped to [0, length]. A zero-length segment
     // yields its start point. An empty route gives (0, 0) and logs an error.
     static GpsCoordinate GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,

@@ -1,0 +1,103 @@
+// The route geometry every distance in the game uses.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Scripts/Routing/RoutePolyline.h"
+
+namespace Orvanta::Routing {
+namespace {
+
+TEST(RoutePolylineTest, HaversineOfOneDegreeOfLongitudeAtTheEquator) {
+    EXPECT_NEAR(RoutePolyline::HaversineMeters(0, 0, 0, 1), 111194.93, 0.01);
+    EXPECT_EQ(RoutePolyline::HaversineMeters(48.1, 11.6, 48.1, 11.6), 0.0);
+    EXPECT_EQ(RoutePolyline::HaversineMeters(48.1, 11.6, 48.2, 11.7),
+              RoutePolyline::HaversineMeters(48.2, 11.7, 48.1, 11.6));
+}
+
+TEST(RoutePolylineTest, CumulativeDistancesAreSummedInFloat32) {
+    // Many short segments: a float32 running sum of float32 segments differs from the double sum.
+    std::vector<GpsCoordinate> route;
+    for (int i = 0; i <= 1000; ++i) route.emplace_back(48.0 + i * 0.0001234, 11.0 + i * 0.0000987);
+    const std::vector<float> cumulative = RoutePolyline::BuildCumulativeDistances(route);
+    ASSERT_EQ(cumulative.size(), route.size());
+    EXPECT_EQ(cumulative[0], 0.0f);
+    float expected = 0.0f;
+    double exact = 0.0;
+    for (size_t i = 1; i < route.size(); ++i) {
+        const double seg = RoutePolyline::HaversineMeters(route[i - 1].Latitude, route[i - 1].Longitude,
+                                                          route[i].Latitude, route[i].Longitude);
+        expected += static_cast<float>(seg);
+        exact += seg;
+        ASSERT_EQ(cumulative[i], expected) << i;
+    }
+    EXPECT_EQ(RoutePolyline::RouteLengthMeters(route), expected);
+    EXPECT_NE(static_cast<double>(expected), exact);
+}
+
+TEST(RoutePolylineTest, LengthOfDegenerateRoutes) {
+    EXPECT_EQ(RoutePolyline::RouteLengthMeters(nullptr), 0.0f);
+    EXPECT_EQ(RoutePolyline::RouteLengthMeters(std::vector<GpsCoordinate>{}), 0.0f);
+    EXPECT_EQ(RoutePolyline::RouteLengthMeters(std::vector<GpsCoordinate>{{1, 2}}), 0.0f);
+    EXPECT_EQ(RoutePolyline::RouteLengthMeters(std::vector<GpsCoordinate>{{1, 2}, {1, 2}}), 0.0f);
+    EXPECT_EQ(RoutePolyline::BuildCumulativeDistances({{1, 2}}), std::vector<float>{0.0f});
+}
+
+TEST(RoutePolylineTest, GpsAtDistance) {
+    // Segment 1: (0,0)-(0,0.001), about 111.19 m; segment 2 of zero length; segment 3 back north.
+    const std::vector<GpsCoordinate> route = {{0, 0}, {0, 0.001}, {0, 0.001}, {0.001, 0.001}};
+    const std::vector<float> cum = RoutePolyline::BuildCumulativeDistances(route);
+    const float first = cum[1];
+    struct Row {
+        const char* what;
+        float distance;
+        GpsCoordinate expected;
+    };
+    const Row rows[] = {
+        {"before the start", -50.0f, {0, 0}},
+        {"at the start", 0.0f, {0, 0}},
+        {"segment midpoint", first / 2.0f, {0, 0.0005}},
+        {"end of first segment (zero-length segment next)", first, {0, 0.001}},
+        {"past the end", cum.back() + 100.0f, {0.001, 0.001}},
+        {"at the end", cum.back(), {0.001, 0.001}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const GpsCoordinate p = RoutePolyline::GpsAtDistance(route, cum, row.distance);
+        EXPECT_NEAR(p.Latitude, row.expected.Latitude, 1e-12);
+        EXPECT_NEAR(p.Longitude, row.expected.Longitude, 1e-12);
+    }
+}
+
+TEST(RoutePolylineTest, GpsAtDistanceOnZeroLengthRoutes) {
+    const std::vector<GpsCoordinate> same = {{5, 6}, {5, 6}};
+    const std::vector<float> cum = RoutePolyline::BuildCumulativeDistances(same);
+    for (float d : {-1.0f, 0.0f, 10.0f}) EXPECT_EQ(RoutePolyline::GpsAtDistance(same, cum, d), GpsCoordinate(5, 6));
+    // Three points, segments of 100 m and 0 m: at and past 100 m the second point.
+    const GpsCoordinate a(0, 0);
+    const GpsCoordinate b = RoutePolyline::Destination(0, 0, 90, 100);
+    const std::vector<GpsCoordinate> route = {a, b, b};
+    const std::vector<float> c = RoutePolyline::BuildCumulativeDistances(route);
+    EXPECT_EQ(RoutePolyline::GpsAtDistance(route, c, c[1]), b);
+    EXPECT_EQ(RoutePolyline::GpsAtDistance(route, c, c[1] + 50.0f), b);
+    const std::vector<GpsCoordinate> single = {{7, 8}};
+    EXPECT_EQ(RoutePolyline::GpsAtDistance(single, {0.0f}, 3.0f), GpsCoordinate(7, 8));
+}
+
+TEST(RoutePolylineTest, Destination) {
+    const GpsCoordinate east = RoutePolyline::Destination(0, 0, 90, 111194.93);
+    EXPECT_NEAR(east.Latitude, 0.0, 1e-9);
+    EXPECT_NEAR(east.Longitude, 1.0, 1e-6);
+    const GpsCoordinate north = RoutePolyline::Destination(10, 20, 0, 111194.93);
+    EXPECT_NEAR(north.Latitude, 11.0, 1e-6);
+    EXPECT_NEAR(north.Longitude, 20.0, 1e-9);
+    // Not wrapped across the antimeridian.
+    EXPECT_GT(RoutePolyline::Destination(0, 179.9, 90, 50000).Longitude, 180.0);
+    // Round trip: distance back to the start is the distance travelled.
+    const GpsCoordinate p = RoutePolyline::Destination(48.1, 11.6, 37, 2500);
+    EXPECT_NEAR(RoutePolyline::HaversineMeters(48.1, 11.6, p.Latitude, p.Longitude), 2500.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace Orvanta::Routing
