@@ -1,0 +1,68 @@
+#pragma once
+// TempDataFolder: a fresh persistent-data folder under /tmp for one test, with every I/O
+// service reset to it, and removed afterwards. No test touches the user's home.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Engine/Application.h"
+#include "Engine/CrashReporting.h"
+#include "Engine/FileIO.h"
+#include "Engine/FrameHooks.h"
+#include "Engine/Paths.h"
+#include "Engine/PlayerPrefs.h"
+#include "Engine/RemoteConfigClient.h"
+#include "Engine/Resources.h"
+
+class TempDataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-io-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _folder = pattern;
+        Engine::Paths::SetPersistentDataPath(_folder);
+        Engine::Paths::SetAssetsPath(std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "EngineIO" / "Assets");
+        ResetServices();
+    }
+
+    void TearDown() override {
+        ResetServices();
+        Engine::Paths::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    static void ResetServices() {
+        Engine::PlayerPrefs::Reload();
+        Engine::Resources::UnloadAll();
+        Engine::CrashReporting::Reset();
+        Engine::RemoteConfigClient::Reset();
+        Engine::Application::Reset();
+    }
+
+    const std::filesystem::path& folder() const { return _folder; }
+
+    static std::string Read(const std::filesystem::path& path) {
+        auto text = Engine::FileIO::ReadAllBytes(path);
+        return text ? text.Value() : std::string();
+    }
+
+    // One frame's poll phase, as the frame loop runs it.
+    static void PollFrame() { Engine::FrameHooks::Run(Engine::FramePhase::Poll); }
+
+    // Polls until done() or maxFrames polls; returns the number of polls it took, or -1.
+    template <class Done>
+    static int PollUntil(Done done, int maxFrames = 100) {
+        for (int frame = 0; frame <= maxFrames; ++frame) {
+            if (done()) return frame;
+            PollFrame();
+        }
+        return -1;
+    }
+
+private:
+    std::filesystem::path _folder;
+};
