@@ -1,0 +1,37 @@
+#include "Scripts/Core/DailyJobTemplatePool.h"
+
+#include <string>
+
+#include "Engine/Json.h"
+#include "Engine/Log.h"
+#include "Engine/Resources.h"
+
+namespace Orvanta::Core {
+
+namespace {
+
+const DailyJobTemplateSO* LoadTemplate(const nlohmann::ordered_json& name) {
+    if (!name.is_string()) {
+        Engine::Log::Error("[DailyJobTemplatePool] A template entry is not an asset name; left empty.");
+        return nullptr;
+    }
+    const auto* job = Engine::Resources::Load<DailyJobTemplateSO>(name.get<std::string>());
+    if (!job) {
+        Engine::Log::Error("[DailyJobTemplatePool] Template asset '" + name.get<std::string>() +
+                           "' could not be loaded; left empty.");
+    }
+    return job;
+}
+
+}  // namespace
+
+DailyJobTemplatePool DailyJobTemplatePool::FromJson(const nlohmann::ordered_json& json) {
+    DailyJobTemplatePool pool;
+    if (const auto* permanent = Engine::Json::Member(json, "PermanentTemplate"))
+        pool.PermanentTemplate = LoadTemplate(*permanent);
+    for (const auto& entry : Engine::Json::GetArray(json, "RandomTemplates"))
+        pool.RandomTemplates.push_back(LoadTemplate(entry));
+    return pool;
+}
+
+}  // namespace Orvanta::Core

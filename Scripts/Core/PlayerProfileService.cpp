@@ -1,0 +1,190 @@
+#include "Scripts/Core/PlayerProfileService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "Engine/FileIO.h"
+#include "Engine/Json.h"
+#include "Engine/Log.h"
+#include "Engine/Paths.h"
+#include "Scripts/Core/GoldMath.h"
+
+namespace Orvanta::Core {
+
+namespace {
+
+constexpr const char* Tag = "[PlayerProfileService] ";
+
+}  // namespace
+
+std::filesystem::path PlayerProfileService::FilePath() { return Engine::Paths::persistentDataPath() / FileName; }
+
+void PlayerProfileService::Awake() {
+    if (!s_instance.Claim(this)) {
+        Engine::Destroy(&gameObject());
+        return;
+    }
+    Engine::DontDestroyOnLoad(gameObject());
+    Load();
+}
+
+void PlayerProfileService::OnDestroy() { s_instance.Release(this); }
+
+void PlayerProfileService::Load() {
+    _profile = PlayerProfile();
+    const auto path = FilePath();
+    if (!Engine::FileIO::Exists(path)) return;
+
+    auto fail = [&](const std::string& message) {
+        Engine::Log::Warning(std::string(Tag) + "Failed to load wallet.json: " + message + ". Starting fresh.");
+        // The unreadable file may still hold the player's progress; keep it out of the way of
+        // the next save instead of letting that save overwrite it.
+        auto moved = Engine::FileIO::MoveAside(path);
+        if (moved) {
+            Engine::Log::Warning(std::string(Tag) + "Kept the unreadable wallet as " +
+                                 moved.Value().filename().string() + ".");
+        } else {
+            Engine::Log::Error(std::string(Tag) + "Could not move the unreadable wallet aside: " + moved.Error());
+        }
+        _profile = PlayerProfile();
+    };
+
+    auto parsed = Engine::Json::ReadFile(path);
+    if (!parsed) {
+        fail(parsed.Error());
+        return;
+    }
+    const auto& root = parsed.Value();
+    if (root.is_null()) return;  // a parse that yields nothing: a new profile
+    if (!root.is_object()) {
+        fail("the content is not a JSON object");
+        return;
+    }
+    _profile = PlayerProfile::FromJson(root);
+    // DemoRun is never a cleared tier; an older build could have stored it.
+    if (_profile.LifetimeStats.HighestTierCleared == static_cast<int>(MissionTier::DemoRun)) {
+        _profile.LifetimeStats.HighestTierCleared = -1;
+        Save();
+    }
+}
+
+void PlayerProfileService::Save() {
+    auto written = Engine::Json::WriteFile(FilePath(), _profile.ToJson(), Engine::JsonStyle::Pretty);
+    if (!written) Engine::Log::Error(std::string(Tag) + "Failed to save wallet.json: " + written.Error());
+}
+
+void PlayerProfileService::AddGold(int amount) {
+    if (amount <= 0) return;
+    _profile.GoldBalance = GoldMath::SaturatingAdd(_profile.GoldBalance, amount);
+    _profile.TotalGoldEarned = GoldMath::SaturatingAdd(_profile.TotalGoldEarned, amount);
+    Save();
+    OnBalanceChanged.Invoke(_profile.GoldBalance);
+}
+
+bool PlayerProfileService::TrySpend(int cost) {
+    if (cost <= 0 || _profile.GoldBalance < cost) return false;
+    _profile.GoldBalance -= cost;
+    Save();
+    OnBalanceChanged.Invoke(_profile.GoldBalance);
+    return true;
+}
+
+bool PlayerProfileService::IsSkillNodeUnlocked(std::string_view nodeId) const {
+    const auto& ids = _profile.UnlockedSkillNodes;
+    return std::find(ids.begin(), ids.end(), nodeId) != ids.end();
+}
+
+bool PlayerProfileService::TryUnlockSkillNode(const SkillTreeNodeData* node) {
+    if (!node || IsSkillNodeUnlocked(node->NodeId)) return false;
+    if (!TrySpend(node->GoldCost)) return false;
+    _profile.UnlockedSkillNodes.push_back(node->NodeId);
+    Save();
+    Engine::Log::Info(std::string(Tag) + "Skill node unlocked: " + node->NodeId +
+                      ". Balance: " + std::to_string(_profile.GoldBalance));
+    return true;
+}
+
+void PlayerProfileService::RecordRun(const RunCompletionSummary* summary) {
+    if (!summary) return;
+    auto& stats = _profile.LifetimeStats;
+    // A non-finite distance measures nothing; it must not poison the lifetime totals.
+    const float d = std::isfinite(summary->DistanceMeters) ? summary->DistanceMeters : 0.0f;
+    if (d > 0.0f) stats.TotalDistanceMeters += d;
+    if (!(d > 0.0f) && !summary->RunFinished) return;
+
+    if (summary->RunFinished) {
+        stats.RunsCompleted = GoldMath::SaturatingAdd(stats.RunsCompleted, 1);
+        if (std::isfinite(summary->PolarizationIndex)) {
+            stats.AvgPolarizationIndex += (summary->PolarizationIndex - stats.AvgPolarizationIndex) /
+                                          static_cast<float>(std::max(1, stats.RunsCompleted));
+        }
+        if (!summary->WasCaught) stats.CleanEscapes = GoldMath::SaturatingAdd(stats.CleanEscapes, 1);
+        if (summary->RunGoldEarned > stats.PeakGold) stats.PeakGold = summary->RunGoldEarned;
+        if (d > stats.LongestRunMeters) stats.LongestRunMeters = d;
+        const int tier = static_cast<int>(summary->Tier);
+        if (summary->Tier != MissionTier::DemoRun && tier > stats.HighestTierCleared) stats.HighestTierCleared = tier;
+    }
+    Save();
+    OnLifetimeStatsChanged.Invoke();
+}
+
+void PlayerProfileService::UpdateEasyPace(float easyPaceMs, int sampleCount) {
+    if (!std::isfinite(easyPaceMs)) {
+        Engine::Log::Warning(std::string(Tag) + "Ignored a non-finite easy pace; keeping " +
+                             std::to_string(_profile.EasyPaceMs) + " m/s.");
+        return;
+    }
+    _profile.EasyPaceMs = easyPaceMs;
+    _profile.EasyPaceSampleCount = sampleCount;
+    Save();
+}
+
+void PlayerProfileService::SetActiveJobs(std::string date, std::vector<std::shared_ptr<JobState>> jobs) {
+    std::erase(jobs, nullptr);
+    _profile.DailyJobSeed = std::move(date);
+    _profile.ActiveJobs = std::move(jobs);
+    Save();
+}
+
+std::shared_ptr<JobState> PlayerProfileService::GetOrCreatePermanentJobStatePtr(std::string_view templateId) {
+    for (const auto& state : _profile.ActiveJobs) {
+        if (state && state->TemplateId == templateId) return state;
+    }
+    auto state = std::make_shared<JobState>();
+    state->TemplateId = std::string(templateId);
+    _profile.ActiveJobs.push_back(state);
+    Save();
+    return state;
+}
+
+JobState& PlayerProfileService::GetOrCreatePermanentJobState(std::string_view templateId) {
+    return *GetOrCreatePermanentJobStatePtr(templateId);
+}
+
+void PlayerProfileService::Debug_AddGold(int amount) {
+    if (amount == 0) return;
+    const int64_t balance = static_cast<int64_t>(_profile.GoldBalance) + amount;
+    _profile.GoldBalance = GoldMath::Clamp64(std::max<int64_t>(0, balance));
+    if (amount > 0) _profile.TotalGoldEarned = GoldMath::SaturatingAdd(_profile.TotalGoldEarned, amount);
+    Save();
+    OnBalanceChanged.Invoke(_profile.GoldBalance);
+}
+
+void PlayerProfileService::Debug_ResetProfile() {
+    _profile = PlayerProfile();
+    Save();
+    OnBalanceChanged.Invoke(0);
+    OnLifetimeStatsChanged.Invoke();
+}
+
+void PlayerProfileService::Debug_UnlockAllSkillNodes(const SkillTreeDefinition* definition) {
+    if (!definition) return;
+    for (const auto* node : definition->AllNodes) {
+        if (!node || node->NodeId.empty() || IsSkillNodeUnlocked(node->NodeId)) continue;
+        _profile.UnlockedSkillNodes.push_back(node->NodeId);
+    }
+    Save();
+}
+
+}  // namespace Orvanta::Core
