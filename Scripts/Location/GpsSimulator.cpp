@@ -1,0 +1,11 @@
+#include "Scripts/Location/GpsSimulator.h"
+
+#include "Engine/GameObject.h"
+
+namespace Orvanta::Location {
+
+void GpsSimulator::Awake() {
+    if (Engine::Component* label = speedLabel.Get()) label->gameObject().SetActive(false);
+}
+
+}  // namespace Orvanta::Location
