@@ -58,7 +58,8 @@ public:
         if (!member) return fallback;
         return As<T>(*member, std::move(fallback));
     }
-    static std::string Get(const OrderedJson& object, std::string_view key, const char* fallback) {
+    template <class J>
+    static std::string Get(const J& object, std::string_view key, const char* fallback) {
         return Get<std::string>(object, key, std::string(fallback));
     }
 

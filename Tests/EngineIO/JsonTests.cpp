@@ -66,6 +66,10 @@ TEST_F(JsonTest, GetTakesTheDefaultForMissingNullAndMistypedMembers) {
     EXPECT_TRUE(Json::GetObject(r, "List").empty());
 
     EXPECT_EQ(Json::Get(OrderedJson::array(), "Anything", 4), 4) << "not an object";
+
+    const nlohmann::json plain = nlohmann::json::parse(R"({"Name": "plain", "Count": 2})");
+    EXPECT_EQ(Json::Get(plain, "Name", "none"), "plain") << "plain nlohmann::json works alike";
+    EXPECT_EQ(Json::Get(plain, "Count", 0), 2);
 }
 
 TEST_F(JsonTest, ParseReportsMalformedTextWithoutThrowing) {
