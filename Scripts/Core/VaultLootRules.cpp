@@ -1,22 +1,10 @@
 #include "Scripts/Core/VaultLootRules.h"
 
-#if __has_include("Engine/Random.h")
 #include "Engine/Random.h"
-#define ORVANTA_HUB_HAS_RANDOM 1
-#else
-#include <random>
-#endif
 
 namespace Orvanta::Core {
 
-VaultLootTier VaultLootRules::Roll() {
-#ifdef ORVANTA_HUB_HAS_RANDOM
-    return TierForRoll(Engine::Random::Shared().value());
-#else
-    static std::mt19937 engine(54321u);
-    return TierForRoll(std::uniform_real_distribution<float>(0.0f, 1.0f)(engine));
-#endif
-}
+VaultLootTier VaultLootRules::Roll() { return TierForRoll(Engine::Random::Shared().value()); }
 
 VaultLootTier VaultLootRules::TierForRoll(float r) {
     if (r < 0.1f) return VaultLootTier::Jackpot;

@@ -1,14 +1,6 @@
 #include "Scripts/Core/VaultReward.h"
 
-#if __has_include("Engine/Mathf.h")
 #include "Engine/Mathf.h"
-#else
-#include <cmath>
-namespace Engine::Mathf {
-// Temporary until the engine's Mathf lands: round half to even on the double value.
-inline int RoundToInt(float f) { return static_cast<int>(std::nearbyint(static_cast<double>(f))); }
-}  // namespace Engine::Mathf
-#endif
 
 namespace Orvanta::Core {
 
