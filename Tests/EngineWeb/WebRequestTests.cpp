@@ -100,6 +100,21 @@ TEST(WebRequest, NothingListeningIsAConnectionErrorWithoutStatus) {
     EXPECT_EQ(req->Result().body, "");
 }
 
+TEST(WebRequest, ServerCertificateThatDoesNotValidateFailsLikeANetworkError) {
+    LoopbackServer tls(Tests::LoopbackScheme::Https);
+    tls.Answer("POST", "/api/v4/projects/7/issues", {.status = 201, .body = "{}"});
+    auto req = WebRequest::Post(tls.BaseUrl() + "/api/v4/projects/7/issues", "{}", "application/json");
+    req->SetHeader("PRIVATE-TOKEN", "glpat-never-sent");
+    req->SetTimeout(5);
+    req->Send();
+    ASSERT_TRUE(Finish(*req));
+    EXPECT_FALSE(req->Result().success);
+    EXPECT_EQ(req->Result().failure, WebFailure::ConnectionError);
+    EXPECT_EQ(req->Result().responseCode, 0);
+    EXPECT_EQ(req->Result().error, "Server certificate could not be verified");
+    EXPECT_EQ(tls.RequestCount(), 0u) << "nothing may be sent over an unverified connection";
+}
+
 TEST_F(WebFixture, AnAnswerThatNeverComesEndsByTheTimeOut) {
     server.Answer("POST", "/hang", ScriptedAnswer::Hang());
     auto req = WebRequest::Post(server.BaseUrl() + "/hang", "{}", "application/json");

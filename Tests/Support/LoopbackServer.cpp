@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "Engine/FrameHooks.h"
@@ -15,6 +19,39 @@
 namespace Tests {
 
 namespace {
+
+// A throwaway self-signed certificate for 127.0.0.1 and localhost, made for these tests only and
+// trusted by nothing: an https client that verifies certificates must refuse it.
+constexpr const char* kTestCertificate = R"pem(-----BEGIN CERTIFICATE-----
+MIIBmzCCAUGgAwIBAgIUArNmzMWb528dK6ZOZ4vf9pcnV/owCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyNjA1NTY1M1oYDzIxMjYxMjAy
+MDU1NjUzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATwmoY/eErlTQ/P+eBRLmAkD8W/qwUlAwtYHxZT7zYPdq3q44OUe1je
+shLCkJG2apvvKyuAbCj/BeefgHd/rusdo28wbTAdBgNVHQ4EFgQUyH86ojfvz64o
+joshvw65qBLCun8wHwYDVR0jBBgwFoAUyH86ojfvz64ojoshvw65qBLCun8wDwYD
+VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI
+zj0EAwIDSAAwRQIhAIMn8R3P5b3fundaKadvfPiajg0O06lp/FxD0wm4gpDzAiAz
+yRzLhYv/aOMRnff+LelI4NTQtVT4qtpjuol/G9aV9Q==
+-----END CERTIFICATE-----
+)pem";
+constexpr const char* kTestPrivateKey = R"pem(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgS7WRtHTJJY6ieCWm
+GRJV0ZzL5I52sYR8DJ2c3uzgOyShRANCAATwmoY/eErlTQ/P+eBRLmAkD8W/qwUl
+AwtYHxZT7zYPdq3q44OUe1jeshLCkJG2apvvKyuAbCj/BeefgHd/rusd
+-----END PRIVATE KEY-----
+)pem";
+
+// httplib reads the certificate from files; each server writes its own pair.
+std::string WriteTemporary(const char* suffix, const char* text) {
+    std::string path = (std::filesystem::temp_directory_path() / ("orvanta-loopback-XXXXXX" + std::string(suffix)));
+    const int fd = ::mkstemps(path.data(), static_cast<int>(std::strlen(suffix)));
+    if (fd < 0) throw std::runtime_error("LoopbackServer: cannot write the test certificate");
+    const size_t length = std::strlen(text);
+    const bool written = ::write(fd, text, length) == static_cast<ssize_t>(length);
+    ::close(fd);
+    if (!written) throw std::runtime_error("LoopbackServer: cannot write the test certificate");
+    return path;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -56,7 +93,18 @@ std::string ReceivedRequest::Field(std::string_view name) const {
     return {};
 }
 
-LoopbackServer::LoopbackServer() : _server(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer(LoopbackScheme scheme) : _scheme(scheme) {
+    if (scheme == LoopbackScheme::Https) {
+        const std::string cert = WriteTemporary(".crt", kTestCertificate);
+        const std::string key = WriteTemporary(".key", kTestPrivateKey);
+        auto server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        std::remove(cert.c_str());
+        std::remove(key.c_str());
+        if (!server->is_valid()) throw std::runtime_error("LoopbackServer: the test certificate does not load");
+        _server = std::move(server);
+    } else {
+        _server = std::make_unique<httplib::Server>();
+    }
     // One request per connection: a kept-alive connection would hold a server thread until its
     // idle time-out and make stopping slow.
     _server->set_keep_alive_max_count(1);
@@ -92,7 +140,9 @@ LoopbackServer::~LoopbackServer() {
     if (_thread.joinable()) _thread.join();
 }
 
-std::string LoopbackServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+std::string LoopbackServer::BaseUrl() const {
+    return (_scheme == LoopbackScheme::Https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(_port);
+}
 
 void LoopbackServer::Answer(const std::string& method, const std::string& path, ScriptedAnswer answer) {
     Answer(method, path, [answer = std::move(answer)](const ReceivedRequest&) { return answer; });

@@ -18,6 +18,8 @@
 //   never waits for them.
 // - Every request is recorded when it arrives, before any delay: method, path, raw query,
 //   headers, body, and for multipart bodies its text fields and files.
+// - `LoopbackScheme::Https` serves TLS with a self-signed certificate that no client trusts: a
+//   client that verifies certificates (as ours always does) must fail to connect to it.
 // - The destructor stops the server and joins its thread.
 // Handlers run on the server's threads; the recording and the scripts are guarded, so tests
 // may read and script from the main thread at any time.
@@ -71,17 +73,19 @@ struct ReceivedRequest {
     std::string Field(std::string_view name) const;  // a multipart text field; empty when absent
 };
 
+enum class LoopbackScheme { Http, Https };
+
 class LoopbackServer {
 public:
     using Handler = std::function<ScriptedAnswer(const ReceivedRequest&)>;  // runs on a server thread
 
-    LoopbackServer();  // listening when it returns
+    explicit LoopbackServer(LoopbackScheme scheme = LoopbackScheme::Http);  // listening when it returns
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return _port; }
-    std::string BaseUrl() const;  // "http://127.0.0.1:<port>", no trailing slash
+    std::string BaseUrl() const;  // "http://127.0.0.1:<port>" (or https), no trailing slash
 
     void Answer(const std::string& method, const std::string& path, ScriptedAnswer answer);
     void Answer(const std::string& method, const std::string& path, Handler handler);  // computed answers
@@ -99,6 +103,7 @@ public:
 private:
     void Handle(const ReceivedRequest& request, ScriptedAnswer& answer);
 
+    LoopbackScheme _scheme;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
     int _port = 0;
