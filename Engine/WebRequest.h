@@ -126,7 +126,7 @@ public:
     // a routine can write `co_await req->Send();`.
     WebRequest& Send();
     bool IsSent() const { return _state != State::Unsent; }
-    bool IsDone() const { return _state == State::Done; }  // awaitable: polled once per frame
+    bool IsDone() const { return _state == State::Done; }  // awaitable; never true before Send()
     const WebResult& Result() const { return _result; }    // final once IsDone()
 
     WebMethod Method() const { return _method; }
