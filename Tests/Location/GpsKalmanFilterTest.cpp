@@ -67,7 +67,9 @@ TEST(GpsKalmanFilter, ConstantMeasurementIsApproachedMonotonicallyWithoutOversho
         EXPECT_GE(x, previous);
         EXPECT_LE(x, target);
         previous = x;
-        if (frame > 0) EXPECT_LE(filter.Variance(), previousVariance * 1.0000001);
+        if (frame > 0) {
+            EXPECT_LE(filter.Variance(), previousVariance * 1.0000001);
+        }
         previousVariance = filter.Variance();
     }
     EXPECT_NEAR(previous, target, 1e-9);  // about 0.1 mm
