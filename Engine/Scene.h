@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+#include "Engine/GameObject.h"
 
-class GameObject;
+namespace Engine {
 
 class Scene {
 public:
