@@ -10,10 +10,7 @@
 #include "Engine/Log.h"
 #include "Engine/Permission.h"
 #include "Engine/Time.h"
-#if __has_include("Scripts/Core/GameManager.h")
 #include "Scripts/Core/GameManager.h"
-#define GPS_HAS_GM 1
-#endif
 
 namespace Orvanta::Location {
 
@@ -38,19 +35,15 @@ void GpsLocationService::Awake() {
 
 void GpsLocationService::Start() {
     if (!IsLiveInstance()) return;
-#ifdef GPS_HAS_GM
     if (auto* gm = Core::GameManager::Instance()) gm->OnStateChanged.Add(this, &GpsLocationService::OnGameStateChanged);
-#endif
     StartRoutine(RequestAndroidPermissionThenStart());
 }
 
 void GpsLocationService::OnDestroy() {
     // A refused second instance never started anything and must not stop the live one's GPS.
     if (!IsLiveInstance()) return;
-#ifdef GPS_HAS_GM
     if (auto* gm = Core::GameManager::Instance())
         gm->OnStateChanged.Remove(this, &GpsLocationService::OnGameStateChanged);
-#endif
     if (!Engine::Application::isEditor()) {
         auto& location = LocationService::Current();
         if (location.Status() == LocationServiceStatus::Running) location.Stop();
