@@ -79,8 +79,12 @@ void DailyJobService::Awake() {
 }
 
 void DailyJobService::Start() {
+    // NOTE: no re-synchronisation here. Right after a new day is drawn it would change nothing;
+    // on a restart later the same day its only effect would be to redraw against tiers opened
+    // since the draw, throwing away the day's progress and claims and handing out fresh,
+    // claimable jobs for nothing more than restarting. Perk changes re-synchronise when they
+    // happen (OnNodeUnlocked, RefreshAfterPerkChange), so nothing is left for a start to catch up.
     SeedNewDayIfNeeded();
-    SyncRandomSlots();
     if (auto* tree = SkillTreeService::Instance()) {
         tree->OnNodeUnlocked.Add(this, &DailyJobService::HandleNodeUnlocked);
         _subscribed = true;

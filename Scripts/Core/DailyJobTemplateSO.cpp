@@ -1,6 +1,7 @@
 #include "Scripts/Core/DailyJobTemplateSO.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Engine/Json.h"
 #include "Engine/Log.h"

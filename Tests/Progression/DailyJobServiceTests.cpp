@@ -162,6 +162,22 @@ TEST_F(DailyJobServiceTest, ResyncAfterUnlockDrawsFromTheLargerPoolAndKeepsKeptS
     EXPECT_EQ(Engine::Json::Parse(ReadWallet()).Value()["ActiveJobs"].size(), 4u) << "saved";
 }
 
+TEST_F(DailyJobServiceTest, ARestartLaterTheSameDayKeepsTheDrawEvenWithMoreTiersOpen) {
+    for (size_t i = 8; i < pool.size(); ++i) pool[i]->MinTier = MissionTier::StreetSweep;
+    WriteWallet(R"({"GoldBalance": 1000})");
+    BootJobs();
+    Jobs().NotifyRunCompleted(Finished());
+    const auto first = StoredIds();
+    ASSERT_TRUE(Jobs().TryClaimJob(first.front()));
+    ASSERT_TRUE(Tree().TryUnlock(streetSpine));
+    ASSERT_NE(Jobs().WantedTemplates("2026-01-15").front()->TemplateId, first.front()) << "the larger pool differs";
+
+    BootJobs();
+    EXPECT_EQ(StoredIds(), first) << "no redraw: a restart must not hand out fresh jobs";
+    EXPECT_TRUE(State(first.front())->IsClaimed);
+    EXPECT_FALSE(Jobs().TryClaimJob(first.front()));
+}
+
 TEST_F(DailyJobServiceTest, ProgressRules) {
     using G = DailyJobGoalType;
     struct Case {
