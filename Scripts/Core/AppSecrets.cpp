@@ -1,0 +1,87 @@
+#include "Scripts/Core/AppSecrets.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "Engine/Json.h"
+#include "Engine/Log.h"
+#include "Engine/Paths.h"
+
+namespace Orvanta::Core {
+
+const std::array<AppSecrets::EnvVar, 5>& AppSecrets::EnvVars() {
+    static const std::array<EnvVar, 5> vars{{
+        {"MAPBOX_ACCESS_TOKEN", "", &AppSecrets::mapboxAccessToken, "mapboxAccessToken"},
+        {"ORS_API_KEY", "", &AppSecrets::orsApiKey, "orsApiKey"},
+        {"GITLAB_FEEDBACK_TOKEN", "", &AppSecrets::gitLabToken, "gitLabToken"},
+        {"GITLAB_PROJECT_ID", "", &AppSecrets::gitLabProjectId, "gitLabProjectId"},
+        {"GITLAB_BASE_URL", DefaultGitLabBaseUrl, &AppSecrets::gitLabBaseUrl, "gitLabBaseUrl"},
+    }};
+    return vars;
+}
+
+const AppSecrets* AppSecrets::Instance() {
+    if (!_instance) _instance = Load();
+    if (!_instance) {
+        Engine::Log::Error(
+            "[AppSecrets] AppSecrets not found. Set MAPBOX_ACCESS_TOKEN, ORS_API_KEY, GITLAB_FEEDBACK_TOKEN, "
+            "GITLAB_PROJECT_ID or GITLAB_BASE_URL, or create secrets.json in the data folder "
+            "(Orvanta > App Secrets).");
+    }
+    return _instance.get();
+}
+
+void AppSecrets::ResetInstance() { _instance.reset(); }
+
+std::unique_ptr<AppSecrets> AppSecrets::Load() {
+    auto secrets = std::make_unique<AppSecrets>();
+    bool anySource = false;
+    std::array<bool, 5> fromEnvironment{};
+
+    const auto& vars = EnvVars();
+    for (size_t i = 0; i < vars.size(); ++i) {
+        const char* value = std::getenv(vars[i].Name);
+        if (value && *value) {
+            (*secrets).*(vars[i].Field) = value;
+            fromEnvironment[i] = true;
+            anySource = true;
+        } else {
+            (*secrets).*(vars[i].Field) = vars[i].Default;
+        }
+    }
+
+    const std::filesystem::path file = Engine::Paths::persistentDataPath() / FileName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) {
+        using std::filesystem::perms;
+        const perms mode = std::filesystem::status(file, error).permissions();
+        if (!error && (mode & (perms::group_read | perms::others_read)) != perms::none) {
+            Engine::Log::Warning(
+                "[AppSecrets] secrets.json is readable by other users; restrict it to its owner (chmod 600).");
+        }
+        // NOTE: the parser's error text may quote part of the file, so it is never logged.
+        auto parsed = Engine::Json::ReadFile(file);
+        if (!parsed || !parsed.Value().is_object()) {
+            Engine::Log::Warning("[AppSecrets] secrets.json in the data folder is not a JSON object; it is ignored.");
+        } else {
+            const auto& object = parsed.Value();
+            anySource = true;
+            for (size_t i = 0; i < vars.size(); ++i) {
+                const auto* member = Engine::Json::Member(object, vars[i].FieldName);
+                if (!member) continue;
+                if (!member->is_string()) {
+                    Engine::Log::Warning(std::string("[AppSecrets] secrets.json: ") + vars[i].FieldName +
+                                         " is not a string; it is ignored.");
+                    continue;
+                }
+                if (!fromEnvironment[i]) (*secrets).*(vars[i].Field) = member->get<std::string>();
+            }
+        }
+    }
+
+    if (!anySource) return nullptr;
+    return secrets;
+}
+
+}  // namespace Orvanta::Core
