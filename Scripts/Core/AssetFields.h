@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "Engine/Json.h"
-#include "Engine/Log.h"
 
 namespace Orvanta::Core {
 
@@ -30,10 +29,13 @@ public:
                 if (name == toString(static_cast<E>(i))) return static_cast<E>(i);
             }
         }
-        Engine::Log::Warning("[" + std::string(assetLabel) + "] Unknown " + std::string(key) + " value " +
-                             member->dump() + "; using " + toString(fallback) + ".");
+        WarnUnknown(assetLabel, key, member->dump(), toString(fallback));
         return fallback;
     }
+
+private:
+    static void WarnUnknown(std::string_view assetLabel, std::string_view key, const std::string& value,
+                            const char* fallback);
 };
 
 }  // namespace Orvanta::Core

@@ -17,7 +17,11 @@ protected:
     void SetUp() override {
         ProgressionFixture::SetUp();
         permanent = MakeTemplate("perm", DailyJobGoalType::CompleteNRuns, 3.0f, 100);
-        for (int i = 0; i < 16; ++i) pool.push_back(MakeTemplate("t" + std::to_string(i)));
+        for (int i = 0; i < 16; ++i) {
+            std::string id = "t";
+            id += std::to_string(i);
+            pool.push_back(MakeTemplate(std::move(id)));
+        }
         tree.Add("quick_job", SkillBranch::Spine, MissionTier::QuickJob, 10);
         streetSpine = &tree.Add("street", SkillBranch::Spine, MissionTier::StreetSweep, 10);
         extraSlot = &tree.Effect("extra", SkillEffectType::DailyJobExtraSlot);
