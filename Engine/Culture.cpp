@@ -21,11 +21,8 @@ const Culture& Culture::Current() { return CurrentStorage(); }
 void Culture::SetCurrent(const Culture& culture) { CurrentStorage() = culture; }
 
 Culture Culture::CommaDecimal() {
-    Culture culture;
-    culture.Name = "comma-decimal";
-    culture.NumberDecimalSeparator = ",";
-    culture.NumberGroupSeparator = ".";
-    return culture;
+    // Built with initialisers rather than assignments, which also keeps GCC 12's -Wrestrict quiet at -O3.
+    return Culture{.Name = "comma-decimal", .NumberDecimalSeparator = ",", .NumberGroupSeparator = "."};
 }
 
 }  // namespace Engine
