@@ -19,6 +19,13 @@
 // - An exception escaping a routine is logged and ends that routine only.
 // Not for per-frame work that never waits: that belongs in Update.
 
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+// GCC 12 destroys temporaries of a co_await expression twice (for example the lambda of
+// `co_await WaitUntil([p] {...})`), which corrupts memory. Build with clang: configure a NEW
+// build folder with -DCMAKE_CXX_COMPILER=clang++ (the presets already do).
+#error "Routines need clang (or GCC 13+): configure a new build folder with -DCMAKE_CXX_COMPILER=clang++"
+#endif
+
 #include <concepts>
 #include <coroutine>
 #include <cstdint>

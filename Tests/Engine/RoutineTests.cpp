@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,28 @@ TEST_F(Routines, StartingOnAnInactiveComponentIsRefused) {
     Engine::RoutineHandle h = host.StartRoutine(routine());
     EXPECT_FALSE(h.IsValid());
     EXPECT_FALSE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+// A temporary in the co_await expression (the predicate's closure) must be destroyed exactly
+// once; GCC 12 destroys it twice, which is why the project builds with clang.
+TEST_F(Routines, TemporariesOfAWaitExpressionAreDestroyedExactlyOnce) {
+    auto shared = std::make_shared<int>(1);
+    bool done = false;
+    auto routine = [](std::shared_ptr<int> p, bool* d) -> Engine::Routine {
+        co_await Engine::WaitUntil([p] { return *p == 2; });
+        *d = true;
+    };
+    host.StartRoutine(routine(shared, &done));
+    EXPECT_EQ(shared.use_count(), 3) << "ours, the routine's parameter, the predicate's copy";
+    runner.RunFrames(2);
+    *shared = 2;
+    runner.RunFrames(2);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(shared.use_count(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "App/CommandLine.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "Engine/Parse.h"
+
+namespace Orvanta::App {
+
+namespace {
+
+template <class Enum, int Count>
+std::optional<Enum> EnumByName(std::string_view name) {
+    for (int i = 0; i < Count; ++i) {
+        const Enum value = static_cast<Enum>(i);
+        if (name == Core::ToString(value)) return value;
+    }
+    return std::nullopt;
+}
+
+template <class Enum, int Count>
+std::string EnumNames() {
+    std::string names;
+    for (int i = 0; i < Count; ++i) {
+        if (i) names += ", ";
+        names += Core::ToString(static_cast<Enum>(i));
+    }
+    return names;
+}
+
+bool ParsePositiveFloat(std::string_view text, float& out) {
+    double value = 0.0;
+    if (!Engine::TryParseDouble(text, value) || !(value > 0.0) || !std::isfinite(value)) return false;
+    out = static_cast<float>(value);
+    return std::isfinite(out) && out > 0.0f;
+}
+
+}  // namespace
+
+std::string CommandLineUsage() {
+    return "usage: orvanta --headless [options]\n"
+           "  --data-dir DIR        persistent-data folder\n"
+           "  --assets-dir DIR      shipped assets folder\n"
+           "  --tier NAME           mission tier (default DemoRun): " +
+           EnumNames<Core::MissionTier, Core::MissionTierCount>() +
+           "\n"
+           "  --mode NAME           run mode (default Standard): " +
+           EnumNames<Core::RunMode, 3>() +
+           "\n"
+           "  --runs N              runs in a row on one profile (default 1)\n"
+           "  --pace MPS            the simulated runner's easy pace (default 2.5)\n"
+           "  --runner STYLE        intervals (default) or steady\n"
+           "  --noise METRES        GPS noise sigma (default 3)\n"
+           "  --seed N              seed of every random source (default: from the clock)\n"
+           "  --dt SECONDS          fixed frame time (default 1/60)\n"
+           "  --routing-url URL     routing service base URL\n"
+           "  --matching-url URL    map-matching service base URL\n"
+           "  --start LAT,LON       start position (default: the GPS fallback coordinate)\n"
+           "  --json                one JSON object per ended run on standard output\n";
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult result;
+    CommandLineOptions& o = result.options;
+    auto fail = [&](std::string message) {
+        result.ok = false;
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--json") {
+            o.json = true;
+        } else if (arg == "--data-dir" || arg == "--assets-dir" || arg == "--routing-url" || arg == "--matching-url") {
+            if (!value(v) || v.empty()) return fail(arg + " needs a value");
+            (arg == "--data-dir"      ? o.dataDir
+             : arg == "--assets-dir"  ? o.assetsDir
+             : arg == "--routing-url" ? o.routingUrl
+                                      : o.matchingUrl) = v;
+        } else if (arg == "--tier") {
+            if (!value(v)) return fail("--tier needs a name");
+            auto tier = EnumByName<Core::MissionTier, Core::MissionTierCount>(v);
+            if (!tier)
+                return fail("unknown tier '" + v +
+                            "'; valid tiers: " + EnumNames<Core::MissionTier, Core::MissionTierCount>());
+            o.tier = *tier;
+        } else if (arg == "--mode") {
+            if (!value(v)) return fail("--mode needs a name");
+            auto mode = EnumByName<Core::RunMode, 3>(v);
+            if (!mode) return fail("unknown mode '" + v + "'; valid modes: " + EnumNames<Core::RunMode, 3>());
+            o.mode = *mode;
+        } else if (arg == "--runs") {
+            int runs = 0;
+            if (!value(v) || !Engine::TryParseInt(v, runs) || runs < 1)
+                return fail("--runs needs a whole number of at least 1");
+            o.runs = runs;
+        } else if (arg == "--pace") {
+            if (!value(v) || !ParsePositiveFloat(v, o.pace)) return fail("--pace needs a speed above 0 in m/s");
+        } else if (arg == "--noise") {
+            double noise = 0.0;
+            if (!value(v) || !Engine::TryParseDouble(v, noise) || noise < 0.0 || noise > 1000.0)
+                return fail("--noise needs a sigma in metres between 0 and 1000");
+            o.noise = static_cast<float>(noise);
+        } else if (arg == "--dt") {
+            if (!value(v) || !ParsePositiveFloat(v, o.dt) || o.dt > 1.0f)
+                return fail("--dt needs a frame time above 0 and at most 1 second");
+        } else if (arg == "--seed") {
+            int64_t seed = 0;
+            if (!value(v) || !Engine::TryParseInt64(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
+                return fail("--seed needs a whole number from 0 to 4294967295");
+            o.seed = static_cast<uint32_t>(seed);
+        } else if (arg == "--runner") {
+            if (!value(v)) return fail("--runner needs intervals or steady");
+            if (v == "intervals")
+                o.runner = RunnerStyle::Intervals;
+            else if (v == "steady")
+                o.runner = RunnerStyle::Steady;
+            else
+                return fail("unknown runner '" + v + "'; valid runners: intervals, steady");
+        } else if (arg == "--start") {
+            if (!value(v)) return fail("--start needs LAT,LON");
+            const size_t comma = v.find(',');
+            double lat = 0.0, lon = 0.0;
+            if (comma == std::string::npos || !Engine::TryParseDouble(std::string_view(v).substr(0, comma), lat) ||
+                !Engine::TryParseDouble(std::string_view(v).substr(comma + 1), lon) || lat < -90.0 || lat > 90.0 ||
+                lon < -180.0 || lon > 180.0)
+                return fail("--start needs LAT,LON in degrees, latitude -90..90 and longitude -180..180");
+            o.start = Core::GpsCoordinate{lat, lon};
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace Orvanta::App

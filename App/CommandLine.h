@@ -1,0 +1,51 @@
+#pragma once
+// CommandLine: the options of the `orvanta` executable, parsed without side effects.
+//
+// A bad option is never guessed at: parsing fails with a message that names the option and,
+// for tiers and modes, lists the valid names; the caller exits with status 2.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scripts/Core/GpsCoordinate.h"
+#include "Scripts/Core/MissionTier.h"
+#include "Scripts/Core/RunMode.h"
+
+namespace Orvanta::App {
+
+enum class RunnerStyle {
+    Intervals,  // speeds up in the pursuit's work segments, as a player following the timeline
+    Steady,     // keeps the easy pace and gets caught
+};
+
+struct CommandLineOptions {
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;    // empty: the platform default
+    std::string assetsDir;  // empty: found next to the executable or in the source tree
+    Core::MissionTier tier = Core::MissionTier::DemoRun;
+    Core::RunMode mode = Core::RunMode::Standard;
+    int runs = 1;
+    float pace = 2.5f;  // the simulated runner's easy pace, m/s
+    RunnerStyle runner = RunnerStyle::Intervals;
+    float noise = 3.0f;                        // GPS noise sigma, metres
+    std::optional<uint32_t> seed;              // empty: from the clock
+    float dt = 1.0f / 60.0f;                   // fixed frame time, seconds
+    std::string routingUrl;                    // empty: the routing service's default
+    std::string matchingUrl;                   // empty: the map-matching service's default
+    std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
+    bool json = false;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    std::string error;  // set when !ok
+    CommandLineOptions options;
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineUsage();
+
+}  // namespace Orvanta::App

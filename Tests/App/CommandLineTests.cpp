@@ -1,0 +1,102 @@
+// The executable's options: defaults, every option read, and bad values refused with a message.
+#include <gtest/gtest.h>
+
+#include "App/CommandLine.h"
+
+namespace {
+
+using Orvanta::App::ParseCommandLine;
+
+TEST(CommandLine, DefaultsMatchTheDocumentedMainJob) {
+    auto r = ParseCommandLine({"--headless"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.tier, Orvanta::Core::MissionTier::DemoRun);
+    EXPECT_EQ(r.options.mode, Orvanta::Core::RunMode::Standard);
+    EXPECT_EQ(r.options.runs, 1);
+    EXPECT_FLOAT_EQ(r.options.pace, 2.5f);
+    EXPECT_EQ(r.options.runner, Orvanta::App::RunnerStyle::Intervals);
+    EXPECT_FLOAT_EQ(r.options.noise, 3.0f);
+    EXPECT_FALSE(r.options.seed.has_value());
+    EXPECT_FLOAT_EQ(r.options.dt, 1.0f / 60.0f);
+    EXPECT_FALSE(r.options.json);
+}
+
+TEST(CommandLine, EveryOptionIsRead) {
+    auto r = ParseCommandLine({"--headless",
+                               "--tier",
+                               "StreetSweep",
+                               "--mode",
+                               "HotJob",
+                               "--runs",
+                               "5",
+                               "--pace",
+                               "3.25",
+                               "--runner",
+                               "steady",
+                               "--noise",
+                               "0",
+                               "--seed",
+                               "4294967295",
+                               "--dt",
+                               "0.015625",
+                               "--routing-url",
+                               "http://127.0.0.1:9",
+                               "--matching-url",
+                               "http://127.0.0.1:8",
+                               "--start",
+                               "52.5,-13.25",
+                               "--json",
+                               "--data-dir",
+                               "/tmp/x",
+                               "--assets-dir",
+                               "/tmp/a"});
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto& o = r.options;
+    EXPECT_EQ(o.tier, Orvanta::Core::MissionTier::StreetSweep);
+    EXPECT_EQ(o.mode, Orvanta::Core::RunMode::HotJob);
+    EXPECT_EQ(o.runs, 5);
+    EXPECT_FLOAT_EQ(o.pace, 3.25f);
+    EXPECT_EQ(o.runner, Orvanta::App::RunnerStyle::Steady);
+    EXPECT_FLOAT_EQ(o.noise, 0.0f);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_FLOAT_EQ(o.dt, 0.015625f);
+    EXPECT_EQ(o.routingUrl, "http://127.0.0.1:9");
+    EXPECT_EQ(o.matchingUrl, "http://127.0.0.1:8");
+    ASSERT_TRUE(o.start.has_value());
+    EXPECT_DOUBLE_EQ(o.start->Latitude, 52.5);
+    EXPECT_DOUBLE_EQ(o.start->Longitude, -13.25);
+    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
+}
+
+TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expectedInError;
+    };
+    const Case cases[] = {
+        {{"--tier", "Marathon"},
+         "valid tiers: QuickJob, StreetSweep, VaultRun, CityHeist, PhantomRun, ShadowHunt, DemoRun"},
+        {{"--mode", "Easy"}, "valid modes: Standard, GhostProtocol, HotJob"},
+        {{"--runs", "0"}, "--runs"},
+        {{"--runs", "2x"}, "--runs"},
+        {{"--pace", "-1"}, "--pace"},
+        {{"--pace", "nan"}, "--pace"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--runner", "sprint"}, "valid runners"},
+        {{"--start", "91,0"}, "--start"},
+        {{"--start", "12.5"}, "--start"},
+        {{"--tier"}, "--tier"},
+        {{"--frobnicate"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.ok) << c.args.front();
+        EXPECT_NE(r.error.find(c.expectedInError), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace
