@@ -41,7 +41,18 @@ Engine::Routine AppBootstrap::BootRoutine() {
     co_await Engine::NextFrame();
     co_await InitializeCrashReporting();
     if (RemoteConfigService* config = _remoteConfig.Get()) co_await config->InitializeRoutine();
-    co_await RequestLocationPermission();
+
+    if (!Engine::Permission::HasUserAuthorizedPermission(FineLocationPermission)) {
+        Engine::Permission::RequestUserPermission(FineLocationPermission);
+        float waited = 0.0f;
+        // NOTE: the first test is in the frame of the request; the answer is only visible by asking again.
+        // The load is requested in the frame of the test that ends the wait.
+        while (!Engine::Permission::HasUserAuthorizedPermission(FineLocationPermission) &&
+               waited < PermissionWaitSeconds) {
+            waited += Engine::Time::deltaTime();
+            co_await Engine::NextFrame();
+        }
+    }
     SceneLoader::Load(SceneLoader::Scene::Game);
 }
 
@@ -69,17 +80,6 @@ Engine::Routine AppBootstrap::InitializeCrashReporting() {
         status = Engine::ToString(check.Result());
     }
     Engine::Log::Error("Could not resolve all crash reporter dependencies: " + status);
-}
-
-Engine::Routine AppBootstrap::RequestLocationPermission() {
-    if (Engine::Permission::HasUserAuthorizedPermission(FineLocationPermission)) co_return;
-    Engine::Permission::RequestUserPermission(FineLocationPermission);
-    float waited = 0.0f;
-    // NOTE: the first test is in the frame of the request; the answer is only visible by asking again.
-    while (!Engine::Permission::HasUserAuthorizedPermission(FineLocationPermission) && waited < PermissionWaitSeconds) {
-        waited += Engine::Time::deltaTime();
-        co_await Engine::NextFrame();
-    }
 }
 
 }  // namespace Orvanta::Core

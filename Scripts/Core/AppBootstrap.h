@@ -39,7 +39,6 @@ public:
 private:
     Engine::Routine BootRoutine();
     Engine::Routine InitializeCrashReporting();
-    Engine::Routine RequestLocationPermission();
 
     Engine::Ref<RemoteConfigService> _remoteConfig;
     std::optional<int> _logHookKey;  // set while the forwarding hook is registered

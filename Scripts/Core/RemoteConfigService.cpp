@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* TimedOutText = "Timed out after 10 s without an answer.";
 
-// Waits until the task has ended or the real-time budget is spent; returns whether it ended.
+// Waits until the task has ended or the real-time budget is spent.
 template <class Task>
 Engine::WaitUntil WaitBounded(const Task& task, double startedAt) {
     return Engine::WaitUntil([task, startedAt] {

@@ -1,0 +1,31 @@
+#include "App/Scenes.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Scene.h"
+#include "Scripts/Core/AppBootstrap.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/RemoteConfigService.h"
+
+namespace Orvanta::App {
+
+void BuildBootScene() {
+    Engine::GameObject& boot = Engine::GameObject::Create("AppBootstrap");
+    boot.AddComponent<Core::AppBootstrap>();
+    auto& config = boot.AddComponent<Core::RemoteConfigService>();
+    config.fetchInEditor = false;
+    config.minimumFetchIntervalHours = 0.0f;
+}
+
+void BuildGameScene() {
+    // Start-up order: PlayerProfileService, SkillTreeService, PerkService, DailyJobService, then the
+    // components of default order with GameManager, then MissionTierSelector, HelicopterController last.
+    Engine::GameObject& hub = Engine::GameObject::Create("GameManager");
+    hub.AddComponent<Core::GameManager>();
+}
+
+void RegisterScenes() {
+    Engine::SceneManager::RegisterScene(BootSceneIndex, "Boot", BuildBootScene);
+    Engine::SceneManager::RegisterScene(GameSceneIndex, "Game", BuildGameScene);
+}
+
+}  // namespace Orvanta::App

@@ -1,0 +1,270 @@
+#include "Scripts/Core/GameManager.h"
+
+#include <utility>
+
+#include "Engine/Format.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Random.h"
+#include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/Core/RunModeRules.h"
+#include "Scripts/Core/VaultLootRules.h"
+#include "Scripts/Core/VaultReward.h"
+
+namespace Orvanta::Core {
+
+namespace {
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+}  // namespace
+
+// --- lifecycle -----------------------------------------------------------------
+
+void GameManager::Awake() {
+    if (!s_instance.Claim(this)) {
+        // A second hub removes its whole object and does nothing more; the first keeps running.
+        Engine::Destroy(&gameObject());
+        return;
+    }
+    AddMissingRunComponents();
+}
+
+void GameManager::OnDestroy() { s_instance.Release(this); }
+
+void GameManager::AddMissingRunComponents() {
+    // The run statistics tracker, the audio service and the haptic and audio feedback controllers
+    // are added here, each only when missing, once those components exist.
+}
+
+// --- state machine -------------------------------------------------------------
+
+void GameManager::SetState(GameState state) {
+    if (state == _currentState) return;
+    _currentState = state;
+    OnStateChanged.Invoke(state);
+}
+
+void GameManager::ReplaceSession(std::shared_ptr<RunSession> session) {
+    _currentSession = std::move(session);
+    _vaultLootPrepared = false;
+    _runEnded = false;
+}
+
+void GameManager::StartRun() {
+    const std::shared_ptr<RunSession> session = _currentSession;
+    if (!session) {
+        Engine::Log::Error("[GameManager] StartRun() called without a session.");
+        return;
+    }
+    session->Begin();
+    _vaultLootPrepared = false;
+    _runEnded = false;
+    SetState(GameState::InRun);
+    OnRunStarted.Invoke(*session);
+}
+
+void GameManager::PauseRun() {
+    if (_currentState == GameState::InRun) SetState(GameState::Paused);
+}
+
+void GameManager::ResumeRun() {
+    if (_currentState == GameState::Paused) SetState(GameState::InRun);
+}
+
+void GameManager::TriggerVaultEvent() {
+    if (!_currentSession || _currentSession->CurrentPhase != RunPhase::Approach) return;
+    if (_currentState == GameState::VaultEvent) return;
+    SetState(GameState::VaultEvent);
+}
+
+void GameManager::TransitionToEscape() { SetState(GameState::InRun); }
+
+void GameManager::FinishVaultEvent() {
+    AssignVaultGold();
+    SetState(GameState::InRun);
+}
+
+void GameManager::GoToMainMenu() {
+    // NOTE: the session is dropped before MainMenu is announced, so MainMenu listeners never see one.
+    ReplaceSession(nullptr);
+    SetState(GameState::MainMenu);
+}
+
+// --- vault reward ----------------------------------------------------------------
+
+void GameManager::PrepareVaultLoot() {
+    const std::shared_ptr<RunSession> session = _currentSession;
+    if (!session) return;
+    VaultPerks perks;
+    VaultLootTier tier = VaultLootTier::Normal;
+    if (ReadVaultPerks(perks) && perks.HasSafecrackerLootRoll) {
+        tier = VaultLootRules::Roll();
+        if (perks.HasDoubleDown) tier = VaultLootRules::Better(tier, VaultLootRules::Roll());
+    }
+    session->VaultLootTier = tier;
+    _vaultLootPrepared = true;
+}
+
+void GameManager::AssignVaultGold() {
+    const std::shared_ptr<RunSession> session = _currentSession;
+    if (!session) return;
+    // The tier the vault sequence showed is the tier that is paid: roll only if nobody did this run.
+    if (!_vaultLootPrepared) PrepareVaultLoot();
+
+    VaultPerks perks;
+    const bool hasPerks = ReadVaultPerks(perks);
+    const float low =
+        hasPerks && perks.VaultRngFloorRemoved ? VaultReward::RandomMinWithoutFloor : VaultReward::RandomMin;
+    const float random = Engine::Random::Shared().Range(low, VaultReward::RandomMax);
+    const float perk = hasPerks ? perks.VaultGoldMultiplier : 1.0f;
+    const float mode = RunModeRules::VaultGoldMultiplier(session->Mode);
+    const float loot =
+        hasPerks && perks.HasSafecrackerLootRoll ? VaultLootRules::Multiplier(session->VaultLootTier) : 1.0f;
+
+    session->GoldEarned = VaultReward::VaultGold(session->TargetDistanceMeters,
+                                                 MissionTierDatabase::GetInfo(session->Tier), random, perk, mode, loot);
+    session->CurrentPhase = RunPhase::Escape;
+    RecordVaultGoldWithTracker(session->GoldEarned);
+    Engine::Log::Info(Engine::Format("[GameManager] Gold assigned: {0} ", session->GoldEarned) +
+                      Engine::Format("(random {0:F2}, perk ×{1:F2}, mode ×{2:F2}, ", random, perk, mode) +
+                      Engine::Format("loot {0} ×{1:F2}) | Phase → Escape", ToString(session->VaultLootTier), loot));
+    OnPhaseChanged.Invoke(RunPhase::Escape);
+}
+
+int GameManager::ComputeXP(const RunSession& session) {
+    return VaultReward::Experience(session.TargetDistanceMeters, MissionTierDatabase::GetInfo(session.Tier));
+}
+
+// --- run end ---------------------------------------------------------------------
+
+void GameManager::FinishRun() {
+    // Hold the session for the whole call: a handler may return to the menu and drop it.
+    const std::shared_ptr<RunSession> session = _currentSession;
+    if (!session || _runEnded) return;
+    _runEnded = true;  // before any handler can re-enter
+
+    session->XPEarned = ComputeXP(*session);
+    session->Outcome = RunOutcome::Success;
+    session->Complete();
+    Engine::Log::Info(
+        Engine::Format("[GameManager] Run finished! XP: {0} | Gold: {1}", session->XPEarned, session->GoldEarned));
+    PayGold(session->GoldEarned);
+    NotifyDailyJobs(true);
+    SetState(GameState::RunFinished);
+    OnRunFinished.Invoke(*session);
+}
+
+void GameManager::AbortRun() {
+    if (!_currentSession || _runEnded) return;
+    _runEnded = true;
+    Engine::Log::Info("[GameManager] Run aborted by player — returning to main menu.");
+    NotifyDailyJobs(false);
+    GoToMainMenu();
+}
+
+void GameManager::NotifyDailyJobs(bool runFinished) {
+    const std::shared_ptr<RunSession> session = _currentSession;
+    if (!session) return;
+    const RunCompletionSummary summary = BuildSummary(*session, runFinished);
+    HandOffSummary(summary);
+    Engine::Log::Info(
+        Engine::Format("[GameManager] Daily jobs notified — finished: {0}, ", TrueFalse(runFinished)) +
+        Engine::Format("dist: {0:F0} m, heat max: {1:F0} %", summary.DistanceMeters, summary.MaxHeatPercent));
+}
+
+RunCompletionSummary GameManager::BuildSummary(const RunSession& session, bool runFinished) const {
+    RunCompletionSummary summary;
+    if (BuildTrackerSummary(session, runFinished, summary)) return summary;
+    summary.RunFinished = runFinished;
+    summary.Tier = session.Tier;
+    summary.DistanceMeters = session.DistanceCoveredMeters;
+    summary.VaultGoldCollected = session.GoldEarned;
+    summary.RunGoldEarned = runFinished && session.GoldEarned >= 0 ? session.GoldEarned : 0;
+    return summary;
+}
+
+// --- route generation --------------------------------------------------------------
+
+void GameManager::StartRouteGeneration(MissionTier tier, RunMode mode) {
+    if (!RunModeRules::IsUnlocked(mode)) {
+        Engine::Log::Warning(
+            Engine::Format("[GameManager] Run mode {0} not unlocked — falling back to Standard.", ToString(mode)));
+        mode = RunMode::Standard;
+    }
+    if (tier == MissionTier::DemoRun) {
+        StartDemoRouteGeneration(mode);
+        return;
+    }
+    const MissionTierInfo info = MissionTierDatabase::GetInfo(tier);
+    const float first = info.RandomDistanceMeters();
+
+    auto session = std::make_shared<RunSession>();
+    session->Tier = tier;
+    session->Mode = mode;
+    session->TargetDistanceMeters = first;
+    ReplaceSession(session);
+    SetState(GameState::GeneratingRoute);
+    Engine::Log::Info("[GameManager] Generating route — tier: " + info.DisplayName + ", " +
+                      Engine::Format("mode: {0}, initial target: {1:F2} km", ToString(mode), first / 1000.0f));
+
+    double latitude = 0.0;
+    double longitude = 0.0;
+    if (!TryReadGpsStart(latitude, longitude)) {
+        Engine::Log::Warning("[GameManager] GPS not ready — cannot generate route.");
+        OnRouteError("GPS not ready. Please wait for a fix and try again.");
+        return;
+    }
+    if (_routeSearch.IsRunning()) StopRoutine(_routeSearch);
+    _routeSearch = StartRoutine(GenerateRouteRoutine(session, latitude, longitude));
+}
+
+void GameManager::StartDemoRouteGeneration(RunMode /*mode*/) {
+    // The demo route (its asset, or one built from the GPX text) plugs in here.
+    OnRouteError(
+        "Demo route not configured — assign DemoRouteDefinition or run Orvanta → Content → Import Demo Route from "
+        "GPX.");
+}
+
+bool GameManager::TryReadGpsStart(double& /*latitude*/, double& /*longitude*/) const {
+    // The GPS service's position is read here once it exists; without one GPS is not ready.
+    return false;
+}
+
+Engine::Routine GameManager::GenerateRouteRoutine(std::shared_ptr<RunSession> session, double /*startLatitude*/,
+                                                  double /*startLongitude*/) {
+    // The route search plugs in here: up to four loop requests to the routing service from the start
+    // position, narrowing on the tier's range, then the route and the vault placement.
+    if (_currentSession != session) co_return;
+    OnRouteError("Route generation failed — no usable route after 4 attempts.");
+}
+
+void GameManager::OnRouteError(const std::string& reason) {
+    Engine::Log::Warning("[GameManager] Route generation failed: " + reason);
+    GoToMainMenu();
+}
+
+// --- services ------------------------------------------------------------------------
+
+bool GameManager::ReadVaultPerks(VaultPerks& /*perks*/) const {
+    // The perk service is read here once it exists; without one every perk is off.
+    return false;
+}
+
+void GameManager::PayGold(int /*amount*/) {
+    // Paid into the player profile's wallet once the profile service exists (it ignores 0 or less).
+}
+
+void GameManager::HandOffSummary(const RunCompletionSummary& /*summary*/) {
+    // Handed to the daily jobs, then to the profile's lifetime statistics, once those services exist.
+}
+
+bool GameManager::BuildTrackerSummary(const RunSession& /*session*/, bool /*runFinished*/,
+                                      RunCompletionSummary& /*summary*/) const {
+    // The run statistics tracker builds the full summary once it exists.
+    return false;
+}
+
+void GameManager::RecordVaultGoldWithTracker(int /*gold*/) {
+    // The run statistics tracker records the vault gold once it exists.
+}
+
+}  // namespace Orvanta::Core
