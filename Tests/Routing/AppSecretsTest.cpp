@@ -59,13 +59,16 @@ TEST_F(AppSecretsTest, FileFillsWhatTheEnvironmentLeavesEmpty) {
     EXPECT_EQ(logs.Count(Engine::LogType::Warning), 0);
 }
 
-TEST_F(AppSecretsTest, ResetLoadsAgain) {
+TEST_F(AppSecretsTest, MissingSecretsAreLookedForAgainAndResetLoadsAgain) {
     EXPECT_EQ(AppSecrets::Instance(), nullptr);
     setenv("ORS_API_KEY", "later", 1);
-    EXPECT_EQ(AppSecrets::Instance(), nullptr) << "a missing asset is looked for again, but the env was read";
-    AppSecrets::ResetInstance();
-    ASSERT_NE(AppSecrets::Instance(), nullptr);
+    ASSERT_NE(AppSecrets::Instance(), nullptr) << "while missing, every access loads again";
     EXPECT_EQ(AppSecrets::Instance()->orsApiKey, "later");
+
+    setenv("ORS_API_KEY", "changed", 1);
+    EXPECT_EQ(AppSecrets::Instance()->orsApiKey, "later") << "once loaded, kept";
+    AppSecrets::ResetInstance();
+    EXPECT_EQ(AppSecrets::Instance()->orsApiKey, "changed");
 }
 
 TEST_F(AppSecretsTest, DamagedFileIsIgnoredWithoutQuotingIt) {

@@ -1,0 +1,25 @@
+#pragma once
+// GpxRouteParser: the track points of a GPX text as a route, found with a pattern rather than an
+// XML parser, which is all the authored demo route needs.
+//
+// A track point is matched only as `<trkpt lat="…" lon="…"` with lat first, lon second, both in
+// double quotes and separated by whitespace alone (line breaks included). Route points,
+// waypoints, elevations and times are ignored; consecutive duplicates are dropped; values are
+// not range-checked. Never fails and never logs: a malformed point is skipped.
+
+#include <string_view>
+#include <vector>
+
+#include "Scripts/Core/GpsCoordinate.h"
+
+namespace Orvanta::Routing {
+
+class GpxRouteParser {
+public:
+    // A new list in document order; empty for an empty or whitespace-only text.
+    static std::vector<Core::GpsCoordinate> ParseTrackPoints(std::string_view gpxXml);
+
+    GpxRouteParser() = delete;
+};
+
+}  // namespace Orvanta::Routing
