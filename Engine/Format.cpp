@@ -466,8 +466,9 @@ std::string FormatFloating(F value, std::string_view format, const Culture& cult
         nMaxDigits = precision;
     } else {
         number = Shortest(value);
-        // Short values stay positional ("-60", not "-6E+01"), as the runtime does.
-        nMaxDigits = std::max(static_cast<int>(number.digits.size()), isFloat ? 7 : 15);
+        // Positional up to the round-trip digit count (9 for float, 17 for double), so short values
+        // stay readable ("-60", not "-6E+01"), as the runtime does.
+        nMaxDigits = std::max(static_cast<int>(number.digits.size()), isFloat ? 9 : 17);
     }
     if (number.negative) out += culture.NegativeSign;
     AppendGeneral(out, number, nMaxDigits, culture);

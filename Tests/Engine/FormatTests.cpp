@@ -99,8 +99,9 @@ TEST(FormatTest, DefaultFormatIsTheShortestRoundTripText) {
         {1.0 / 3.0, "", "0.3333333333333333", "0,3333333333333333"},
         {1e-05, "", "1E-05", "1E-05"},
         {0.0001, "", "0.0001", "0,0001"},
-        {1e15, "", "1E+15", "1E+15"},
-        {1e14, "", "100000000000000", "100000000000000"},
+        {1e17, "", "1E+17", "1E+17"},
+        {1e16, "", "10000000000000000", "10000000000000000"},
+        {123456789012345680.0, "", "1.2345678901234568E+17", "1,2345678901234568E+17"},
         {-60.0, "", "-60", "-60"},
         {1.5e-10, "", "1.5E-10", "1,5E-10"},
         {0.0, "", "0", "0"},
@@ -123,7 +124,8 @@ TEST(FormatTest, FloatsUseTheirOwnPrecision) {
     EXPECT_EQ(ToString(0.1f, "F9", Inv()), "0.100000001");  // the exact float value, not the double text
     EXPECT_EQ(ToString(2.5f, "F0", Inv()), "2");
     EXPECT_EQ(ToString(1.05f, "0.0", Inv()), "1.1");  // 7 significant digits first: 1.050000
-    EXPECT_EQ(ToString(1e7f, "", Inv()), "1E+07");
+    EXPECT_EQ(ToString(1e9f, "", Inv()), "1E+09");
+    EXPECT_EQ(ToString(1e8f, "", Inv()), "100000000");
     EXPECT_EQ(ToString(1234567.0f, "", Inv()), "1234567");
 }
 
