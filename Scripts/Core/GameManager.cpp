@@ -6,10 +6,15 @@
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Random.h"
+#include "Scripts/Core/DailyJobService.h"
 #include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/Core/PerkService.h"
+#include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/RunModeRules.h"
+#include "Scripts/Core/RunStatsTracker.h"
 #include "Scripts/Core/VaultLootRules.h"
 #include "Scripts/Core/VaultReward.h"
+#include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::Core {
 
@@ -31,8 +36,9 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() { s_instance.Release(this); }
 
 void GameManager::AddMissingRunComponents() {
-    // The run statistics tracker, the audio service and the haptic and audio feedback controllers
-    // are added here, each only when missing, once those components exist.
+    // Each only when missing. The audio service and the haptic and audio feedback controllers join
+    // here, in that order after the tracker, once they exist.
+    if (!GetComponent<RunStatsTracker>()) gameObject().AddComponent<RunStatsTracker>();
 }
 
 // --- state machine -------------------------------------------------------------
@@ -123,7 +129,7 @@ void GameManager::AssignVaultGold() {
     session->GoldEarned = VaultReward::VaultGold(session->TargetDistanceMeters,
                                                  MissionTierDatabase::GetInfo(session->Tier), random, perk, mode, loot);
     session->CurrentPhase = RunPhase::Escape;
-    RecordVaultGoldWithTracker(session->GoldEarned);
+    if (RunStatsTracker* tracker = RunStatsTracker::Instance()) tracker->RecordVaultGold(session->GoldEarned);
     Engine::Log::Info(Engine::Format("[GameManager] Gold assigned: {0} ", session->GoldEarned) +
                       Engine::Format("(random {0:F2}, perk ×{1:F2}, mode ×{2:F2}, ", random, perk, mode) +
                       Engine::Format("loot {0} ×{1:F2}) | Phase → Escape", ToString(session->VaultLootTier), loot));
@@ -147,7 +153,8 @@ void GameManager::FinishRun() {
     session->Complete();
     Engine::Log::Info(
         Engine::Format("[GameManager] Run finished! XP: {0} | Gold: {1}", session->XPEarned, session->GoldEarned));
-    PayGold(session->GoldEarned);
+    // The profile ignores 0 or less.
+    if (PlayerProfileService* profile = PlayerProfileService::Instance()) profile->AddGold(session->GoldEarned);
     NotifyDailyJobs(true);
     SetState(GameState::RunFinished);
     OnRunFinished.Invoke(*session);
@@ -165,15 +172,16 @@ void GameManager::NotifyDailyJobs(bool runFinished) {
     const std::shared_ptr<RunSession> session = _currentSession;
     if (!session) return;
     const RunCompletionSummary summary = BuildSummary(*session, runFinished);
-    HandOffSummary(summary);
+    if (DailyJobService* jobs = DailyJobService::Instance()) jobs->NotifyRunCompleted(summary);
+    if (PlayerProfileService* profile = PlayerProfileService::Instance()) profile->RecordRun(summary);
     Engine::Log::Info(
         Engine::Format("[GameManager] Daily jobs notified — finished: {0}, ", TrueFalse(runFinished)) +
         Engine::Format("dist: {0:F0} m, heat max: {1:F0} %", summary.DistanceMeters, summary.MaxHeatPercent));
 }
 
 RunCompletionSummary GameManager::BuildSummary(const RunSession& session, bool runFinished) const {
+    if (RunStatsTracker* tracker = RunStatsTracker::Instance()) return tracker->BuildSummary(session, runFinished);
     RunCompletionSummary summary;
-    if (BuildTrackerSummary(session, runFinished, summary)) return summary;
     summary.RunFinished = runFinished;
     summary.Tier = session.Tier;
     summary.DistanceMeters = session.DistanceCoveredMeters;
@@ -224,11 +232,6 @@ void GameManager::StartDemoRouteGeneration(RunMode /*mode*/) {
         "GPX.");
 }
 
-bool GameManager::TryReadGpsStart(double& /*latitude*/, double& /*longitude*/) const {
-    // The GPS service's position is read here once it exists; without one GPS is not ready.
-    return false;
-}
-
 Engine::Routine GameManager::GenerateRouteRoutine(std::shared_ptr<RunSession> session, double /*startLatitude*/,
                                                   double /*startLongitude*/) {
     // The route search plugs in here: up to four loop requests to the routing service from the start
@@ -244,27 +247,22 @@ void GameManager::OnRouteError(const std::string& reason) {
 
 // --- services ------------------------------------------------------------------------
 
-bool GameManager::ReadVaultPerks(VaultPerks& /*perks*/) const {
-    // The perk service is read here once it exists; without one every perk is off.
-    return false;
+bool GameManager::ReadVaultPerks(VaultPerks& perks) const {
+    const PerkService* perkService = PerkService::Instance();
+    if (!perkService) return false;
+    perks.HasSafecrackerLootRoll = perkService->HasSafecrackerLootRoll();
+    perks.HasDoubleDown = perkService->HasDoubleDown();
+    perks.VaultRngFloorRemoved = perkService->VaultRngFloorRemoved();
+    perks.VaultGoldMultiplier = perkService->VaultGoldMultiplier();
+    return true;
 }
 
-void GameManager::PayGold(int /*amount*/) {
-    // Paid into the player profile's wallet once the profile service exists (it ignores 0 or less).
-}
-
-void GameManager::HandOffSummary(const RunCompletionSummary& /*summary*/) {
-    // Handed to the daily jobs, then to the profile's lifetime statistics, once those services exist.
-}
-
-bool GameManager::BuildTrackerSummary(const RunSession& /*session*/, bool /*runFinished*/,
-                                      RunCompletionSummary& /*summary*/) const {
-    // The run statistics tracker builds the full summary once it exists.
-    return false;
-}
-
-void GameManager::RecordVaultGoldWithTracker(int /*gold*/) {
-    // The run statistics tracker records the vault gold once it exists.
+bool GameManager::TryReadGpsStart(double& latitude, double& longitude) const {
+    const Location::GpsLocationService* gps = Location::GpsLocationService::Instance();
+    if (!gps || !gps->IsReady()) return false;
+    latitude = gps->Latitude();
+    longitude = gps->Longitude();
+    return true;
 }
 
 }  // namespace Orvanta::Core

@@ -105,12 +105,8 @@ private:
     bool TryReadGpsStart(double& latitude, double& longitude) const;
     void OnRouteError(const std::string& reason);
 
-    // --- services this hub calls; each is skipped when that service is absent ----------
+    // --- services this hub reads; each is skipped when that service is absent --------
     bool ReadVaultPerks(VaultPerks& perks) const;
-    void PayGold(int amount);
-    void HandOffSummary(const RunCompletionSummary& summary);
-    bool BuildTrackerSummary(const RunSession& session, bool runFinished, RunCompletionSummary& summary) const;
-    void RecordVaultGoldWithTracker(int gold);
 
     GameState _currentState = GameState::MainMenu;
     std::shared_ptr<RunSession> _currentSession;

@@ -1,5 +1,7 @@
 #include "Scripts/Core/RunModeRules.h"
 
+#include "Scripts/Core/PerkService.h"
+
 namespace Orvanta::Core {
 
 float RunModeRules::VaultGoldMultiplier(RunMode mode) {
@@ -16,9 +18,9 @@ float RunModeRules::VaultGoldMultiplier(RunMode mode) {
 
 bool RunModeRules::IsUnlocked(RunMode mode) {
     if (mode == RunMode::Standard) return true;
-    // TODO(perks): ask PerkService::Instance() (GhostProtocolUnlocked / HotJobUnlocked) once it exists;
-    // without a perk service every other mode is locked.
-    return false;
+    const PerkService* perks = PerkService::Instance();
+    if (!perks) return false;
+    return mode == RunMode::GhostProtocol ? perks->GhostProtocolUnlocked() : perks->HotJobUnlocked();
 }
 
 }  // namespace Orvanta::Core

@@ -13,33 +13,11 @@
 #include "Engine/Scene.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/Core/RunStatsTracker.h"
 #include "Scripts/Core/VaultReward.h"
+#include "Tests/Core/GameManagerTestAccess.h"
 
 namespace Orvanta::Core {
-
-// Reaches the hub's internals that the route search and the statistics tracker will drive.
-class GameManagerTestAccess {
-public:
-    // A session as route generation leaves it: stored, state GeneratingRoute.
-    static std::shared_ptr<RunSession> GiveSession(GameManager& hub, MissionTier tier, RunMode mode,
-                                                   float targetMeters) {
-        auto session = std::make_shared<RunSession>();
-        session->Tier = tier;
-        session->Mode = mode;
-        session->TargetDistanceMeters = targetMeters;
-        session->RouteLengthMeters = targetMeters;
-        hub.ReplaceSession(session);
-        hub.SetState(GameState::GeneratingRoute);
-        return session;
-    }
-    static void PutSession(GameManager& hub, std::shared_ptr<RunSession> session) {
-        hub.ReplaceSession(std::move(session));
-    }
-    static RunCompletionSummary BuildSummary(const GameManager& hub, const RunSession& session, bool runFinished) {
-        return hub.BuildSummary(session, runFinished);
-    }
-};
-
 namespace {
 
 // Records every event of the hub as a line, with what the handler saw.
@@ -280,7 +258,23 @@ TEST_F(GameManagerTest, RunAbortedIsNeverEnteredAndOnlySuccessIsWritten) {
     for (GameState s : recorder->states) EXPECT_NE(s, GameState::RunAborted);
 }
 
-TEST_F(GameManagerTest, MinimalSummaryOfAFinishAndOfAnAbort) {
+TEST_F(GameManagerTest, HubAddsTheStatisticsTrackerAndItRecordsTheVaultGold) {
+    ASSERT_NE(hub->GetComponent<RunStatsTracker>(), nullptr);
+    EXPECT_EQ(RunStatsTracker::Instance(), hub->GetComponent<RunStatsTracker>());
+    auto session = Running();
+    hub->TriggerVaultEvent();
+    hub->AssignVaultGold();
+    const int vaultGold = session->GoldEarned;
+    session->GoldEarned -= 100;  // a catch penalty
+    const RunCompletionSummary summary = GameManagerTestAccess::BuildSummary(*hub, *session, true);
+    EXPECT_EQ(summary.VaultGoldCollected, vaultGold);
+    EXPECT_EQ(summary.RunGoldEarned, vaultGold - 100);
+}
+
+TEST_F(GameManagerTest, MinimalSummaryWithoutTrackerOfAFinishAndOfAnAbort) {
+    Engine::Destroy(hub->GetComponent<RunStatsTracker>());
+    runner.Step();
+    ASSERT_EQ(RunStatsTracker::Instance(), nullptr);
     auto session = Running(MissionTier::StreetSweep);
     session->DistanceCoveredMeters = 3456.5f;
     session->GoldEarned = 120;
