@@ -1,14 +1,36 @@
-// orvanta: the game's executable. `--headless` runs the game without a window.
-#include <cstdio>
-#include <string_view>
+// orvanta: the game's executable. On this machine it runs headless (`--headless`).
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "App/CommandLine.h"
+#include "App/HeadlessApp.h"
+#include "Engine/Log.h"
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--headless") headless = true;
-    if (!headless) {
-        std::fprintf(stderr, "orvanta: only --headless is available on this machine\n");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = Orvanta::App::ParseCommandLine(args);
+    if (!parsed.ok) {
+        std::cerr << "orvanta: " << parsed.error << "\n" << Orvanta::App::CommandLineUsage();
         return 2;
     }
-    return 0;
+    if (parsed.options.help) {
+        std::cout << Orvanta::App::CommandLineUsage();
+        return 0;
+    }
+    if (!parsed.options.headless) {
+        std::cerr << "orvanta: this build has no window yet; run it with --headless\n"
+                  << Orvanta::App::CommandLineUsage();
+        return 2;
+    }
+    Orvanta::App::HeadlessStreams streams;
+    streams.out = &std::cout;
+    if (!parsed.options.json) {
+        streams.progress = &std::cerr;
+        streams.progressIsTerminal = isatty(STDERR_FILENO) != 0;
+    }
+    const auto result = Orvanta::App::RunHeadless(parsed.options, streams);
+    return result.exitCode;
 }

@@ -1,0 +1,122 @@
+#include "App/HeadlessApp.h"
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+
+#include "App/HeadlessDriver.h"
+#include "App/Scenes.h"
+#include "Engine/Format.h"
+#include "Engine/GameObject.h"
+#include "Engine/HeadlessRunner.h"
+#include "Engine/Json.h"
+#include "Engine/LocationService.h"
+#include "Engine/Log.h"
+#include "Engine/Paths.h"
+#include "Engine/Random.h"
+#include "Engine/SimulatedRunnerLocation.h"
+#include "Engine/Time.h"
+#include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Routing/RouteService.h"
+
+namespace Orvanta::App {
+
+namespace {
+
+// Where the runner stands before a route exists: the GPS service's fallback coordinate, as the
+// shipped Game scene sets it, unless the command line names a start.
+Core::GpsCoordinate StartPosition(const CommandLineOptions& options) {
+    if (options.start) return *options.start;
+    Location::GpsLocationService defaults;
+    return {defaults.editorLatitude, defaults.editorLongitude};
+}
+
+std::string Bar(float fraction, int width) {
+    const int filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(width)));
+    return std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '-');
+}
+
+std::string Summary(const RunReport& r) {
+    return Engine::FormatInvariant(
+        "Run {0} {1}: {2} — {3:F0} m of a {4:F0} m loop in {5:F0} s, gold {6}, catches {7}, peak heat {8:P0}, "
+        "wallet {9}",
+        r.tier, r.mode, r.result, r.distance_m, r.route_length_m, r.elapsed_s, r.gold_earned, r.catches, r.peak_heat,
+        r.wallet_gold);
+}
+
+}  // namespace
+
+HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams) {
+    HeadlessResult result;
+    result.seed = options.seed ? *options.seed
+                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Engine::Log::Info(Engine::FormatInvariant("[Orvanta] Seed {0}", result.seed));
+
+    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
+    if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
+    Engine::Random::Shared().InitState(result.seed);
+
+    const Core::GpsCoordinate start = StartPosition(options);
+    Engine::SimulatedRunnerLocation::Settings gps;
+    gps.path = {{start.Latitude, start.Longitude}};
+    gps.noiseSigmaMeters = options.noise;
+    gps.seed = result.seed;
+    gps.speedMetersPerSecond = 0.0f;
+    auto location = std::make_unique<Engine::SimulatedRunnerLocation>(gps);
+    Engine::SimulatedRunnerLocation* runnerLocation = location.get();
+    Engine::LocationService::SetCurrent(std::move(location));
+
+    RegisterScenes();
+    {
+        Engine::HeadlessRunner runner(options.dt);
+        runner.LoadScene(BootSceneIndex);
+
+        Engine::GameObject& driverObject = Engine::GameObject::Create("HeadlessDriver");
+        Engine::DontDestroyOnLoad(driverObject);
+        auto& driver = driverObject.AddComponent<HeadlessDriver>();
+        driver.settings.tier = options.tier;
+        driver.settings.mode = options.mode;
+        driver.settings.runs = options.runs;
+        driver.settings.pace = options.pace;
+        driver.settings.runner = options.runner;
+        driver.settings.seed = result.seed;
+        driver.runnerLocation = runnerLocation;
+        driver.onRunEnded = [&](const RunReport& report) {
+            if (streams.progress && streams.progressIsTerminal) *streams.progress << "\n";
+            if (!streams.out) return;
+            if (options.json)
+                *streams.out << report.ToJson().dump() << std::endl;
+            else
+                *streams.out << Summary(report) << std::endl;
+        };
+        int lastProgressFrame = -1000000;
+        driver.onProgress = [&](const char* phase, float progress, float heat, int gold) {
+            if (!streams.progress) return;
+            const int frame = Engine::Time::frameCount();
+            const int every = streams.progressIsTerminal ? 15 : static_cast<int>(std::lround(60.0f / options.dt));
+            if (frame - lastProgressFrame < every) return;
+            lastProgressFrame = frame;
+            if (streams.progressIsTerminal)
+                *streams.progress << "\r"
+                                  << Engine::FormatInvariant("{0,-8} [{1}] {2,4:P0}  heat [{3}]  gold {4,5}", phase,
+                                                             Bar(progress, 30), progress, Bar(heat, 10), gold)
+                                  << std::flush;
+            else
+                *streams.progress << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}",
+                                                             phase, progress, heat, gold)
+                                  << std::endl;
+        };
+
+        // Every run ends by the driver's own limits; this bound only guards against a stuck loop.
+        const double maxSeconds = 120.0 + options.runs * (4.0 * 3600.0 + 300.0);
+        const int maxFrames = static_cast<int>(std::min(2.0e9, maxSeconds / options.dt));
+        runner.RunUntil([&] { return driver.IsFinished(); }, maxFrames);
+        result.runs = driver.Reports();
+        result.exitCode = driver.IsFinished() ? driver.ExitCode() : 4;
+    }
+    Engine::LocationService::SetCurrent(nullptr);
+    return result;
+}
+
+}  // namespace Orvanta::App

@@ -1,0 +1,73 @@
+#pragma once
+// HeadlessDriver: plays the main menu and the vault-sequence screen for the headless main job.
+//
+// It starts each run as the menu does without a countdown (StartRouteGeneration, then StartRun
+// once the route is generated), makes the vault sequence's calls to the hub with that screen's
+// timings (loot at once, gold after 0.3 s, back to the run at 2.8 s), steers the simulated
+// runner's speed, and reports every ended run. It reads the game only through the public
+// operations and events of the hub and the pursuit.
+
+#include <functional>
+#include <vector>
+
+#include "App/CommandLine.h"
+#include "App/RunReport.h"
+#include "Engine/Component.h"
+#include "Engine/SimulatedRunnerLocation.h"
+#include "Scripts/Core/GameState.h"
+#include "Scripts/Core/RunSession.h"
+
+namespace Orvanta::App {
+
+class HeadlessDriver : public Engine::Component {
+public:
+    struct Settings {
+        Core::MissionTier tier = Core::MissionTier::DemoRun;
+        Core::RunMode mode = Core::RunMode::Standard;
+        int runs = 1;
+        float pace = 2.5f;
+        RunnerStyle runner = RunnerStyle::Intervals;
+        uint32_t seed = 0;
+        float maxRunSeconds = 4.0f * 3600.0f;  // a run still going then is quit
+        float maxWaitSeconds = 120.0f;         // for the hub, a GPS fix or a route
+    };
+
+    Settings settings;
+    Engine::SimulatedRunnerLocation* runnerLocation = nullptr;  // owned by the location service slot
+    std::function<void(const RunReport&)> onRunEnded;
+    std::function<void(const char* phase, float progress, float heat, int gold)> onProgress;
+
+    bool IsFinished() const { return _finished; }
+    int ExitCode() const { return _exitCode; }
+    const std::vector<RunReport>& Reports() const { return _reports; }
+
+    void Start() override;
+    void Update() override;
+
+    // The runner's speed for this frame, from the pursuit's current segment.
+    float RunnerSpeed() const;
+
+private:
+    Engine::Routine Drive();
+    Engine::Routine PlayOneRun();
+    Engine::Routine PlayVaultSequence();
+    void OnStateChanged(Core::GameState state);
+    void OnCaught() { ++_catches; }
+    void SubscribeToRun();
+    void UnsubscribeFromRun();
+    void EndRun(const char* result);
+    void PublishReport(const Core::RunSession* session);
+
+    bool _finished = false;
+    int _exitCode = 0;
+    std::vector<RunReport> _reports;
+
+    // Per run.
+    bool _runOver = false;
+    bool _vaultSequenceRunning = false;
+    int _catches = 0;
+    float _peakHeat = 0.0f;
+    RunReport _current;
+};
+
+}  // namespace Orvanta::App

@@ -1,0 +1,21 @@
+#include "App/RunReport.h"
+
+namespace Orvanta::App {
+
+Engine::OrderedJson RunReport::ToJson() const {
+    Engine::OrderedJson j;
+    j["tier"] = tier;
+    j["mode"] = mode;
+    j["result"] = result;
+    j["route_length_m"] = route_length_m;
+    j["distance_m"] = distance_m;
+    j["elapsed_s"] = elapsed_s;
+    j["gold_earned"] = gold_earned;
+    j["catches"] = catches;
+    j["peak_heat"] = peak_heat;
+    j["wallet_gold"] = wallet_gold;
+    j["seed"] = seed;
+    return j;
+}
+
+}  // namespace Orvanta::App

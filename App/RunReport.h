@@ -1,0 +1,27 @@
+#pragma once
+// RunReport: what the headless main job tells about one ended run (one JSON object with --json).
+
+#include <cstdint>
+#include <string>
+
+#include "Engine/Json.h"
+
+namespace Orvanta::App {
+
+struct RunReport {
+    std::string tier;
+    std::string mode;
+    std::string result;  // "finished", "caught", "route_failed" or "quit"
+    float route_length_m = 0.0f;
+    float distance_m = 0.0f;
+    float elapsed_s = 0.0f;
+    int gold_earned = 0;
+    int catches = 0;
+    float peak_heat = 0.0f;  // 0..1
+    int wallet_gold = 0;     // balance after the run
+    uint32_t seed = 0;
+
+    Engine::OrderedJson ToJson() const;
+};
+
+}  // namespace Orvanta::App
