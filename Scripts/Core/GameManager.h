@@ -37,7 +37,7 @@ public:
     static GameManager* Instance() { return s_instance.Get(); }
 
     // Editor-set: the demo route; when empty it is looked up by name at generation time.
-    std::shared_ptr<DemoRouteDefinition> demoRouteDefinition;
+    std::shared_ptr<const DemoRouteDefinition> demoRouteDefinition;
 
     GameState CurrentState() const { return _currentState; }
     // The run record from route generation until the return to the main menu, or null.
@@ -110,7 +110,7 @@ private:
 
     GameState _currentState = GameState::MainMenu;
     std::shared_ptr<RunSession> _currentSession;
-    std::shared_ptr<DemoRouteDefinition> _runtimeDemoRoute;
+    std::shared_ptr<const DemoRouteDefinition> _runtimeDemoRoute;
     bool _vaultLootPrepared = false;  // PrepareVaultLoot ran since the run began
     bool _runEnded = false;           // the current session's run was finished or aborted
     Engine::RoutineHandle _routeSearch;

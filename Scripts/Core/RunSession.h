@@ -36,7 +36,7 @@ public:
     float RouteLengthMeters = 0.0f;     // measured length of the route actually used
     // The route; empty until one arrives. The progress tracker keeps a reference to this same list.
     std::vector<GpsCoordinate> RouteWaypoints;
-    std::shared_ptr<DemoRouteDefinition> DemoRoute;  // only for a DemoRun
+    std::shared_ptr<const DemoRouteDefinition> DemoRoute;  // only for a DemoRun; data assets are read-only
     int VaultWaypointIndex = 0;
     std::chrono::system_clock::time_point StartTime{};  // UTC
     float ElapsedSeconds = 0.0f;
