@@ -1,0 +1,172 @@
+#include "Scripts/Routing/OffRouteMonitor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "Engine/Format.h"
+#include "Engine/Log.h"
+#include "Engine/Mathf.h"
+#include "Engine/Time.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/RunSession.h"
+#include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Routing/RoutePolyline.h"
+
+namespace Orvanta::Routing {
+
+using Core::GameManager;
+using Core::GameState;
+using Core::RunPhase;
+
+const char* ToString(OffRouteMonitor::OffRouteState state) {
+    switch (state) {
+        case OffRouteMonitor::OffRouteState::OnRoute:
+            return "OnRoute";
+        case OffRouteMonitor::OffRouteState::Warning:
+            return "Warning";
+        case OffRouteMonitor::OffRouteState::Confirmed:
+            return "Confirmed";
+    }
+    return "Unknown";
+}
+
+void OffRouteMonitor::Start() {
+    if (auto* gps = Location::GpsLocationService::Instance()) {
+        gps->OnLocationUpdated.Add(this, &OffRouteMonitor::OnLocationUpdated);
+        _subscribedGps = gps;
+    }
+    if (GameManager* hub = GameManager::Instance()) {
+        hub->OnPhaseChanged.Add(this, &OffRouteMonitor::OnPhaseChanged);
+        _subscribedHub = hub;
+    }
+}
+
+void OffRouteMonitor::OnDestroy() {
+    if (auto* gps = _subscribedGps.Get()) gps->OnLocationUpdated.Remove(this, &OffRouteMonitor::OnLocationUpdated);
+    if (GameManager* hub = _subscribedHub.Get()) hub->OnPhaseChanged.Remove(this, &OffRouteMonitor::OnPhaseChanged);
+}
+
+void OffRouteMonitor::OnPhaseChanged(RunPhase phase) {
+    if (phase != RunPhase::Escape || !RunIsInEscape()) return;
+    // A run enters its Escape once: it starts on the route, whatever an earlier run left behind.
+    Deactivate();
+    _active = true;
+}
+
+bool OffRouteMonitor::RunIsInEscape() const {
+    GameManager* hub = GameManager::Instance();
+    if (!hub) return false;
+    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    if (!session || session->CurrentPhase != RunPhase::Escape || session->IsCompleted) return false;
+    // The Escape is over once the run has been finished or left, even while the result screen
+    // still shows the session.
+    const GameState state = hub->CurrentState();
+    return state != GameState::RunFinished && state != GameState::MainMenu && state != GameState::RunAborted;
+}
+
+void OffRouteMonitor::Deactivate() {
+    _active = false;
+    _state = OffRouteState::OnRoute;
+    _graceTimeRemaining = 0.0f;
+    _graceTimer = 0.0f;
+    _tickAccumulator = 0.0f;
+}
+
+void OffRouteMonitor::OnLocationUpdated(double latitude, double longitude) {
+    if (!_active) return;
+    if (!RunIsInEscape()) {
+        Deactivate();
+        return;
+    }
+    const std::shared_ptr<Core::RunSession> session = GameManager::Instance()->CurrentSession();
+    if (session->RouteWaypoints.size() < 2) return;
+
+    const float d = DistanceToRoute(session->RouteWaypoints, latitude, longitude);
+    _distanceToRouteMeters = d;
+
+    if ((_state == OffRouteState::Warning || _state == OffRouteState::Confirmed) && d <= returnThresholdMeters) {
+        Engine::Log::Info("[OffRouteMonitor] Player returned to route.");
+        _state = OffRouteState::OnRoute;
+        _graceTimeRemaining = 0.0f;
+        _graceTimer = 0.0f;
+        _tickAccumulator = 0.0f;
+        OnRouteReturned.Invoke();
+    }
+    if (_state == OffRouteState::OnRoute && d > leaveThresholdMeters) {
+        _state = OffRouteState::Warning;
+        _graceTimer = graceTimerSeconds;
+        _graceTimeRemaining = graceTimerSeconds;
+        _tickAccumulator = 0.0f;
+        _penaltyAppliedThisEvent = false;
+        Engine::Log::Info(
+            Engine::Format("[OffRouteMonitor] Off-route warning. {0}s grace timer started.", graceTimerSeconds));
+        OnOffRouteWarning.Invoke(graceTimerSeconds);
+    }
+}
+
+void OffRouteMonitor::Update() {
+    if (!_active) return;
+    if (!RunIsInEscape()) {
+        Deactivate();
+        return;
+    }
+    if (_state != OffRouteState::Warning) return;
+    auto* gps = Location::GpsLocationService::Instance();
+    if (!gps || !gps->IsReady() || gps->Accuracy() > gpsPauseAccuracyThreshold) return;
+
+    const float dt = Engine::Time::deltaTime();
+    _graceTimer -= dt;
+    _graceTimeRemaining = std::max(0.0f, _graceTimer);
+    _tickAccumulator += dt;
+    if (_tickAccumulator >= 1.0f) {
+        _tickAccumulator -= 1.0f;
+        OnGraceTimerTick.Invoke(_graceTimeRemaining);
+    }
+    if (_graceTimer <= 0.0f) Confirm();
+}
+
+void OffRouteMonitor::Confirm() {
+    if (_penaltyAppliedThisEvent) return;
+    _penaltyAppliedThisEvent = true;
+    _state = OffRouteState::Confirmed;
+
+    int penalty = 0;
+    GameManager* hub = GameManager::Instance();
+    const std::shared_ptr<Core::RunSession> session = hub ? hub->CurrentSession() : nullptr;
+    if (session && session->GoldEarned > 0) {
+        const float product = goldPenaltyFraction * static_cast<float>(session->GoldEarned);
+        penalty = Engine::Mathf::RoundToInt(product);
+        session->GoldEarned = std::max(0, session->GoldEarned - penalty);
+    }
+    Engine::Log::Info(Engine::Format("[OffRouteMonitor] Off-route confirmed. Gold penalty: -{0} ", penalty) +
+                      (session ? Engine::Format("(remaining: {0})", session->GoldEarned) : std::string()));
+    OnOffRouteConfirmed.Invoke(penalty);
+}
+
+float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
+                                       double longitude) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const Core::GpsCoordinate& a = route[i];
+        const Core::GpsCoordinate& b = route[i + 1];
+        const double k = std::cos(a.Latitude * RoutePolyline::Pi / 180.0);
+        const double dLat = b.Latitude - a.Latitude;
+        const double dLon = (b.Longitude - a.Longitude) * k;
+        const double len2 = dLat * dLat + dLon * dLon;
+        double t = 0.0;
+        if (len2 >= 1e-12) {
+            t = ((latitude - a.Latitude) * dLat + (longitude - a.Longitude) * k * dLon) / len2;
+            t = std::clamp(t, 0.0, 1.0);
+        }
+        const double nearestLat = a.Latitude + dLat * t;
+        const double nearestLon = a.Longitude + (b.Longitude - a.Longitude) * t;
+        const auto d = static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
+        best = std::min(best, d);
+    }
+    return best;
+}
+
+}  // namespace Orvanta::Routing

@@ -1,0 +1,171 @@
+// Off-route monitor: warning beyond 50 m with a 25 s grace time, return within 30 m, nothing
+// between, a timer that stands still in poor GPS, one penalty of 15 % (half to even) per
+// straying, and nothing at all before the Escape or after the run has finished.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Log.h"
+#include "Scripts/Core/GameState.h"
+#include "Scripts/Routing/OffRouteMonitor.h"
+#include "Tests/Routing/RunTestSupport.h"
+
+namespace {
+
+using Orvanta::Core::GameState;
+using Orvanta::Core::GpsCoordinate;
+using Orvanta::Routing::OffRouteMonitor;
+using RunTest::At;
+using State = OffRouteMonitor::OffRouteState;
+
+class OffRouteMonitorTest : public RunTest::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        monitor = &Engine::GameObject::Create("OffRouteMonitor").AddComponent<OffRouteMonitor>();
+        runner.Step();
+        monitor->OnOffRouteWarning.Add(this,
+                                       [this](float s) { events.push_back("warning " + std::to_string(int(s))); });
+        monitor->OnOffRouteConfirmed.Add(this,
+                                         [this](int gold) { events.push_back("confirmed " + std::to_string(gold)); });
+        monitor->OnRouteReturned.Add(this, [this] { events.push_back("returned"); });
+        monitor->OnGraceTimerTick.Add(this, [this](float) { ++ticks; });
+    }
+
+    // A run in its Escape on a straight 1 km route east, with this much gold.
+    std::shared_ptr<RunTest::RunSession> Escape(int gold) {
+        auto session = Run({At(0, 0), At(0, 1000)}, 1);
+        hub->AssignVaultGold();  // raises OnPhaseChanged(Escape)
+        hub->TransitionToEscape();
+        session->GoldEarned = gold;
+        return session;
+    }
+    void Seconds(float seconds) { runner.RunFrames(static_cast<int>(seconds * 64.0f)); }
+
+    OffRouteMonitor* monitor = nullptr;
+    std::vector<std::string> events;
+    int ticks = 0;
+    Engine::LogCapture logs;
+};
+
+TEST_F(OffRouteMonitorTest, LeavesBeyondFiftyReturnsWithinThirtyAndIgnoresTheBandBetween) {
+    Escape(100);
+    Fix(40, 500);
+    EXPECT_EQ(monitor->State(), State::OnRoute);
+    Fix(51, 500);
+    EXPECT_EQ(monitor->State(), State::Warning);
+    EXPECT_FLOAT_EQ(monitor->GraceTimeRemaining(), 25.0f);
+    EXPECT_NEAR(monitor->DistanceToRouteMeters(), 51.0f, 0.01f);
+    Fix(40, 500);
+    EXPECT_EQ(monitor->State(), State::Warning);
+    Fix(29, 500);
+    EXPECT_EQ(monitor->State(), State::OnRoute);
+    EXPECT_EQ(monitor->GraceTimeRemaining(), 0.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"warning 25", "returned"}));
+    EXPECT_TRUE(logs.ContainsExact("[OffRouteMonitor] Off-route warning. 25s grace timer started."));
+    EXPECT_TRUE(logs.ContainsExact("[OffRouteMonitor] Player returned to route."));
+}
+
+TEST_F(OffRouteMonitorTest, GraceTimeRunsOutIntoOnePenaltyPerStraying) {
+    auto session = Escape(250);
+    Fix(60, 500);
+    Seconds(24.0f);
+    EXPECT_EQ(monitor->State(), State::Warning);
+    EXPECT_NEAR(monitor->GraceTimeRemaining(), 1.0f, 1e-4f);
+    EXPECT_EQ(ticks, 24);
+    Seconds(1.0f);
+    EXPECT_EQ(monitor->State(), State::Confirmed);
+    EXPECT_EQ(session->GoldEarned, 212) << "15 % of 250 is 37.5, rounded to even 38";
+    EXPECT_TRUE(logs.ContainsExact("[OffRouteMonitor] Off-route confirmed. Gold penalty: -38 (remaining: 212)"));
+
+    Seconds(30.0f);
+    Fix(80, 500);
+    EXPECT_EQ(session->GoldEarned, 212) << "one penalty per straying";
+
+    Fix(0, 500);
+    Fix(60, 500);
+    Seconds(25.0f);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"warning 25", "confirmed 38", "returned", "warning 25", "confirmed 32"}));
+    EXPECT_EQ(session->GoldEarned, 180);
+}
+
+TEST_F(OffRouteMonitorTest, PenaltyIsFifteenPercentRoundedHalfToEven) {
+    struct Case {
+        int gold;
+        int penalty;
+        int remaining;
+    };
+    for (const Case& c : {Case{250, 38, 212}, Case{100, 15, 85}, Case{10, 2, 8}, Case{0, 0, 0}}) {
+        auto session = Escape(c.gold);
+        events.clear();
+        Fix(60, 500);
+        Seconds(25.0f);
+        ASSERT_FALSE(events.empty()) << c.gold;
+        EXPECT_EQ(events.back(), "confirmed " + std::to_string(c.penalty)) << c.gold;
+        EXPECT_EQ(session->GoldEarned, c.remaining) << c.gold;
+        hub->GoToMainMenu();
+    }
+}
+
+TEST_F(OffRouteMonitorTest, PoorGpsAccuracyPausesTheGraceTime) {
+    Escape(100);
+    Fix(60, 500);
+    SetDeviceFix(60.0f);
+    Seconds(1.0f);
+    ASSERT_FLOAT_EQ(gps->Accuracy(), 60.0f);
+    const float before = monitor->GraceTimeRemaining();
+    Seconds(30.0f);
+    EXPECT_EQ(monitor->GraceTimeRemaining(), before);
+    EXPECT_EQ(monitor->State(), State::Warning);
+    SetDeviceFix(45.0f);
+    Seconds(26.0f);
+    EXPECT_EQ(monitor->State(), State::Confirmed);
+}
+
+TEST_F(OffRouteMonitorTest, NothingHappensBeforeTheEscape) {
+    auto session = Run({At(0, 0), At(0, 1000)}, 1);
+    session->GoldEarned = 100;
+    Fix(80, 500);
+    Seconds(30.0f);
+    EXPECT_EQ(monitor->State(), State::OnRoute);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(OffRouteMonitorTest, NothingHappensOnceTheRunHasFinished) {
+    // A warning still running when the loop closes must not cut the gold that was just paid.
+    auto session = Escape(250);
+    Fix(60, 500);
+    Seconds(10.0f);
+    hub->FinishRun();
+    ASSERT_EQ(hub->CurrentState(), GameState::RunFinished);
+    Seconds(30.0f);
+    Fix(90, 500);
+    EXPECT_EQ(session->GoldEarned, 250);
+    EXPECT_EQ(monitor->State(), State::OnRoute);
+    EXPECT_EQ(events, (std::vector<std::string>{"warning 25"}));
+
+    // Nor after the session is dropped, nor in the next run's Approach.
+    hub->GoToMainMenu();
+    Fix(90, 500);
+    auto next = Run({At(0, 0), At(0, 1000)}, 1);
+    next->GoldEarned = 40;
+    Fix(90, 500);
+    Seconds(30.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"warning 25"}));
+}
+
+TEST(OffRouteDistance, MeasuresToTheNearestPointOfAnySegment) {
+    EXPECT_NEAR(OffRouteMonitor::DistanceToRoute({At(0, 0), At(0, 100), At(100, 100)}, At(50, 130).Latitude,
+                                                 At(50, 130).Longitude),
+                30.0f, 0.05f);
+    const GpsCoordinate a = At(0, 0);
+    EXPECT_NEAR(OffRouteMonitor::DistanceToRoute({a, a}, At(30, 40).Latitude, At(30, 40).Longitude), 50.0f, 0.05f)
+        << "a segment of two identical points measures to that point";
+    EXPECT_NEAR(OffRouteMonitor::DistanceToRoute({At(0, 0), At(0, 100)}, At(0, -20).Latitude, At(0, -20).Longitude),
+                20.0f, 0.05f)
+        << "beyond an end, to that end";
+}
+
+}  // namespace
