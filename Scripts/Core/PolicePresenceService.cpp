@@ -6,6 +6,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Time.h"
+#include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/GoldMath.h"
 #include "Scripts/Core/IntervalProtocolDatabase.h"
@@ -39,11 +40,6 @@ RunSession* CurrentRun() {
 bool IsDemoRun(const RunSession* session) {
     return session && session->Tier == MissionTier::DemoRun && session->DemoRoute != nullptr;
 }
-
-// The demo route's scripted values. The demo route's definition is not part of the game yet, so
-// a demo run has no late Work beat and the default gap after a special event.
-float DemoLateWorkAtMeters(const RunSession* /*session*/) { return 0.0f; }
-float DemoPostHelicopterGapMeters(const RunSession* /*session*/) { return 30.0f; }
 
 }  // namespace
 
@@ -360,7 +356,8 @@ void PolicePresenceService::ExitSpecialEventMode() {
 
     if (demo) {
         SkipHeldWorkSegmentAfterSpecialEvent();
-        _policeRouteDistMeters = std::max(0.0f, PlayerRelativeDistanceMeters() - DemoPostHelicopterGapMeters(session));
+        _policeRouteDistMeters =
+            std::max(0.0f, PlayerRelativeDistanceMeters() - session->DemoRoute->PostHelicopterGapMeters());
         _distance = ComputeDistanceFromGap();
         OnDistanceChanged.Invoke(_distance);
     }
@@ -381,7 +378,7 @@ void PolicePresenceService::SkipHeldWorkSegmentAfterSpecialEvent() {
 
 void PolicePresenceService::TryTriggerDemoLateWork(const RunSession* session) {
     if (!IsDemoRun(session) || _demoLateWorkTriggered) return;
-    const float at = DemoLateWorkAtMeters(session);
+    const float at = session->DemoRoute->LateWorkAtMeters();
     if (at <= 0.0f || session->DistanceCoveredMeters < at) return;
     _demoLateWorkTriggered = true;
     _demoLateWorkActive = true;

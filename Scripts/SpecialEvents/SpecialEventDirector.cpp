@@ -13,6 +13,7 @@
 #include "Engine/Log.h"
 #include "Engine/Random.h"
 #include "Engine/Time.h"
+#include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PerkService.h"
 #include "Scripts/Core/PolicePresenceService.h"
@@ -49,9 +50,6 @@ void HelicopterResetJammerForNewEscape(ISpecialEventController* /*controller*/) 
 template <class Handler>
 void HelicopterSubscribeJammer(ISpecialEventController* /*controller*/, Handler /*handler*/) {}
 void HelicopterUnsubscribeJammer(ISpecialEventController* /*controller*/, const void* /*owner*/) {}
-// The demo route's scripted values; without its definition a demo run uses the defaults.
-int DemoForceHelicopterCount(const RunSession* /*session*/) { return 1; }
-bool DemoSkipFirstWorkSegment(const RunSession* /*session*/, bool fallback) { return fallback; }
 bool HasDemoRoute(const RunSession* session) { return IsDemoRun(session) && session->DemoRoute != nullptr; }
 
 // The component's type name without its namespaces, for log lines.
@@ -201,7 +199,7 @@ void SpecialEventDirector::HandleStateChanged(GameState state) {
 void SpecialEventDirector::RollSchedule() {
     const RunSession* session = CurrentRun();
     if (HasDemoRoute(session)) {
-        _targetCount = DemoForceHelicopterCount(session);
+        _targetCount = session->DemoRoute->ForceHelicopterCount();
         _resolvedCount = 0;
         _firstWorkSkipped = false;
         Engine::Log::Info(
@@ -247,8 +245,7 @@ void SpecialEventDirector::OpenHackerWindow() {
 void SpecialEventDirector::HandleSegmentChanged(const IntervalSegment& segment) {
     if (segment.Intensity != IntervalIntensity::Work || ActiveController() || _resolvedCount >= _targetCount) return;
     const RunSession* session = CurrentRun();
-    const bool skip =
-        HasDemoRoute(session) ? DemoSkipFirstWorkSegment(session, skipFirstWorkSegment) : skipFirstWorkSegment;
+    const bool skip = HasDemoRoute(session) ? session->DemoRoute->SkipFirstWorkSegment() : skipFirstWorkSegment;
     if (skip && !_firstWorkSkipped) {
         _firstWorkSkipped = true;
         return;
