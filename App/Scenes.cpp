@@ -1,10 +1,12 @@
 #include "App/Scenes.h"
 
+#include "App/ProgressionSceneObjects.h"
 #include "Engine/GameObject.h"
 #include "Engine/Scene.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
+#include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::App {
 
@@ -19,8 +21,12 @@ void BuildBootScene() {
 void BuildGameScene() {
     // Start-up order: PlayerProfileService, SkillTreeService, PerkService, DailyJobService, then the
     // components of default order with GameManager, then MissionTierSelector, HelicopterController last.
+    ProgressionSceneObjects::Create();
+
     Engine::GameObject& hub = Engine::GameObject::Create("GameManager");
     hub.AddComponent<Core::GameManager>();
+
+    Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
 }
 
 void RegisterScenes() {

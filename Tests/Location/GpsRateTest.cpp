@@ -117,13 +117,14 @@ TEST_F(GpsRate, RestartAfterAFailedStartUpStartsTheGpsAndItsFirstFixIsTakenAsItI
 
 TEST_F(GpsRate, ServiceUnsubscribesWhenDestroyed) {
     GameManager& hub = AddHub();
+    const int othersSubscribed = hub.OnStateChanged.Count();  // the hub's own run components
     SetFix(0.0, 0.0, 5.0f);
     GpsLocationService& gps = AddConfiguredService();
     runner.Step();
-    EXPECT_EQ(hub.OnStateChanged.Count(), 1);
+    EXPECT_EQ(hub.OnStateChanged.Count(), othersSubscribed + 1);
     Engine::Destroy(&gps.gameObject());
     runner.Step();
-    EXPECT_EQ(hub.OnStateChanged.Count(), 0);
+    EXPECT_EQ(hub.OnStateChanged.Count(), othersSubscribed);
     hub.OnStateChanged.Invoke(GameState::GeneratingRoute);
     runner.RunFrames(64);
     EXPECT_EQ(location->StartCalls().size(), 1u);
