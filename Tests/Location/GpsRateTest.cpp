@@ -117,6 +117,7 @@ TEST_F(GpsRate, RestartAfterAFailedStartUpStartsTheGpsAndItsFirstFixIsTakenAsItI
 
 TEST_F(GpsRate, ServiceUnsubscribesWhenDestroyed) {
     GameManager& hub = AddHub();
+    runner.Step();                                            // the hub's own components subscribe at Start
     const int othersSubscribed = hub.OnStateChanged.Count();  // the hub's own run components
     SetFix(0.0, 0.0, 5.0f);
     GpsLocationService& gps = AddConfiguredService();
