@@ -1,0 +1,160 @@
+#include "Scripts/Location/MapMatchingService.h"
+
+#include "Engine/Application.h"
+#include "Engine/Format.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Parse.h"
+#include "Engine/Time.h"
+#include "Scripts/Core/AppSecrets.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/RemoteConfigService.h"
+#include "Scripts/Location/GpsLocationService.h"
+
+namespace Orvanta::Location {
+
+using Core::GameState;
+
+namespace {
+
+std::string& BaseUrlSetting() {
+    static std::string url = MapMatchingService::DefaultBaseUrl;
+    return url;
+}
+
+std::string Scrubbed(std::string text, const std::string& secret) {
+    if (secret.size() < 4) return text;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+        text.replace(at, secret.size(), "***");
+    return text;
+}
+
+}  // namespace
+
+const std::string& MapMatchingService::BaseUrl() { return BaseUrlSetting(); }
+
+void MapMatchingService::SetBaseUrl(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    BaseUrlSetting() = url.empty() ? std::string(DefaultBaseUrl) : std::move(url);
+}
+
+bool MapMatchingService::IsEnabled() const {
+    if (!enableMapMatching) return false;
+    if (disableInEditor && Engine::Application::isEditor()) return false;
+    return Core::RemoteConfigService::MapMatchingEnabled();
+}
+
+void MapMatchingService::Awake() {
+    if (!s_instance.Claim(this)) Engine::Destroy(this);
+}
+
+void MapMatchingService::Start() {
+    if (s_instance.Get() != this) return;
+    if (!IsEnabled()) {
+        Engine::Log::Info("[MapMatching] Disabled — marker uses raw GPS + local route snap.");
+        return;
+    }
+    if (GpsLocationService* gps = GpsLocationService::Instance()) {
+        gps->OnLocationUpdated.Add(this, &MapMatchingService::OnLocationUpdated);
+        _subscribedGps = gps;
+    }
+    if (Core::GameManager* hub = Core::GameManager::Instance()) {
+        hub->OnStateChanged.Add(this, &MapMatchingService::OnStateChanged);
+        _subscribedHub = hub;
+        OnStateChanged(hub->CurrentState());
+    }
+}
+
+void MapMatchingService::OnDisable() {
+    // Disabling stops the request routine; without this no request would ever go out again.
+    _queryInFlight = false;
+}
+
+void MapMatchingService::OnDestroy() {
+    s_instance.Release(this);
+    if (auto* gps = _subscribedGps.Get()) gps->OnLocationUpdated.Remove(this, &MapMatchingService::OnLocationUpdated);
+    if (auto* hub = _subscribedHub.Get()) hub->OnStateChanged.Remove(this, &MapMatchingService::OnStateChanged);
+}
+
+void MapMatchingService::OnStateChanged(GameState state) {
+    _active = state == GameState::GeneratingRoute || state == GameState::InRun || state == GameState::VaultEvent;
+    if (!_active) {
+        _timeSinceLastQuery = 0.0f;
+        _buffer.clear();
+    }
+}
+
+void MapMatchingService::OnLocationUpdated(double latitude, double longitude) {
+    if (!IsEnabled() || !_active) return;
+    _buffer.emplace_back(latitude, longitude);
+    while (static_cast<int>(_buffer.size()) > maxBufferSize && !_buffer.empty()) _buffer.erase(_buffer.begin());
+}
+
+void MapMatchingService::Update() {
+    if (!IsEnabled() || !_active || _queryInFlight) return;
+    _timeSinceLastQuery += Engine::Time::deltaTime();
+    if (_timeSinceLastQuery >= queryIntervalSeconds && static_cast<int>(_buffer.size()) >= minPointsToQuery) {
+        _timeSinceLastQuery = 0.0f;
+        StartRoutine(QueryMapMatching());
+    }
+}
+
+std::string MapMatchingService::BuildCoordinatesString(const std::vector<std::pair<double, double>>& positions) {
+    std::string text;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (i) text += ';';
+        text += Engine::FormatInvariant("{0:F6},{1:F6}", positions[i].second, positions[i].first);
+    }
+    return text;
+}
+
+std::unique_ptr<Engine::WebRequest> MapMatchingService::BuildRequest(
+    const std::vector<std::pair<double, double>>& positions, const std::string& accessToken) {
+    auto request = Engine::WebRequest::Get(BaseUrl() + MatchingPath + BuildCoordinatesString(positions) +
+                                           "?geometries=geojson&access_token=" + accessToken);
+    request->SetTimeout(RequestTimeoutSeconds);
+    return request;
+}
+
+Engine::Routine MapMatchingService::QueryMapMatching() {
+    const Core::AppSecrets* secrets = Core::AppSecrets::Instance();
+    if (!secrets || secrets->mapboxAccessToken.empty()) co_return;  // the buffer keeps its positions
+    const std::string token = secrets->mapboxAccessToken;
+
+    const std::vector<std::pair<double, double>> positions = std::move(_buffer);
+    _buffer.clear();
+    std::unique_ptr<Engine::WebRequest> request = BuildRequest(positions, token);
+    _queryInFlight = true;
+    co_await request->Send();
+    _queryInFlight = false;
+
+    const Engine::WebResult& result = request->Result();
+    if (result.success) {
+        ParseResponse(result.body);
+    } else {
+        Engine::Log::Warning("[MapMatching] Request failed: " + Scrubbed(result.error, token) + " — " +
+                             Scrubbed(result.body, token));
+    }
+}
+
+void MapMatchingService::ParseResponse(std::string_view text) {
+    const size_t close = text.rfind("]]");
+    if (close == std::string_view::npos) return;
+    const size_t open = text.rfind('[', close);
+    if (open == std::string_view::npos) return;
+    const std::string_view pair = text.substr(open + 1, close - open - 1);
+    const size_t comma = pair.find(',');
+    if (comma == std::string_view::npos) return;
+    const size_t secondEnd = pair.find(',', comma + 1);
+    const std::string_view second =
+        pair.substr(comma + 1, secondEnd == std::string_view::npos ? std::string_view::npos : secondEnd - comma - 1);
+    double longitude = 0.0;
+    double latitude = 0.0;
+    if (!Engine::TryParseDouble(pair.substr(0, comma), longitude) || !Engine::TryParseDouble(second, latitude)) return;
+    _isMatched = true;
+    _matchedLatitude = latitude;
+    _matchedLongitude = longitude;
+    OnMatchedPositionUpdated.Invoke(latitude, longitude);
+}
+
+}  // namespace Orvanta::Location
