@@ -18,6 +18,7 @@
 #include "Scripts/Intervals/PoliceSpeedTargets.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RoutePolyline.h"
+#include "Scripts/Routing/RouteProgressTracker.h"
 
 namespace Orvanta::Core {
 
@@ -169,11 +170,12 @@ float PolicePresenceService::EstimateEscapeMeters(const RunSession* session) con
 }
 
 float PolicePresenceService::EscapeStartDistance(const RunSession* session) const {
-    // NOTE: the escape starts at the vault waypoint's route distance when the progress tracker
-    // knows it, while the player's side of the gap counts the pedometer distance covered; the
-    // two need not agree. Until the progress tracker is part of the game, the escape starts at
-    // the distance covered.
-    return session ? session->DistanceCoveredMeters : 0.0f;
+    // NOTE: on purpose the escape starts at the vault waypoint's route distance, while the player's
+    // side of the gap counts the pedometer distance covered; the two need not agree.
+    const float covered = session ? session->DistanceCoveredMeters : 0.0f;
+    const Routing::RouteProgressTracker* tracker = Routing::RouteProgressTracker::Instance();
+    if (tracker && tracker->VaultRouteDistanceMeters() >= 0.0f) return tracker->VaultRouteDistanceMeters();
+    return covered;
 }
 
 // --- frame step ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Scripts/Routing/RoutePolyline.h"
 #include "Tests/Pursuit/PursuitFixture.h"
 
 namespace PursuitTest {
@@ -111,6 +112,23 @@ TEST_F(PursuitStart, LowEasyPaceRaisesOnlyTheWorkSpeedToItsFloor) {
     const float before = Police().PoliceRouteDistanceMeters();
     runner().Step();
     EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - before, 0.325f / 4.0f, 1e-3f);
+}
+
+TEST_F(PursuitStart, EscapeStartsAtTheVaultsRouteDistanceWhileThePlayerCountsTheDistanceCovered) {
+    SceneSetup setup;
+    setup.progressTracker = true;
+    Boot(setup);
+    auto session = Core::GameManagerTestAccess::GiveSession(Hub(), MissionTier::VaultRun, RunMode::Standard, 1000.0f);
+    for (int i = 0; i <= 10; ++i) session->RouteWaypoints.emplace_back(0.01 + i * 100.0 / 111195.0, 0.02);
+    session->VaultWaypointIndex = 3;
+    Hub().StartRun();
+    const float vaultAt = Routing::RoutePolyline::BuildCumulativeDistances(session->RouteWaypoints)[3];
+    ASSERT_NEAR(vaultAt, 300.0f, 0.5f);
+    session->DistanceCoveredMeters = vaultAt - 20.0f;  // the pedometer lags the route by 20 m
+    Hub().TriggerVaultEvent();
+    Hub().AssignVaultGold();
+    EXPECT_FLOAT_EQ(Police().PoliceRouteDistanceMeters(), vaultAt - 50.0f);
+    EXPECT_FLOAT_EQ(Police().Distance(), 30.0f / 200.0f);
 }
 
 TEST_F(PursuitStart, ShortRemainingEscapeIsEstimatedAtFiftyMetres) {

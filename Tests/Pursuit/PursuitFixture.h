@@ -37,6 +37,7 @@
 #include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Core/SkillTreeNodeData.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Routing/RouteProgressTracker.h"
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
@@ -144,6 +145,7 @@ struct SceneSetup {
     bool eventController = false;  // a ScriptedEvent on the director's controllers host
     bool roadblock = false;        // a RoadblockController on the host
     bool strayController = false;  // a component that is no controller, listed as a further one
+    bool progressTracker = false;  // a route progress tracker without a fix source
     float calibrationDefaultPace = 2.0f;
     std::vector<std::pair<Core::SkillEffectType, float>> perks;
 };
@@ -193,6 +195,8 @@ protected:
             }
             if (setup.gps) Engine::GameObject::Create("Gps").AddComponent<Location::GpsLocationService>();
             Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
+            if (setup.progressTracker)
+                Engine::GameObject::Create("Progress").AddComponent<Routing::RouteProgressTracker>();
             if (setup.director) {
                 Engine::GameObject& host = Engine::GameObject::Create("SpecialEvents");
                 if (setup.eventController) host.AddComponent<ScriptedEvent>();
