@@ -1,6 +1,7 @@
 #include "App/Scenes.h"
 
 #include "App/ProgressionSceneObjects.h"
+#include "App/PursuitSceneObjects.h"
 #include "Engine/GameObject.h"
 #include "Engine/Scene.h"
 #include "Scripts/Core/AppBootstrap.h"
@@ -27,6 +28,8 @@ void BuildGameScene() {
     hub.AddComponent<Core::GameManager>();
 
     Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
+
+    PursuitSceneObjects::Create();
 }
 
 void RegisterScenes() {

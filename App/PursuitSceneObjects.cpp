@@ -1,0 +1,20 @@
+#include "App/PursuitSceneObjects.h"
+
+#include "Engine/GameObject.h"
+#include "Scripts/Core/PolicePresenceService.h"
+#include "Scripts/Core/RunCalibrationService.h"
+#include "Scripts/SpecialEvents/RoadblockController.h"
+#include "Scripts/SpecialEvents/SpecialEventDirector.h"
+
+namespace Orvanta::App {
+
+void PursuitSceneObjects::Create() {
+    Engine::GameObject& specialEvents = Engine::GameObject::Create("SpecialEvents");
+    specialEvents.AddComponent<SpecialEvents::RoadblockController>();
+    specialEvents.AddComponent<SpecialEvents::SpecialEventDirector>().controllersHost = &specialEvents;
+
+    Engine::GameObject::Create("PolicePresenceService").AddComponent<Core::PolicePresenceService>();
+    Engine::GameObject::Create("RunCalibrationService").AddComponent<Core::RunCalibrationService>();
+}
+
+}  // namespace Orvanta::App
