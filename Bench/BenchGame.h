@@ -1,0 +1,61 @@
+#pragma once
+// BenchGame: the headless game set up as the main job sets it up (seeded random sources, a
+// simulated runner as the location backend, Boot then Game, the headless driver playing the
+// menu and the vault sequence), but stepped frame by frame by the benchmark itself, so that
+// it can measure one stretch of a run (the boot, or frames of the escape) on its own.
+//
+// Logs are not printed; the data folder is a fresh temporary one unless one is given.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "App/HeadlessDriver.h"
+#include "Bench/TempFolder.h"
+#include "Engine/HeadlessRunner.h"
+
+namespace Engine {
+class SimulatedRunnerLocation;
+}
+
+namespace OrvantaBench {
+
+class BenchGame {
+public:
+    enum class Driver { None, DemoRuns };  // DemoRuns: the driver starts demo runs once the menu is up
+
+    struct Settings {
+        uint32_t seed = 1;
+        float dt = 1.0f / 60.0f;
+        Driver driver = Driver::DemoRuns;
+        std::filesystem::path dataDir;  // empty: a fresh temporary folder
+    };
+
+    explicit BenchGame(const Settings& settings);
+    ~BenchGame();
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    // Loads the Boot scene, as the executable does first.
+    void Boot();
+    void Step() { _runner->Step(); }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) { return _runner->RunUntil(done, maxFrames); }
+
+    // The hub is up and in its main menu.
+    static bool AtMainMenu();
+    // The current run is in its Escape and the hub back in InRun (the vault sequence is over).
+    static bool InEscape();
+
+    Orvanta::App::HeadlessDriver* HeadlessDriver() const { return _driver; }
+
+private:
+    Settings _settings;
+    std::optional<TempFolder> _ownFolder;
+    std::unique_ptr<Engine::HeadlessRunner> _runner;
+    Engine::SimulatedRunnerLocation* _runnerLocation = nullptr;  // owned by the location service slot
+    Orvanta::App::HeadlessDriver* _driver = nullptr;
+};
+
+}  // namespace OrvantaBench
