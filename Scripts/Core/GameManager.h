@@ -105,6 +105,28 @@ private:
     bool TryReadGpsStart(double& latitude, double& longitude) const;
     void OnRouteError(const std::string& reason);
 
+    // --- route search, demo route and vault placement (GameManagerRouteGeneration.cpp) -----
+    // The demo tier's fixed route: a new session on it, then route received. No GPS, no web call.
+    void BeginDemoRoute(RunMode mode);
+    // The editor-set definition, else the data asset "DemoRouteDefinition", else the run-time one
+    // built earlier, else one built now from the GPX text asset "Demo/DemoRoute"; null when none.
+    std::shared_ptr<const DemoRouteDefinition> ResolveDemoRouteDefinition();
+    // Up to four loop requests from the start, narrowing on the tier's range; ends in route
+    // received (the fitting or the closest loop) or the route error. Ends at once when `session`
+    // is no longer the current one.
+    Engine::Routine GenerateRouteWithBinarySearch(std::shared_ptr<RunSession> session, double startLatitude,
+                                                  double startLongitude);
+    void OnRouteReceived(std::vector<GpsCoordinate> waypoints);
+    void OnRouteReady();  // vault placement, then OnRouteGenerated
+    // The easy pace the vault placement uses: the calibration service's, 2.0 m/s without one.
+    static float VaultPlacementEasyPaceMs();
+
+public:
+    // The first waypoint (from 1) whose cumulative float32 length reaches `targetMeters`; the last
+    // index when none does; 1 for fewer than two waypoints.
+    static int VaultIndexAtDistance(const std::vector<GpsCoordinate>& waypoints, float targetMeters);
+
+private:
     // --- services this hub reads; each is skipped when that service is absent --------
     bool ReadVaultPerks(VaultPerks& perks) const;
 
