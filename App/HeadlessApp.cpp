@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <thread>
 
 #include "App/HeadlessDriver.h"
 #include "App/Scenes.h"
@@ -16,7 +17,9 @@
 #include "Engine/Random.h"
 #include "Engine/SimulatedRunnerLocation.h"
 #include "Engine/Time.h"
+#include "Engine/WebClient.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Location/MapMatchingService.h"
 #include "Scripts/Routing/RouteService.h"
 
 namespace Orvanta::App {
@@ -55,12 +58,16 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
     if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
     if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
     if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
+    if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
     Engine::Random::Shared().InitState(result.seed);
 
     const Core::GpsCoordinate start = StartPosition(options);
     Engine::SimulatedRunnerLocation::Settings gps;
     gps.path = {{start.Latitude, start.Longitude}};
     gps.noiseSigmaMeters = options.noise;
+    // A receiver's error wanders over tens of seconds; independent errors each second would make
+    // every fix look like a step of several metres.
+    gps.noiseCorrelationSeconds = 20.0;
     gps.seed = result.seed;
     gps.speedMetersPerSecond = 0.0f;
     auto location = std::make_unique<Engine::SimulatedRunnerLocation>(gps);
@@ -111,7 +118,13 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         // Every run ends by the driver's own limits; this bound only guards against a stuck loop.
         const double maxSeconds = 120.0 + options.runs * (4.0 * 3600.0 + 300.0);
         const int maxFrames = static_cast<int>(std::min(2.0e9, maxSeconds / options.dt));
-        runner.RunUntil([&] { return driver.IsFinished(); }, maxFrames);
+        for (int frame = 0; frame < maxFrames && !driver.IsFinished(); ++frame) {
+            runner.Step();
+            // NOTE: simulated frames run far faster than real time; while a web request is open,
+            // give the network real time so that answers arrive before game-time waits run out.
+            if (Engine::WebClient::Instance().ActiveCount() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         result.runs = driver.Reports();
         result.exitCode = driver.IsFinished() ? driver.ExitCode() : 4;
     }

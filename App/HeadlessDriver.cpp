@@ -100,9 +100,10 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     bool routeGenerated = false;
     hub->OnRouteGenerated.Add(this, [&routeGenerated] { routeGenerated = true; });
     hub->StartRouteGeneration(settings.tier, settings.mode);
-    co_await WaitAtMost(settings.maxWaitSeconds, [&routeGenerated] {
+    // No limit of our own: every route request ends by its time-out, and then the search ends.
+    co_await Engine::WaitUntil([&routeGenerated] {
         auto* h = Core::GameManager::Instance();
-        return routeGenerated || !h || h->CurrentState() == Core::GameState::MainMenu;
+        return routeGenerated || !h || h->CurrentState() != Core::GameState::GeneratingRoute;
     });
     hub = Core::GameManager::Instance();
     if (hub) hub->OnRouteGenerated.Remove(this);

@@ -8,6 +8,9 @@
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Location/MapMatchingService.h"
+#include "Scripts/Routing/OffRouteMonitor.h"
+#include "Scripts/Routing/RouteProgressTracker.h"
 
 namespace Orvanta::App {
 
@@ -27,7 +30,12 @@ void BuildGameScene() {
     Engine::GameObject& hub = Engine::GameObject::Create("GameManager");
     hub.AddComponent<Core::GameManager>();
 
-    Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
+    auto& gps = Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
+    Engine::GameObject::Create("MapMatchingService").AddComponent<Location::MapMatchingService>();
+
+    Engine::GameObject& route = Engine::GameObject::Create("Route");
+    route.AddComponent<Routing::RouteProgressTracker>().locationService = &gps;
+    route.AddComponent<Routing::OffRouteMonitor>();
 
     PursuitSceneObjects::Create();
 }

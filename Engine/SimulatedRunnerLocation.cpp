@@ -170,9 +170,21 @@ float SimulatedRunnerLocation::CurrentSpeed() const { return _atEnd ? 0.0f : _sp
 
 void SimulatedRunnerLocation::IssueFix() {
     const double now = Time::timeAsDouble();
-    const double north = _settings.noiseSigmaMeters * NextGaussian();
-    const double east = _settings.noiseSigmaMeters * NextGaussian();
-    const GeoPoint measured = GeoMath::OffsetMeters(TruePosition(), north, east);
+    const double sigma = _settings.noiseSigmaMeters;
+    const double g1 = NextGaussian();
+    const double g2 = NextGaussian();
+    if (_settings.noiseCorrelationSeconds <= 0.0 || !_noisePrimed) {
+        _noiseNorth = sigma * g1;
+        _noiseEast = sigma * g2;
+        _noisePrimed = true;
+    } else {
+        // Each axis: e' = rho e + sqrt(1 - rho^2) sigma g, whose spread stays sigma.
+        const double rho = std::exp(-FixIntervalSeconds / _settings.noiseCorrelationSeconds);
+        const double innovation = sigma * std::sqrt(1.0 - rho * rho);
+        _noiseNorth = rho * _noiseNorth + innovation * g1;
+        _noiseEast = rho * _noiseEast + innovation * g2;
+    }
+    const GeoPoint measured = GeoMath::OffsetMeters(TruePosition(), _noiseNorth, _noiseEast);
     _lastData.latitude = static_cast<float>(measured.latitude);
     _lastData.longitude = static_cast<float>(measured.longitude);
     _lastData.horizontalAccuracy = _settings.reportedAccuracyMeters;

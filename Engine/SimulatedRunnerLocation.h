@@ -30,6 +30,9 @@ public:
         std::vector<GeoPoint> path;
         float speedMetersPerSecond = 2.8f;  // until a speed callback says otherwise
         double noiseSigmaMeters = 3.0;      // standard deviation, north and east each
+        // 0: every fix's error is drawn anew. Above 0: the error wanders as a real receiver's does
+        // (first-order Gauss-Markov with this time constant), keeping the same standard deviation.
+        double noiseCorrelationSeconds = 0.0;
         float reportedAccuracyMeters = 5.0f;
         uint64_t seed = 1;
         PathEnd atPathEnd = PathEnd::Stop;
@@ -92,6 +95,9 @@ private:
     float _desiredAccuracy = 0.0f;
     float _updateDistance = 0.0f;
     uint64_t _rngState;
+    bool _noisePrimed = false;
+    double _noiseNorth = 0.0;
+    double _noiseEast = 0.0;
 };
 
 }  // namespace Engine

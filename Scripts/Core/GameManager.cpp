@@ -225,19 +225,11 @@ void GameManager::StartRouteGeneration(MissionTier tier, RunMode mode) {
     _routeSearch = StartRoutine(GenerateRouteRoutine(session, latitude, longitude));
 }
 
-void GameManager::StartDemoRouteGeneration(RunMode /*mode*/) {
-    // The demo route (its asset, or one built from the GPX text) plugs in here.
-    OnRouteError(
-        "Demo route not configured — assign DemoRouteDefinition or run Orvanta → Content → Import Demo Route from "
-        "GPX.");
-}
+void GameManager::StartDemoRouteGeneration(RunMode mode) { BeginDemoRoute(mode); }
 
-Engine::Routine GameManager::GenerateRouteRoutine(std::shared_ptr<RunSession> session, double /*startLatitude*/,
-                                                  double /*startLongitude*/) {
-    // The route search plugs in here: up to four loop requests to the routing service from the start
-    // position, narrowing on the tier's range, then the route and the vault placement.
-    if (_currentSession != session) co_return;
-    OnRouteError("Route generation failed — no usable route after 4 attempts.");
+Engine::Routine GameManager::GenerateRouteRoutine(std::shared_ptr<RunSession> session, double startLatitude,
+                                                  double startLongitude) {
+    return GenerateRouteWithBinarySearch(std::move(session), startLatitude, startLongitude);
 }
 
 void GameManager::OnRouteError(const std::string& reason) {

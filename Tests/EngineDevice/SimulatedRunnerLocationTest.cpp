@@ -170,6 +170,31 @@ TEST_F(SimulatedRunnerLocationTest, NoiseHasTheConfiguredSigmaPerAxis) {
     EXPECT_NEAR(std::sqrt(sumE2 / fixes - meanE * meanE), 5.0, 0.35);
 }
 
+TEST_F(SimulatedRunnerLocationTest, CorrelatedNoiseKeepsItsSigmaButWandersSlowly) {
+    SimulatedRunnerLocation::Settings settings;
+    settings.path = NorthPath(1000.0);
+    settings.speedMetersPerSecond = 0.0f;
+    settings.noiseSigmaMeters = 3.0;
+    settings.noiseCorrelationSeconds = 20.0;
+    settings.seed = 9;
+    SimulatedRunnerLocation runner(settings);
+    runner.Start(10.0f, 3.0f);
+
+    const GeoPoint truth = runner.TruePosition();
+    double sum2 = 0.0, step2 = 0.0, previous = 0.0;
+    const int fixes = 20000;
+    for (int i = 0; i < fixes; ++i) {
+        if (i > 0) DeviceTest::StepFrames(4, 0.25f);
+        const double north = (runner.LastData().latitude - truth.latitude) * MetersPerDegreeLat;
+        sum2 += north * north;
+        if (i > 0) step2 += (north - previous) * (north - previous);
+        previous = north;
+    }
+    EXPECT_NEAR(std::sqrt(sum2 / fixes), 3.0, 0.5) << "the same spread as independent noise";
+    // Independent errors would jump by sigma * sqrt(2) = 4.2 m a fix; these by sigma * sqrt(2 (1 - e^-1/20)) = 0.94 m.
+    EXPECT_NEAR(std::sqrt(step2 / (fixes - 1)), 0.94, 0.1);
+}
+
 TEST_F(SimulatedRunnerLocationTest, StopsAtThePathEndOrLoopsAlongTheClosingSegment) {
     // A 100 m by 100 m square given open (four corners): looping closes it.
     const double d = 100.0 / MetersPerDegreeLat;
