@@ -10,7 +10,10 @@ namespace {
 
 const std::regex& TrkPtRegex() {
     // Built once, at first use; "optimize" compiles it for repeated matching.
-    static const std::regex pattern(R"re(<trkpt\s+lat="([^"]+)"\s+lon="([^"]+)")re",
+    // NOTE: every repetition is bounded: the regex engine recurses once per character a repetition
+    // takes, so an unbounded one over outside text (a huge attribute, a long run of spaces) can
+    // exhaust the stack. No real coordinate needs more than 64 characters.
+    static const std::regex pattern(R"re(<trkpt\s{1,256}lat="([^"]{1,64})"\s{1,256}lon="([^"]{1,64})")re",
                                     std::regex::ECMAScript | std::regex::optimize);
     return pattern;
 }

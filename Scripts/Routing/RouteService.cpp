@@ -144,7 +144,7 @@ std::optional<std::vector<GpsCoordinate>> RouteService::ParseLineStringCoordinat
         return std::nullopt;
     }
     const size_t outer = FindMemberValue(answer, geometry, "coordinates");
-    if (outer == std::string_view::npos || answer[outer] != '[') return std::nullopt;
+    if (outer >= answer.size() || answer[outer] != '[') return std::nullopt;  // npos, or cut off after the key
     // NOTE: the first pair must open inside the outer array; an empty array must not let the
     // search run on into whatever follows the geometry.
     size_t pos = SkipSpace(answer, outer + 1);

@@ -123,3 +123,17 @@ TEST_F(ShippedDemoRoute, IsAClosedLoopOfAbout1050MetresFromTheFallbackCoordinate
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GpxRouteParser, HugeAttributesAndSpaceRunsAreSkippedWithoutExhaustingTheStack) {
+    const std::string hugeValue = "<trkpt lat=\"" + std::string(100000, '1') + "\" lon=\"2\"/>";
+    const std::string hugeSpace = "<trkpt" + std::string(100000, ' ') + "lat=\"1\" lon=\"2\"/>";
+    EXPECT_TRUE(Orvanta::Routing::GpxRouteParser::ParseTrackPoints(hugeValue).empty());
+    EXPECT_TRUE(Orvanta::Routing::GpxRouteParser::ParseTrackPoints(hugeSpace).empty());
+    const auto ok = Orvanta::Routing::GpxRouteParser::ParseTrackPoints(hugeValue + R"(<trkpt lat="52.5" lon="13.4"/>)");
+    ASSERT_EQ(ok.size(), 1u) << "a malformed point is skipped, the next one still read";
+    EXPECT_DOUBLE_EQ(ok[0].Latitude, 52.5);
+}
+
+}  // namespace

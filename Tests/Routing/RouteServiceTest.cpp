@@ -225,3 +225,12 @@ TEST(RouteAnswerScan, AnswerWithoutLineStringLogsItsWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RouteAnswerScan, AnAnswerCutOffRightAfterTheCoordinatesKeyIsNoRoute) {
+    for (const char* torn : {R"({"type":"LineString","coordinates":)", R"({"type":"LineString","coordinates":   )"})
+        EXPECT_FALSE(Orvanta::Routing::RouteService::ParseLineStringCoordinates(torn)) << torn;
+}
+
+}  // namespace
