@@ -2,6 +2,7 @@
 // preconditions that make a call do nothing, and the end of a run paid and counted once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "Engine/GameObject.h"
 #include "Engine/HeadlessRunner.h"
 #include "Engine/Log.h"
+#include "Engine/Paths.h"
 #include "Engine/Random.h"
+#include "Engine/Resources.h"
 #include "Engine/Scene.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/MissionTierDatabase.h"
@@ -430,8 +433,15 @@ TEST_F(GameManagerTest, RouteGenerationWithoutGpsReturnsToMainMenu) {
 }
 
 TEST_F(GameManagerTest, MissingDemoRouteFromMainMenuRaisesNoStateChange) {
+    // An assets folder without the shipped demo route.
+    const auto noAssets = std::filesystem::temp_directory_path() / "orvanta-no-assets";
+    std::filesystem::create_directories(noAssets);
+    Engine::Paths::SetAssetsPath(noAssets);
+    Engine::Resources::UnloadAll();
     Engine::LogCapture log;
     hub->StartRouteGeneration(MissionTier::DemoRun, RunMode::GhostProtocol);
+    Engine::Paths::Reset();
+    Engine::Resources::UnloadAll();
     EXPECT_EQ(recorder->events, Events{});
     EXPECT_EQ(hub->CurrentSession(), nullptr);
     EXPECT_TRUE(log.Contains("[GameManager] Route generation failed: Demo route not configured")) << log.Joined();
