@@ -148,6 +148,13 @@ bool IsAllocatorFrame(const std::string& function) {
            function.find("(anonymous namespace)::Counted") != std::string::npos;
 }
 
+// The standard library's own frames (containers, strings, paths, smart pointers).
+bool IsLibraryFrame(const std::string& function) {
+    for (const char* prefix : {"std::", "void std::", "__gnu_cxx::", "??", "operator delete"})
+        if (function.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 namespace OrvantaBench {
@@ -195,33 +202,60 @@ std::string AllocationCounter::Report(int maxStacks, int maxFrames) {
     }
     const auto blocks = Symbolize(queries);
 
-    std::string out;
-    char header[160];
-    std::snprintf(header, sizeof header, "%llu allocations captured in %zu distinct stacks shown (%llu unrecorded)\n",
-                  static_cast<unsigned long long>(g_captured), stacks.size(),
-                  static_cast<unsigned long long>(g_unrecorded));
-    out += header;
+    // Each stack's frames as "function  [file:line]", allocator and standard-library frames at
+    // the top left out, so the first frame shown is the code that asked for the memory.
+    struct Shown {
+        uint64_t count;
+        std::vector<std::string> frames;
+    };
+    std::vector<Shown> shownStacks;
     size_t query = 0;
     for (const CapturedStack* stack : stacks) {
-        std::snprintf(header, sizeof header, "--- %llu x\n", static_cast<unsigned long long>(stack->count));
-        out += header;
-        int shown = 0;
-        bool pastAllocator = false;
+        Shown shown{stack->count, {}};
+        bool pastLibrary = false;
         for (int i = 0; i < stack->depth; ++i, ++query) {
             const auto& lines = blocks[query];
             // Pairs of (function, file:line:column), the innermost inlined call first.
-            for (size_t l = 0; l + 1 < lines.size() && shown < maxFrames; l += 2) {
-                if (!pastAllocator) {
-                    if (IsAllocatorFrame(lines[l]) || i == 0) continue;
-                    pastAllocator = true;
+            for (size_t l = 0; l + 1 < lines.size(); l += 2) {
+                if (!pastLibrary) {
+                    if (i == 0 || IsAllocatorFrame(lines[l]) || IsLibraryFrame(lines[l])) continue;
+                    pastLibrary = true;
                 }
+                if (static_cast<int>(shown.frames.size()) >= maxFrames) break;
                 std::string where = lines[l + 1];
-                if (const auto slash = where.rfind("/work/main/"); slash != std::string::npos)
-                    where = where.substr(slash + 11);
-                out += "    " + lines[l].substr(0, 150) + "  [" + where + "]\n";
-                ++shown;
+                if (const auto root = where.rfind("/work/main/"); root != std::string::npos)
+                    where = where.substr(root + 11);
+                shown.frames.push_back(lines[l].substr(0, 140) + "  [" + where + "]");
             }
         }
+        shownStacks.push_back(std::move(shown));
+    }
+
+    std::string out;
+    char header[200];
+    std::snprintf(header, sizeof header, "%llu allocations captured (%llu in stacks beyond the table)\n",
+                  static_cast<unsigned long long>(g_captured), static_cast<unsigned long long>(g_unrecorded));
+    out += header;
+    // By origin: the first frame of our own code in each stack.
+    std::vector<std::pair<std::string, uint64_t>> origins;
+    for (const Shown& shown : shownStacks) {
+        const std::string origin = shown.frames.empty() ? std::string("?") : shown.frames.front();
+        auto it = std::find_if(origins.begin(), origins.end(), [&](const auto& o) { return o.first == origin; });
+        if (it == origins.end())
+            origins.emplace_back(origin, shown.count);
+        else
+            it->second += shown.count;
+    }
+    std::sort(origins.begin(), origins.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    out += "by origin (of the stacks shown):\n";
+    for (const auto& [origin, count] : origins) {
+        std::snprintf(header, sizeof header, "  %8llu  ", static_cast<unsigned long long>(count));
+        out += header + origin + "\n";
+    }
+    for (const Shown& shown : shownStacks) {
+        std::snprintf(header, sizeof header, "--- %llu x\n", static_cast<unsigned long long>(shown.count));
+        out += header;
+        for (const std::string& frame : shown.frames) out += "    " + frame + "\n";
     }
     if (wasCapturing) g_capturing.store(true);
     return out;

@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Kills = 12;
+constexpr int Kills = 24;
 constexpr double FirstReportLimitSeconds = 30.0;  // the first child's run, at most
 constexpr double StartNoKillAfterSeconds = 40.0;  // no new child after this much of the test
 constexpr uint32_t MomentsSeed = 20260611u;
