@@ -310,4 +310,44 @@ TEST_F(BootSequence, UnsuccessfulFetchKeepsDefaults) {
     EXPECT_TRUE(RemoteConfigService::MapMatchingEnabled());
 }
 
+// Each start caches what the client holds then: the value activated at an earlier start when the
+// fetch fails, but nothing at all when even the defaults could not be set.
+TEST_F(BootSequence, LaterStartsCacheTheEarlierActivatedValueUnlessTheDefaultsFail) {
+    WriteRemoteConfig(R"({"map_matching_enabled": false})");
+    Engine::RemoteConfigClient::Reset();
+    StartBoot();
+    ASSERT_GT(RunUntilGame(), 0);
+    ASSERT_FALSE(RemoteConfigService::MapMatchingEnabled());
+
+    struct Case {
+        const char* what;
+        Engine::RemoteConfigClient::DesktopScript script;
+        const char* warning;
+        bool flag;
+        bool cached;  // the start-up read the client and logged the "Ready" line
+    };
+    Engine::RemoteConfigClient::DesktopScript failedFetch;
+    failedFetch.fetch = ScriptedOutcome::Fault;
+    Engine::RemoteConfigClient::DesktopScript failedDefaults;
+    failedDefaults.setDefaults = ScriptedOutcome::Fault;
+    const Case cases[] = {
+        {"fetch fails", failedFetch, "[RemoteConfig] Fetch failed — using defaults. ", false, true},
+        {"defaults fail", failedDefaults, "[RemoteConfig] SetDefaults failed — using hardcoded fallbacks. ", true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The next application start: static state as at load, a new client over the same cache.
+        _runner.reset();
+        RemoteConfigService::ResetStaticState();
+        Engine::RemoteConfigClient::SetBackend(Engine::RemoteConfigClient::CreateDesktopBackend(c.script));
+        Engine::LogCapture log;
+        StartBoot();
+        ASSERT_GT(RunUntilGame(), 0) << log.Joined();
+        EXPECT_TRUE(log.Contains(c.warning)) << log.Joined();
+        EXPECT_EQ(RemoteConfigService::MapMatchingEnabled(), c.flag);
+        EXPECT_EQ(log.Contains("[RemoteConfig] Ready. "), c.cached) << log.Joined();
+    }
+}
+
 }  // namespace
