@@ -79,11 +79,13 @@ void DailyJobService::Awake() {
 }
 
 void DailyJobService::Start() {
-    // NOTE: no re-synchronisation here. Right after a new day is drawn it would change nothing;
-    // on a restart later the same day its only effect would be to redraw against tiers opened
-    // since the draw, throwing away the day's progress and claims and handing out fresh,
-    // claimable jobs for nothing more than restarting. Perk changes re-synchronise when they
-    // happen (OnNodeUnlocked, RefreshAfterPerkChange), so nothing is left for a start to catch up.
+    // NOTE: no re-synchronisation here. Right after a new day is drawn it would change nothing,
+    // and slot-count changes re-synchronise when they happen (OnNodeUnlocked,
+    // RefreshAfterPerkChange). On a restart later the same day its only effect would be to
+    // reshuffle against tiers opened since the draw: a larger eligible pool reorders the whole
+    // shuffle, so most of the day's jobs would drop out with their progress and claims, and the
+    // fresh ones appended in their place could be completed and claimed again, all for nothing
+    // more than restarting.
     SeedNewDayIfNeeded();
     if (auto* tree = SkillTreeService::Instance()) {
         tree->OnNodeUnlocked.Add(this, &DailyJobService::HandleNodeUnlocked);

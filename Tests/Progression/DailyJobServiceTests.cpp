@@ -175,9 +175,19 @@ TEST_F(DailyJobServiceTest, ARestartLaterTheSameDayKeepsTheDrawEvenWithMoreTiers
     ASSERT_TRUE(Jobs().TryClaimJob(first.front()));
     ASSERT_TRUE(Tree().TryUnlock(streetSpine));
     ASSERT_NE(Jobs().WantedTemplates("2026-01-15").front()->TemplateId, first.front()) << "the larger pool differs";
+    auto progressOf = [] {
+        std::vector<std::string> states;
+        for (const auto& state : Profile().ActiveJobs()) {
+            states.push_back(state->TemplateId + " " + std::to_string(state->Progress) + " " +
+                             std::to_string(state->IsComplete) + std::to_string(state->IsClaimed));
+        }
+        return states;
+    };
+    const auto progressBefore = progressOf();
 
     BootJobs();
     EXPECT_EQ(StoredIds(), first) << "no redraw: a restart must not hand out fresh jobs";
+    EXPECT_EQ(progressOf(), progressBefore) << "every job keeps its progress, completion and claim";
     EXPECT_TRUE(State(first.front())->IsClaimed);
     EXPECT_FALSE(Jobs().TryClaimJob(first.front()));
 }
