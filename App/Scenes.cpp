@@ -16,10 +16,12 @@ namespace Orvanta::App {
 
 void BuildBootScene() {
     Engine::GameObject& boot = Engine::GameObject::Create("AppBootstrap");
-    boot.AddComponent<Core::AppBootstrap>();
+    // NOTE: the configuration service first: AppBootstrap's Awake adds one when none has claimed
+    // the instance yet, and the builder's own would then remove itself with its settings.
     auto& config = boot.AddComponent<Core::RemoteConfigService>();
     config.fetchInEditor = false;
     config.minimumFetchIntervalHours = 0.0f;
+    boot.AddComponent<Core::AppBootstrap>();
 }
 
 void BuildGameScene() {

@@ -351,3 +351,19 @@ TEST_F(BootSequence, LaterStartsCacheTheEarlierActivatedValueUnlessTheDefaultsFa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BootScene, TheBuildersConfigurationServiceIsTheOneThatLives) {
+    Engine::HeadlessRunner runner(1.0f / 64.0f);
+    Orvanta::App::RegisterScenes();
+    runner.LoadScene(Orvanta::App::BootSceneIndex);
+    runner.Step();
+    auto services = Engine::FindObjectsByType<Orvanta::Core::RemoteConfigService>(Engine::FindObjectsInactive::Include);
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(Orvanta::Core::RemoteConfigService::Instance(), services.front());
+    EXPECT_FALSE(services.front()->fetchInEditor) << "the builder's settings took effect";
+    Engine::SceneManager::ClearRegisteredScenes();
+}
+
+}  // namespace
