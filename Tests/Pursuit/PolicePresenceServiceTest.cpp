@@ -1,6 +1,6 @@
 // The police pursuit: its start (speeds, escape estimate, first segment), the gap and heat, the
-// frozen states, the frame-step cap, the encounter threshold, catches and their penalties, and the
-// special-event hold and catch-up.
+// frozen states, the frame-step cap, the encounter threshold, catches (with the spatial check) and
+// their penalties, the special-event hold and catch-up, and the demo run's late Work beat and release.
 #include <cmath>
 #include <vector>
 
@@ -326,6 +326,94 @@ TEST_F(PursuitCatch, SecondCatchRaisesForcedEndThenAbortsTheRunWithoutAPenalty) 
     EXPECT_FALSE(Police().IsActive());
     Police().ForceCatch();  // inactive: nothing
     EXPECT_EQ(rec.forcedEnd, 1);
+}
+
+TEST_F(PursuitCatch, ClosedGapCatchesOnlyOnceThePlayerIsNearThePolicePoint) {
+    SceneSetup setup;
+    setup.gps = true;
+    Boot(setup);
+    Recorder rec;
+    rec.Listen(Police());
+    auto session = StartEscape(MissionTier::VaultRun, RunMode::Standard, 6000.0f, 1000.0f, 500);
+    const Location::GpsLocationService& gps = *Location::GpsLocationService::Instance();
+    // Routes north of the player whose far end (where the police point sits, 1000 m and more
+    // along a short route) lies `meters` from the player.
+    const auto routeEndingAt = [&gps](double meters) {
+        const double degreesPerMeter = 1.0 / 111194.93;
+        return std::vector<Core::GpsCoordinate>{{gps.Latitude() - 5.0 * degreesPerMeter, gps.Longitude()},
+                                                {gps.Latitude() + meters * degreesPerMeter, gps.Longitude()}};
+    };
+    session->RouteWaypoints = routeEndingAt(40.0);
+    Pin().heatPercent = 110.0f;  // closed
+    runner().RunFrames(8 * 3);
+    EXPECT_EQ(rec.caught, 0);
+    EXPECT_EQ(Police().Distance(), 0.0f);
+
+    session->RouteWaypoints = routeEndingAt(25.0);  // a new route is measured again
+    runner().Step();
+    EXPECT_EQ(rec.caught, 1);
+
+    // A route of one waypoint is no route to measure: the check passes, whatever the distance.
+    session->RouteWaypoints = {{gps.Latitude() + 0.01, gps.Longitude()}};
+    runner().RunFrames(9);  // 1.125 s closed again
+    EXPECT_EQ(rec.caught, 1);
+    runner().Step();
+    EXPECT_EQ(rec.forcedEnd, 1);
+}
+
+class PursuitDemo : public PursuitFixture {};
+
+TEST_F(PursuitDemo, LateWorkBeatIsAnnouncedOnceAtItsDistanceAndRunsAtWorkSpeed) {
+    Boot({});
+    Recorder rec;
+    rec.Listen(Police());
+    Engine::LogCapture log;
+    // Demo protocol (40, 70) over an estimate of 910 m / 2 m/s = 455 s: Work 0, Recovery 1,
+    // Work 2, Recovery 3 [150, 220), Work 4 ...; at 4 m/s from 140 m the runner reaches 800 m at 165 s.
+    StartDemoEscape(1050.0f, 140.0f);
+    Runner().speedMs = 4.0f;
+    runner().RunFrames(8 * 165 - 1);
+    ASSERT_EQ(rec.segments.back().Index, 3);
+    runner().Step();
+    ASSERT_EQ(rec.segments.back().Index, PolicePresenceService::DemoLateWorkSegmentIndex);
+    EXPECT_EQ(rec.segments.back(), IntervalSegment(IntervalIntensity::Work, 165.0f, 40.0f, 9001));
+    EXPECT_TRUE(log.ContainsExact("[PolicePresenceService] Demo late Work beat at 800 m (target 800 m, 40s)."))
+        << log.Joined();
+    EXPECT_TRUE(Police().IsSurging());
+    const float before = Police().PoliceRouteDistanceMeters();
+    runner().Step();  // inside the timeline's Recovery 3, the beat drives the police at Work speed
+    EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - before, 4.7f / 8.0f, 1e-4f);
+
+    // Its 40 s count from the firing frame on: 320 frames later the timeline's segment at that time
+    // takes over, and the beat never returns.
+    runner().RunFrames(8 * 40 - 3);
+    EXPECT_EQ(rec.segments.back().Index, PolicePresenceService::DemoLateWorkSegmentIndex);
+    runner().Step();
+    EXPECT_EQ(rec.segments.back(), IntervalSegment(IntervalIntensity::Recovery, 150.0f, 70.0f, 3));
+    runner().RunFrames(8 * 60);
+    int beats = 0;
+    for (const IntervalSegment& s : rec.segments) beats += s.Index == PolicePresenceService::DemoLateWorkSegmentIndex;
+    EXPECT_EQ(beats, 1);
+}
+
+TEST_F(PursuitDemo, ReleaseDuringTheHeldWorkSegmentSkipsToItsEndAndSetsTheDemoGap) {
+    Boot({});
+    Recorder rec;
+    rec.Listen(Police());
+    auto session = StartDemoEscape(1050.0f, 140.0f);
+    Runner().speedMs = 4.0f;
+    runner().RunFrames(8 * 120);  // inside Work 2 [110, 150)
+    ASSERT_EQ(rec.segments.back().Index, 2);
+    Police().EnterSpecialEventMode();
+    Police().SetSpecialEventCatchUpPaused(false);
+    runner().RunFrames(8 * 5);
+    const size_t distances = rec.distances.size();
+    Police().ExitSpecialEventMode();
+    EXPECT_EQ(rec.segments.back(), IntervalSegment(IntervalIntensity::Recovery, 150.0f, 70.0f, 3));
+    EXPECT_FLOAT_EQ(session->DistanceCoveredMeters - Police().PoliceRouteDistanceMeters(), 30.0f);
+    EXPECT_FLOAT_EQ(Police().Distance(), 30.0f / 200.0f);
+    EXPECT_GT(rec.distances.size(), distances);
+    EXPECT_EQ(rec.distances.back(), Police().Distance());
 }
 
 class PursuitSpecialEvent : public PursuitFixture {};

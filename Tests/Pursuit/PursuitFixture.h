@@ -28,6 +28,7 @@
 #include "Engine/Scene.h"
 #include "Engine/ScriptedLocationService.h"
 #include "Engine/Time.h"
+#include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PerkService.h"
 #include "Scripts/Core/PlayerProfileService.h"
@@ -247,6 +248,22 @@ protected:
         Hub().TriggerVaultEvent();
         Hub().AssignVaultGold();
         session->GoldEarned = gold;
+        Hub().TransitionToEscape();
+        return session;
+    }
+
+    // A demo run with the given demo route (its beats at their defaults unless changed), to the
+    // vault at `coveredMeters` and back to InRun, as StartEscape does.
+    std::shared_ptr<RunSession> StartDemoEscape(
+        float routeMeters, float coveredMeters,
+        std::shared_ptr<const Core::DemoRouteDefinition> demoRoute = std::make_shared<Core::DemoRouteDefinition>()) {
+        auto session =
+            Core::GameManagerTestAccess::GiveSession(Hub(), MissionTier::DemoRun, RunMode::Standard, routeMeters);
+        session->DemoRoute = std::move(demoRoute);
+        Hub().StartRun();
+        session->DistanceCoveredMeters = coveredMeters;
+        Hub().TriggerVaultEvent();
+        Hub().AssignVaultGold();
         Hub().TransitionToEscape();
         return session;
     }

@@ -1,6 +1,7 @@
 // The special-event director with a scripted event of the test's own: the schedule per mode and
 // escape length, one event per eligible Work segment after the skipped first one, the hacker
-// window, a failed event turned into a catch, cancellation by pause, and the inert roadblock.
+// window, a failed event turned into a catch, cancellation by pause, the inert roadblock, and the
+// demo run's forced count, skip flag and helicopter-only choice.
 #include <set>
 #include <string>
 #include <vector>
@@ -199,6 +200,42 @@ TEST_F(DirectorTest, RoadblockIsNeverEligibleSoEveryAttemptWarns) {
     EXPECT_EQ(log.Count(Engine::LogType::Warning), 2) << log.Joined();
     EXPECT_TRUE(log.ContainsExact("[SpecialEventDirector] No eligible special-event controller for this tier."));
     EXPECT_FALSE(Director().HasActiveEvent());
+}
+
+TEST_F(DirectorTest, DemoRunTakesItsCountAndSkipFromTheDemoRouteAndOnlyEverPicksTheHelicopter) {
+    SceneSetup setup = WithEvent();
+    setup.progression = true;
+    setup.perks = {{Core::SkillEffectType::HelicopterJammer, 0.0f}};
+    struct Case {
+        int forcedCount;
+        bool skipFirst;
+    };
+    for (const Case& c : {Case{3, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.forcedCount);
+        Boot(setup);
+        auto demo = std::make_shared<Core::DemoRouteDefinition>();
+        demo->forceHelicopterCount = c.forcedCount;
+        demo->skipFirstWorkSegment = c.skipFirst;
+        // Without the demo's skip flag the director's own (on) would hold back Work 0.
+        Director().skipFirstWorkSegment = true;
+        Engine::LogCapture log;
+        StartDemoEscape(9000.0f, 140.0f, demo);
+        EXPECT_EQ(Director().TargetSpecialCount(), c.forcedCount);
+        EXPECT_TRUE(log.ContainsExact(
+            "[SpecialEventDirector] Demo run — forced helicopter count: " + std::to_string(c.forcedCount) + "."))
+            << log.Joined();
+        ASSERT_TRUE(Core::PerkService::Instance()->HasHelicopterJammer());
+        EXPECT_FALSE(Director().HasHelicopterJammerPerk());  // owned, but hidden in the demo
+        // The pursuit announced Work 0: skipped silently, or tried at once. The eligible scripted
+        // event is no helicopter, so a demo run starts nothing.
+        const int warningsAfterWork0 = c.skipFirst ? 0 : 1;
+        EXPECT_EQ(log.Count(Engine::LogType::Warning), warningsAfterWork0) << log.Joined();
+        Segment(Work(2));
+        EXPECT_EQ(log.Count(Engine::LogType::Warning), warningsAfterWork0 + 1);
+        EXPECT_TRUE(log.ContainsExact("[SpecialEventDirector] Demo run requires HelicopterController."));
+        EXPECT_TRUE(Event().activations.empty());
+        EXPECT_FALSE(Director().HasActiveEvent());
+    }
 }
 
 TEST_F(DirectorTest, MissingOrWrongControllersAreReported) {
