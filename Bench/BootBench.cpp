@@ -57,5 +57,13 @@ void BM_BootToMainMenu(benchmark::State& state) {
     state.SetLabel(existingProfile ? "existing profile" : "fresh profile");
 }
 BENCHMARK(BM_BootToMainMenu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The first boot of a process also loads and parses the shipped assets that later boots find
+// cached; it is that first boot only when run alone: --benchmark_filter=BM_FirstBootInProcess.
+BENCHMARK(BM_BootToMainMenu)
+    ->Name("BM_FirstBootInProcess")
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

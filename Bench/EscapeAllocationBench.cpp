@@ -13,6 +13,7 @@
 
 #include "Bench/AllocationCounter.h"
 #include "Bench/BenchGame.h"
+#include "Scripts/Location/GpsLocationService.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ void BM_EscapeSteadyStateAllocations(benchmark::State& state) {
     }
     for (int i = 0; i < SettleFrames; ++i) game.Step();
 
+    // How many fixes the route components handle in the window (they cost per fix, not per frame).
+    int fixes = 0;
+    static const int fixCounterKey = 0;
+    auto* gps = Orvanta::Location::GpsLocationService::Instance();
+    if (gps) gps->OnLocationUpdated.Add(&fixCounterKey, [&fixes](double, double) { ++fixes; });
+
     const char* stacks = std::getenv("ORVANTA_ALLOC_STACKS");
     const bool capture = stacks && std::strcmp(stacks, "0") != 0;
     if (capture) AllocationCounter::StartCapture();
@@ -44,6 +51,7 @@ void BM_EscapeSteadyStateAllocations(benchmark::State& state) {
     }
     const uint64_t count = AllocationCounter::Count() - countBefore;
     const uint64_t bytes = AllocationCounter::Bytes() - bytesBefore;
+    if (auto* live = Orvanta::Location::GpsLocationService::Instance()) live->OnLocationUpdated.Remove(&fixCounterKey);
     if (capture) {
         AllocationCounter::StopCapture();
         std::fprintf(stderr, "%s", AllocationCounter::Report(16, 16).c_str());
@@ -53,6 +61,7 @@ void BM_EscapeSteadyStateAllocations(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(count) / frames;
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
     state.counters["allocs_total"] = static_cast<double>(count);
+    state.counters["fixes_per_s"] = fixes / (frames / 60.0);
     // A run that finished or was caught inside the window measured more than the escape.
     state.SetLabel(leftEscape ? "left the escape during the window" : "whole window in the escape");
 }
