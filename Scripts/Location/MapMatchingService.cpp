@@ -9,6 +9,7 @@
 #include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
+#include "Scripts/Core/ServiceAddress.h"
 #include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::Location {
@@ -17,26 +18,16 @@ using Core::GameState;
 
 namespace {
 
-std::string& BaseUrlSetting() {
-    static std::string url = MapMatchingService::DefaultBaseUrl;
-    return url;
-}
-
-std::string Scrubbed(std::string text, const std::string& secret) {
-    if (secret.size() < 4) return text;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-        text.replace(at, secret.size(), "***");
-    return text;
+Core::ServiceAddress& Address() {
+    static Core::ServiceAddress address(MapMatchingService::DefaultBaseUrl);
+    return address;
 }
 
 }  // namespace
 
-const std::string& MapMatchingService::BaseUrl() { return BaseUrlSetting(); }
+const std::string& MapMatchingService::BaseUrl() { return Address().BaseUrl(); }
 
-void MapMatchingService::SetBaseUrl(std::string url) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    BaseUrlSetting() = url.empty() ? std::string(DefaultBaseUrl) : std::move(url);
-}
+void MapMatchingService::SetBaseUrl(std::string url) { Address().SetBaseUrl(std::move(url)); }
 
 bool MapMatchingService::IsEnabled() const {
     if (!enableMapMatching) return false;
@@ -132,8 +123,8 @@ Engine::Routine MapMatchingService::QueryMapMatching() {
     if (result.success) {
         ParseResponse(result.body);
     } else {
-        Engine::Log::Warning("[MapMatching] Request failed: " + Scrubbed(result.error, token) + " — " +
-                             Scrubbed(result.body, token));
+        Engine::Log::Warning("[MapMatching] Request failed: " + Core::ServiceAddress::Scrubbed(result.error, token) +
+                             " — " + Core::ServiceAddress::Scrubbed(result.body, token));
     }
 }
 

@@ -7,15 +7,16 @@
 #include "Engine/Log.h"
 #include "Engine/Parse.h"
 #include "Scripts/Core/AppSecrets.h"
+#include "Scripts/Core/ServiceAddress.h"
 #include "Scripts/Routing/RouteSeedHistory.h"
 
 namespace Orvanta::Routing {
 
 namespace {
 
-std::string& BaseUrlSetting() {
-    static std::string url = RouteService::DefaultBaseUrl;
-    return url;
+Core::ServiceAddress& Address() {
+    static Core::ServiceAddress address(RouteService::DefaultBaseUrl);
+    return address;
 }
 
 double& TimeoutSetting() {
@@ -96,21 +97,11 @@ size_t FindMemberValue(std::string_view text, size_t objectStart, std::string_vi
     return std::string_view::npos;
 }
 
-std::string Scrubbed(std::string text, const std::string& secret) {
-    if (secret.size() < 4) return text;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-        text.replace(at, secret.size(), "***");
-    return text;
-}
-
 }  // namespace
 
-const std::string& RouteService::BaseUrl() { return BaseUrlSetting(); }
+const std::string& RouteService::BaseUrl() { return Address().BaseUrl(); }
 
-void RouteService::SetBaseUrl(std::string url) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    BaseUrlSetting() = url.empty() ? std::string(DefaultBaseUrl) : std::move(url);
-}
+void RouteService::SetBaseUrl(std::string url) { Address().SetBaseUrl(std::move(url)); }
 
 double RouteService::RequestTimeoutSeconds() { return TimeoutSetting(); }
 
@@ -205,7 +196,7 @@ Engine::Routine RouteService::GenerateLoopRoute(double latitude, double longitud
     std::string details = !result.body.empty()    ? result.body
                           : !result.error.empty() ? result.error
                                                   : std::string("(no details)");
-    details = Scrubbed(std::move(details), key);
+    details = Core::ServiceAddress::Scrubbed(std::move(details), key);
     const std::string category = Engine::ToString(result.failure);
     const std::string code = std::to_string(result.responseCode);
     Engine::Log::Warning("[RouteService] Request failed — " + category + " " + code + ": " + details);
