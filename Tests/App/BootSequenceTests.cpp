@@ -24,6 +24,7 @@
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -68,9 +69,8 @@ protected:
     static constexpr float Dt = 0.5f;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-boot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-boot");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::CrashReporting::Reset();
         Engine::RemoteConfigClient::Reset();
@@ -88,8 +88,7 @@ protected:
         Engine::Permission::ResetScripts();
         RemoteConfigService::ResetStaticState();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     void UseCrashReporter(DependencyStatus status, ScriptedOutcome outcome) {

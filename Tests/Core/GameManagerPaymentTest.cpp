@@ -29,6 +29,7 @@
 #include "Scripts/Core/VaultLootRules.h"
 #include "Scripts/Core/VaultReward.h"
 #include "Tests/Core/GameManagerTestAccess.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace Orvanta::Core {
 namespace {
@@ -36,9 +37,8 @@ namespace {
 class GameManagerPayment : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-hub-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-hub");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         profile = &Engine::GameObject::Create("PlayerProfileService").AddComponent<PlayerProfileService>();
         hub = &Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
@@ -47,8 +47,7 @@ protected:
         Engine::ShutdownWorld();
         Engine::SceneManager::ClearRegisteredScenes();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     // A run past its vault, with gold in the session.
@@ -134,8 +133,7 @@ protected:
         Engine::ShutdownWorld();
         Engine::SceneManager::ClearRegisteredScenes();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        if (!_folder.empty()) std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     // A profile owning one node per effect, the perk service over those nodes, and the hub.
@@ -143,11 +141,9 @@ protected:
         Engine::ShutdownWorld();
         _definition.AllNodes.clear();
         _nodes.clear();
-        std::error_code ignored;
-        if (!_folder.empty()) std::filesystem::remove_all(_folder, ignored);
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-vault-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        Tests::TempFolder::Remove(_folder);
+        _folder = Tests::TempFolder::Create("orvanta-vault");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         std::vector<std::string> owned;
         for (const auto& [effect, value] : effects) {

@@ -16,13 +16,13 @@
 #include "Engine/PlayerPrefs.h"
 #include "Engine/RemoteConfigClient.h"
 #include "Engine/Resources.h"
+#include "Tests/Support/TempFolder.h"
 
 class TempDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-io-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-io");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::Paths::SetAssetsPath(std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "EngineIO" / "Assets");
         ResetServices();
@@ -31,8 +31,7 @@ protected:
     void TearDown() override {
         ResetServices();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     static void ResetServices() {

@@ -20,6 +20,7 @@
 #include "Scripts/Location/MapMatchingService.h"
 #include "Tests/Routing/RunTestSupport.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ const std::string WalkingPath = "/matching/v5/mapbox/walking/";
 class MapMatchingTest : public RunTest::Fixture {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-matching-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = Tests::TempFolder::Create("orvanta-matching");
+        ASSERT_FALSE(folder.empty());
         Engine::Paths::SetPersistentDataPath(folder);
         for (const auto& var : AppSecrets::EnvVars()) unsetenv(var.Name);
         setenv("MAPBOX_ACCESS_TOKEN", Token, 1);
@@ -51,8 +51,7 @@ protected:
         AppSecrets::ResetInstance();
         Orvanta::Core::RemoteConfigService::ResetStaticState();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        Tests::TempFolder::Remove(folder);
     }
 
     MapMatchingService& AddService() {

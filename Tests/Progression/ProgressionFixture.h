@@ -24,6 +24,7 @@
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Core/SkillTreeService.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace Orvanta::Core::Testing {
 
@@ -43,9 +44,8 @@ protected:
     static constexpr int SceneIndex = 7;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-prog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-prog");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
         Engine::Resources::UnloadAll();
@@ -58,8 +58,7 @@ protected:
         DailyJobService::SetDayKeySource({});
         Engine::Resources::UnloadAll();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     void SetDay(std::string key) {

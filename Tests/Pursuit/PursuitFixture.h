@@ -42,6 +42,7 @@
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace Orvanta::Core {
 
@@ -156,9 +157,8 @@ protected:
     static constexpr int SceneIndex = 9;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-pursuit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-pursuit");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::Random::Shared().InitState(1234);
         auto scripted = std::make_unique<Engine::ScriptedLocationService>();
@@ -177,8 +177,7 @@ protected:
         Engine::AndroidBridge::SetCurrent(nullptr);
         Engine::Permission::ResetScripts();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     // Builds the scene and runs one frame, so every Start has run. The director is created

@@ -26,6 +26,7 @@
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Scripts/Routing/RouteService.h"
 #include "Tests/Support/RoutingServiceAnswers.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace RoutingTest {
 
@@ -44,9 +45,8 @@ inline void ClearSecretEnvironment() {
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-routing-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-routing");
+        ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
         Engine::PlayerPrefs::Reload();
@@ -65,8 +65,7 @@ protected:
         Engine::PlayerPrefs::Reload();
         Engine::Resources::UnloadAll();
         Engine::Paths::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     static void SetOrsKey(const std::string& key) {

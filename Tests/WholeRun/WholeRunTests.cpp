@@ -19,6 +19,7 @@
 #include "Scripts/Routing/RouteService.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Tests/Support/RoutingServiceAnswers.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -29,16 +30,14 @@ using Orvanta::App::RunnerStyle;
 class WholeRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
+        _folder = Tests::TempFolder::Create("orvanta-run");
+        ASSERT_FALSE(_folder.empty());
         Engine::Log::SetPrintEnabled(false);
     }
     void TearDown() override {
         ResetPlatform();
         Engine::Log::SetPrintEnabled(true);
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        Tests::TempFolder::Remove(_folder);
     }
 
     // A process start: the platform layer forgets everything it cached from the last boot.
