@@ -28,7 +28,7 @@
 #include "Scripts/Core/SkillTreeNodeData.h"
 #include "Scripts/Core/VaultLootRules.h"
 #include "Scripts/Core/VaultReward.h"
-#include "Tests/Core/GameManagerTestAccess.h"
+#include "Tests/Support/GameManagerTestAccess.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace Orvanta::Core {

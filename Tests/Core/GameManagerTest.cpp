@@ -18,7 +18,7 @@
 #include "Scripts/Core/MissionTierDatabase.h"
 #include "Scripts/Core/RunStatsTracker.h"
 #include "Scripts/Core/VaultReward.h"
-#include "Tests/Core/GameManagerTestAccess.h"
+#include "Tests/Support/GameManagerTestAccess.h"
 
 namespace Orvanta::Core {
 namespace {

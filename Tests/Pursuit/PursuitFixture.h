@@ -42,27 +42,9 @@
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
+#include "Tests/Support/GameManagerTestAccess.h"
 #include "Tests/Support/TempFolder.h"
 
-namespace Orvanta::Core {
-
-// Reaches the hub's session storage, as route generation would fill it.
-class GameManagerTestAccess {
-public:
-    static std::shared_ptr<RunSession> GiveSession(GameManager& hub, MissionTier tier, RunMode mode,
-                                                   float routeMeters) {
-        auto session = std::make_shared<RunSession>();
-        session->Tier = tier;
-        session->Mode = mode;
-        session->TargetDistanceMeters = routeMeters;
-        session->RouteLengthMeters = routeMeters;
-        hub.ReplaceSession(session);
-        hub.SetState(GameState::GeneratingRoute);
-        return session;
-    }
-};
-
-}  // namespace Orvanta::Core
 
 namespace PursuitTest {
 
