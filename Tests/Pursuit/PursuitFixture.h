@@ -45,7 +45,6 @@
 #include "Tests/Support/GameManagerTestAccess.h"
 #include "Tests/Support/TempFolder.h"
 
-
 namespace PursuitTest {
 
 using namespace Orvanta;

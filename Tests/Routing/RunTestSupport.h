@@ -20,7 +20,7 @@
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RoutePolyline.h"
-#include "Tests/Core/GameManagerTestAccess.h"
+#include "Tests/Support/GameManagerTestAccess.h"
 
 namespace RunTest {
 
