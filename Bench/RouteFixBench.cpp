@@ -24,7 +24,7 @@
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
-#include "Tests/Core/GameManagerTestAccess.h"
+#include "Tests/Support/GameManagerTestAccess.h"
 
 namespace {
 

@@ -3,10 +3,14 @@
 // straying, and nothing at all before the Escape or after the run has finished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Engine/Log.h"
+#include "Engine/Random.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Tests/Routing/RunTestSupport.h"
@@ -166,6 +170,54 @@ TEST(OffRouteDistance, MeasuresToTheNearestPointOfAnySegment) {
     EXPECT_NEAR(OffRouteMonitor::DistanceToRoute({At(0, 0), At(0, 100)}, At(0, -20).Latitude, At(0, -20).Longitude),
                 20.0f, 0.05f)
         << "beyond an end, to that end";
+}
+
+}  // namespace
+
+namespace {
+
+// The distance as the rules give it: the nearest point of every segment, measured by haversine.
+float DistanceToRouteEverySegment(const std::vector<Orvanta::Core::GpsCoordinate>& route, double lat, double lon) {
+    using Orvanta::Routing::RoutePolyline;
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const auto& a = route[i];
+        const auto& b = route[i + 1];
+        const double k = std::cos(a.Latitude * RoutePolyline::Pi / 180.0);
+        const double dLat = b.Latitude - a.Latitude;
+        const double dLon = (b.Longitude - a.Longitude) * k;
+        const double len2 = dLat * dLat + dLon * dLon;
+        double t = 0.0;
+        if (len2 >= 1e-12)
+            t = std::clamp(((lat - a.Latitude) * dLat + (lon - a.Longitude) * k * dLon) / len2, 0.0, 1.0);
+        best = std::min(best, static_cast<float>(RoutePolyline::HaversineMeters(
+                                  lat, lon, a.Latitude + dLat * t, a.Longitude + (b.Longitude - a.Longitude) * t)));
+    }
+    return best;
+}
+
+TEST(OffRouteDistance, SkippingFarSegmentsGivesExactlyTheFullScansResult) {
+    Engine::Random random(99u);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<Orvanta::Core::GpsCoordinate> route;
+        double lat = 52.5 + random.Range(-0.01f, 0.01f), lon = 13.4 + random.Range(-0.01f, 0.01f);
+        const int points = random.Range(2, 400);
+        for (int i = 0; i < points; ++i) {
+            route.push_back({lat, lon});
+            lat += random.Range(-0.0004f, 0.0004f);
+            lon += random.Range(-0.0006f, 0.0006f);
+            if (i % 50 == 7) route.push_back(route.back());  // a zero-length segment
+        }
+        for (int probe = 0; probe < 20; ++probe) {
+            const double pLat = route[static_cast<size_t>(random.Range(0, static_cast<int>(route.size())))].Latitude +
+                                random.Range(-0.002f, 0.002f);
+            const double pLon = route[static_cast<size_t>(random.Range(0, static_cast<int>(route.size())))].Longitude +
+                                random.Range(-0.002f, 0.002f);
+            ASSERT_EQ(Orvanta::Routing::OffRouteMonitor::DistanceToRoute(route, pLat, pLon),
+                      DistanceToRouteEverySegment(route, pLat, pLon))
+                << "trial " << trial << " probe " << probe;
+        }
+    }
 }
 
 }  // namespace
