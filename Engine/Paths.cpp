@@ -23,7 +23,7 @@ std::optional<fs::path> s_assetsPath;
 fs::path DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         fs::path base(xdg);
-        // The base directory specification says relative values are to be ignored.
+        // XDG base directories: a relative value is to be ignored.
         if (base.is_absolute()) return base / "orvanta";
     }
     const char* home = std::getenv("HOME");
