@@ -55,6 +55,7 @@ std::string CommandLineUsage() {
            "  --dt SECONDS          fixed frame time (default 1/60)\n"
            "  --routing-url URL     routing service base URL\n"
            "  --matching-url URL    map-matching service base URL\n"
+           "  --remote-config-url URL  remote configuration source (default: remote_config.json in the data folder)\n"
            "  --start LAT,LON       start position (default: the GPS fallback coordinate)\n"
            "  --json                one JSON object per ended run on standard output\n";
 }
@@ -81,12 +82,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (arg == "--json") {
             o.json = true;
-        } else if (arg == "--data-dir" || arg == "--assets-dir" || arg == "--routing-url" || arg == "--matching-url") {
+        } else if (std::string* text = arg == "--data-dir"            ? &o.dataDir
+                                       : arg == "--assets-dir"        ? &o.assetsDir
+                                       : arg == "--routing-url"       ? &o.routingUrl
+                                       : arg == "--matching-url"      ? &o.matchingUrl
+                                       : arg == "--remote-config-url" ? &o.remoteConfigUrl
+                                                                      : nullptr) {
             if (!value(v) || v.empty()) return fail(arg + " needs a value");
-            (arg == "--data-dir"      ? o.dataDir
-             : arg == "--assets-dir"  ? o.assetsDir
-             : arg == "--routing-url" ? o.routingUrl
-                                      : o.matchingUrl) = v;
+            *text = v;
         } else if (arg == "--tier") {
             if (!value(v)) return fail("--tier needs a name");
             auto tier = EnumByName<Core::MissionTier, Core::MissionTierCount>(v);

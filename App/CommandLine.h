@@ -35,6 +35,7 @@ struct CommandLineOptions {
     float dt = 1.0f / 60.0f;                   // fixed frame time, seconds
     std::string routingUrl;                    // empty: the routing service's default
     std::string matchingUrl;                   // empty: the map-matching service's default
+    std::string remoteConfigUrl;               // empty: remote_config.json in the data folder
     std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
     bool json = false;
 };

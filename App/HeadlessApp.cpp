@@ -15,6 +15,7 @@
 #include "Engine/Log.h"
 #include "Engine/Paths.h"
 #include "Engine/Random.h"
+#include "Engine/RemoteConfigClient.h"
 #include "Engine/SimulatedRunnerLocation.h"
 #include "Engine/Time.h"
 #include "Engine/WebClient.h"
@@ -59,6 +60,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
     if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
     if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
     if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
+    if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
     Engine::Random::Shared().InitState(result.seed);
 
     const Core::GpsCoordinate start = StartPosition(options);

@@ -1,14 +1,15 @@
 // The desktop remote-configuration backend: remote values from a JSON file in the
-// persistent-data folder, fetched and activated values kept in a cache file beside it.
-// (A remote address as the source would need the web client inside the backend; the file
-// stands in for it on the desktop.)
+// persistent-data folder, or from an address when one is set, fetched and activated values kept
+// in a cache file beside it.
 
 #include <ctime>
+#include <memory>
 
 #include "Engine/FileIO.h"
 #include "Engine/Log.h"
 #include "Engine/Paths.h"
 #include "Engine/RemoteConfigClient.h"
+#include "Engine/WebRequest.h"
 
 namespace Engine {
 
@@ -17,6 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string& SourceUrl() {
+    static std::string url;
+    return url;
+}
+
+constexpr double SourceUrlTimeoutSeconds = 10.0;
 
 struct Data {
     bool loaded = false;
@@ -58,10 +66,30 @@ struct Data {
     }
 
     // Ends a fetch that was allowed to run: from the cache when young enough, else from the file.
+    bool CacheIsFresh(double minimumAgeSeconds) const {
+        return lastFetchTime && minimumAgeSeconds > 0.0 &&
+               static_cast<double>(NowSeconds() - *lastFetchTime) < minimumAgeSeconds;
+    }
+
+    // Takes the delivered values (a JSON object's text) as the fetched ones, or fails the fetch.
+    void Deliver(const AsyncTask<void>& task, Result<OrderedJson> values) {
+        if (!values || !values.Value().is_object()) {
+            status = LastFetchStatus::Failure;
+            task.Fail("Unreadable remote configuration: " +
+                      (values ? std::string("not a JSON object") : values.Error()));
+            return;
+        }
+        fetched = std::move(values.Value());
+        lastFetchTime = NowSeconds();
+        status = LastFetchStatus::Success;
+        SaveCache();
+        task.Complete();
+    }
+
+    // Ends a fetch that was allowed to run: from the cache when young enough, else from the file.
     void FinishFetch(const AsyncTask<void>& task, double minimumAgeSeconds) {
         EnsureLoaded();
-        const std::int64_t now = NowSeconds();
-        if (lastFetchTime && minimumAgeSeconds > 0.0 && static_cast<double>(now - *lastFetchTime) < minimumAgeSeconds) {
+        if (CacheIsFresh(minimumAgeSeconds)) {
             status = LastFetchStatus::Success;
             task.Complete();
             return;
@@ -73,20 +101,43 @@ struct Data {
                       " is not in the data folder.");
             return;
         }
-        auto values = Json::ReadFile(source);
-        if (!values || !values.Value().is_object()) {
-            status = LastFetchStatus::Failure;
-            task.Fail("Unreadable remote configuration: " +
-                      (values ? std::string("not a JSON object") : values.Error()));
-            return;
-        }
-        fetched = std::move(values.Value());
-        lastFetchTime = now;
-        status = LastFetchStatus::Success;
-        SaveCache();
-        task.Complete();
+        Deliver(task, Json::ReadFile(source));
     }
 };
+
+// A fetch from the source address: a GET whose answer is polled once a frame until it ends. Each
+// poll schedules a copy of itself, so nothing refers to itself and nothing outlives the request.
+struct UrlFetch {
+    std::weak_ptr<Data> data;
+    AsyncTask<void> task;
+    std::shared_ptr<WebRequest> request;
+
+    void operator()() const {
+        if (!request->IsDone()) return detail::RunOnLaterPoll(1, *this);
+        auto owner = data.lock();
+        if (!owner) return task.Fail("The configuration client was shut down.");
+        const WebResult& result = request->Result();
+        if (!result.success) {
+            owner->status = LastFetchStatus::Failure;
+            return task.Fail("The configuration service could not be reached: " + result.error);
+        }
+        owner->Deliver(task, Json::Parse(result.body));
+    }
+};
+
+void FetchFromUrl(std::weak_ptr<Data> data, AsyncTask<void> task, double minimumAgeSeconds) {
+    auto self = data.lock();
+    if (!self) return task.Fail("The configuration client was shut down.");
+    self->EnsureLoaded();
+    if (self->CacheIsFresh(minimumAgeSeconds)) {
+        self->status = LastFetchStatus::Success;
+        return task.Complete();
+    }
+    std::shared_ptr<WebRequest> request = WebRequest::Get(SourceUrl());
+    request->SetTimeout(SourceUrlTimeoutSeconds);
+    request->Send();
+    detail::RunOnLaterPoll(1, UrlFetch{std::move(data), std::move(task), std::move(request)});
+}
 
 class FileRemoteConfigBackend final : public RemoteConfigClient::Backend {
 public:
@@ -131,6 +182,7 @@ public:
                                  t.Complete();
                                  return;
                              }
+                             if (!SourceUrl().empty()) return FetchFromUrl(data, t, minimumAge);
                              self->FinishFetch(t, minimumAge);
                          });
         return task;
@@ -169,6 +221,9 @@ private:
 };
 
 }  // namespace
+
+void RemoteConfigClient::SetSourceUrl(std::string url) { SourceUrl() = std::move(url); }
+const std::string& RemoteConfigClient::GetSourceUrl() { return SourceUrl(); }
 
 std::unique_ptr<RemoteConfigClient::Backend> RemoteConfigClient::CreateDesktopBackend(DesktopScript script) {
     return std::make_unique<FileRemoteConfigBackend>(script);

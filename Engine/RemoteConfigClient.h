@@ -10,7 +10,9 @@
 // The desktop backend (the default) takes the remote values from "remote_config.json" in the
 // persistent-data folder (one JSON object of key: value) and keeps what it fetched and
 // activated in "remote_config_cache.json" beside it. A missing or malformed
-// remote_config.json makes the fetch fail, as a fetch without network does. Main thread only.
+// remote_config.json makes the fetch fail, as a fetch without network does. With a source
+// address set (`SetSourceUrl`, the command line's `--remote-config-url`), the values come from a
+// GET of that address instead (10 s time-out; a failed request fails the fetch). Main thread only.
 
 #include <chrono>
 #include <cstdint>
@@ -74,6 +76,9 @@ public:
     static std::string GetString(std::string_view key);
 
     static void SetBackend(std::unique_ptr<Backend> backend);  // nullptr: the desktop backend
+    // Where the desktop backend fetches from; empty (the default): remote_config.json.
+    static void SetSourceUrl(std::string url);
+    static const std::string& GetSourceUrl();
     static void Reset();  // a fresh desktop backend (reads its cache again). For tests.
 };
 

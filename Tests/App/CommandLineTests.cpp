@@ -47,6 +47,8 @@ TEST(CommandLine, EveryOptionIsRead) {
                                "--start",
                                "52.5,-13.25",
                                "--json",
+                               "--remote-config-url",
+                               "http://127.0.0.1:7/c",
                                "--data-dir",
                                "/tmp/x",
                                "--assets-dir",
@@ -63,6 +65,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_FLOAT_EQ(o.dt, 0.015625f);
     EXPECT_EQ(o.routingUrl, "http://127.0.0.1:9");
     EXPECT_EQ(o.matchingUrl, "http://127.0.0.1:8");
+    EXPECT_EQ(o.remoteConfigUrl, "http://127.0.0.1:7/c");
     ASSERT_TRUE(o.start.has_value());
     EXPECT_DOUBLE_EQ(o.start->Latitude, 52.5);
     EXPECT_DOUBLE_EQ(o.start->Longitude, -13.25);

@@ -4,6 +4,7 @@
 #include "Engine/Log.h"
 #include "Engine/RemoteConfigClient.h"
 #include "TempDataFolder.h"
+#include "Tests/Support/LoopbackServer.h"
 
 using namespace std::chrono_literals;
 using Engine::AsyncTask;
@@ -211,3 +212,53 @@ TEST_F(RemoteConfigClientTest, TypedValueConversions) {
     EXPECT_EQ(RemoteConfigClient::GetString("obj"), "");
     EXPECT_EQ(capture.Count(Engine::LogType::Warning), 3) << capture.Joined();
 }
+
+namespace {
+
+class RemoteConfigFromAddress : public RemoteConfigClientTest {
+protected:
+    void TearDown() override {
+        RemoteConfigClient::SetSourceUrl("");
+        RemoteConfigClientTest::TearDown();
+    }
+    template <class T>
+    static bool FinishOverHttp(const AsyncTask<T>& task) {
+        return Tests::LoopbackServer::PollUntil([&] { return task.IsCompleted(); }, 5000);
+    }
+};
+
+TEST_F(RemoteConfigFromAddress, FetchesTheValuesFromTheAddressInsteadOfTheFile) {
+    Tests::LoopbackServer server;
+    server.Answer("GET", "/config", {.body = R"({"map_matching_enabled": false})", .contentType = "application/json"});
+    WriteRemote(R"({"map_matching_enabled": true})");  // not read while an address is set
+    RemoteConfigClient::SetSourceUrl(server.BaseUrl() + "/config");
+
+    auto fetch = RemoteConfigClient::FetchAsync(0s);
+    ASSERT_TRUE(FinishOverHttp(fetch));
+    EXPECT_TRUE(fetch.IsCompletedSuccessfully()) << fetch.Error();
+    EXPECT_EQ(RemoteConfigClient::lastFetchStatus(), LastFetchStatus::Success);
+    auto activate = RemoteConfigClient::ActivateAsync();
+    ASSERT_TRUE(FinishOverHttp(activate));
+    EXPECT_FALSE(RemoteConfigClient::GetBoolean("map_matching_enabled"));
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(RemoteConfigFromAddress, AnUnreachableOrBrokenAnswerFailsTheFetch) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+    };
+    for (const Case& c : {Case{"server error", 500, "{}"}, Case{"not an object", 200, "[1,2]"},
+                          Case{"not JSON", 200, "map_matching_enabled=false"}}) {
+        Tests::LoopbackServer server;
+        server.Answer("GET", "/config", {.status = c.status, .body = c.body});
+        RemoteConfigClient::SetSourceUrl(server.BaseUrl() + "/config");
+        auto fetch = RemoteConfigClient::FetchAsync(0s);
+        ASSERT_TRUE(FinishOverHttp(fetch)) << c.name;
+        EXPECT_TRUE(fetch.IsFaulted()) << c.name;
+        EXPECT_EQ(RemoteConfigClient::lastFetchStatus(), LastFetchStatus::Failure) << c.name;
+    }
+}
+
+}  // namespace
