@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Component.h"
+#include "Engine/Event.h"
 #include "Engine/GameObject.h"
 #include "Engine/HeadlessRunner.h"
 #include "Engine/Time.h"
@@ -122,11 +123,12 @@ TEST_F(Routines, RoutinesStopWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
 
 TEST_F(Routines, ARoutineStoppedFromAHandlerItTriggeredEndsAtItsNextWait) {
     Engine::RoutineHandle self;
-    std::function<void()> onSignal = [&] { host.StopRoutine(self); };
+    Engine::Event<> signal;
+    signal.Add(&host, [&] { host.StopRoutine(self); });
     auto routine = [&]() -> Engine::Routine {
         co_await Engine::NextFrame();
         log.push_back("before-signal");
-        onSignal();  // stops this very routine while it executes
+        signal.Invoke();  // a handler of this event stops this very routine while it executes
         log.push_back("after-signal");
         co_await Engine::NextFrame();
         log.push_back("never");
