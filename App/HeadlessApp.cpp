@@ -92,29 +92,37 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driver.settings.seed = result.seed;
         driver.runnerLocation = runnerLocation;
         driver.onRunEnded = [&](const RunReport& report) {
-            if (streams.progress && streams.progressIsTerminal) *streams.progress << "\n";
+            if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;
             if (!streams.out) return;
             if (options.json)
                 *streams.out << report.ToJson().dump() << std::endl;
             else
                 *streams.out << Summary(report) << std::endl;
         };
-        int lastProgressFrame = -1000000;
+        // A terminal gets one bar redrawn in place at most ten times a second (log lines clear it
+        // first); anything else gets a plain line per minute of run time.
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point lastDraw{};
+        int lastLineFrame = -1000000;
+        if (streams.progress && streams.progressIsTerminal) Engine::Log::SetPrintPrefix("\r\033[2K");
         driver.onProgress = [&](const char* phase, float progress, float heat, int gold) {
             if (!streams.progress) return;
-            const int frame = Engine::Time::frameCount();
-            const int every = streams.progressIsTerminal ? 15 : static_cast<int>(std::lround(60.0f / options.dt));
-            if (frame - lastProgressFrame < every) return;
-            lastProgressFrame = frame;
-            if (streams.progressIsTerminal)
-                *streams.progress << "\r"
+            if (streams.progressIsTerminal) {
+                const Clock::time_point now = Clock::now();
+                if (now - lastDraw < std::chrono::milliseconds(100)) return;
+                lastDraw = now;
+                *streams.progress << "\r\033[2K"
                                   << Engine::FormatInvariant("{0,-8} [{1}] {2,4:P0}  heat [{3}]  gold {4,5}", phase,
                                                              Bar(progress, 30), progress, Bar(heat, 10), gold)
                                   << std::flush;
-            else
-                *streams.progress << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}",
-                                                             phase, progress, heat, gold)
-                                  << std::endl;
+                return;
+            }
+            const int frame = Engine::Time::frameCount();
+            if (frame - lastLineFrame < static_cast<int>(std::lround(60.0f / options.dt))) return;
+            lastLineFrame = frame;
+            *streams.progress << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}",
+                                                         phase, progress, heat, gold)
+                              << std::endl;
         };
 
         // Every run ends by the driver's own limits; this bound only guards against a stuck loop.
@@ -131,6 +139,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         result.exitCode = driver.IsFinished() ? driver.ExitCode() : 4;
     }
     Engine::LocationService::SetCurrent(nullptr);
+    Engine::Log::SetPrintPrefix("");
     return result;
 }
 

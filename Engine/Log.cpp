@@ -24,6 +24,7 @@ struct LogState {
     std::shared_ptr<const HookList> hooks = std::make_shared<HookList>();
     int nextKey = 1;
     bool printEnabled = true;
+    std::string printPrefix;
     LogType printLevel = LogType::Info;
 };
 
@@ -52,7 +53,8 @@ void Emit(LogType type, std::string_view message, std::string_view stackTrace) {
     {
         std::lock_guard lock(state.mutex);
         if (state.printEnabled && static_cast<int>(type) >= static_cast<int>(state.printLevel)) {
-            std::string line = Tag(type);
+            std::string line = state.printPrefix;
+            line += Tag(type);
             line.append(message);
             if (!stackTrace.empty()) {
                 line += " (at ";
@@ -129,6 +131,11 @@ void Log::RemoveHook(int key) {
 void Log::SetPrintLevel(LogType minimum) {
     std::lock_guard lock(State().mutex);
     State().printLevel = minimum;
+}
+
+void Log::SetPrintPrefix(std::string prefix) {
+    std::lock_guard lock(State().mutex);
+    State().printPrefix = std::move(prefix);
 }
 
 void Log::SetPrintEnabled(bool enabled) {

@@ -41,6 +41,8 @@ public:
     // Lines below this level are not printed (hooks and captures still see them).
     static void SetPrintLevel(LogType minimum);
     static void SetPrintEnabled(bool enabled);
+    // Written before every printed line: a terminal status line clears itself with "\r\033[2K".
+    static void SetPrintPrefix(std::string prefix);
 };
 
 // Records every line logged while it lives (nesting allowed). For tests.
