@@ -50,6 +50,22 @@ std::string Summary(const RunReport& r) {
 
 }  // namespace
 
+Engine::SimulatedRunnerLocation& InstallSimulatedRunner(Core::GpsCoordinate start, double noiseSigmaMeters,
+                                                        uint32_t seed) {
+    Engine::SimulatedRunnerLocation::Settings gps;
+    gps.path = {{start.Latitude, start.Longitude}};
+    gps.noiseSigmaMeters = noiseSigmaMeters;
+    // A receiver's error wanders over tens of seconds; independent errors each second would make
+    // every fix look like a step of several metres.
+    gps.noiseCorrelationSeconds = 20.0;
+    gps.seed = seed;
+    gps.speedMetersPerSecond = 0.0f;
+    auto location = std::make_unique<Engine::SimulatedRunnerLocation>(gps);
+    Engine::SimulatedRunnerLocation& runner = *location;
+    Engine::LocationService::SetCurrent(std::move(location));
+    return runner;
+}
+
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams) {
     HeadlessResult result;
     result.seed = options.seed ? *options.seed
@@ -63,18 +79,8 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
     if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
     Engine::Random::Shared().InitState(result.seed);
 
-    const Core::GpsCoordinate start = StartPosition(options);
-    Engine::SimulatedRunnerLocation::Settings gps;
-    gps.path = {{start.Latitude, start.Longitude}};
-    gps.noiseSigmaMeters = options.noise;
-    // A receiver's error wanders over tens of seconds; independent errors each second would make
-    // every fix look like a step of several metres.
-    gps.noiseCorrelationSeconds = 20.0;
-    gps.seed = result.seed;
-    gps.speedMetersPerSecond = 0.0f;
-    auto location = std::make_unique<Engine::SimulatedRunnerLocation>(gps);
-    Engine::SimulatedRunnerLocation* runnerLocation = location.get();
-    Engine::LocationService::SetCurrent(std::move(location));
+    Engine::SimulatedRunnerLocation* runnerLocation =
+        &InstallSimulatedRunner(StartPosition(options), options.noise, result.seed);
 
     RegisterScenes();
     {

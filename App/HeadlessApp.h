@@ -10,6 +10,8 @@
 
 #include "App/CommandLine.h"
 #include "App/RunReport.h"
+#include "Engine/SimulatedRunnerLocation.h"
+#include "Scripts/Core/GpsCoordinate.h"
 
 namespace Orvanta::App {
 
@@ -26,5 +28,10 @@ struct HeadlessStreams {
 };
 
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams);
+
+// Installs a simulated runner as the location service, standing at `start` until it is given a
+// path, with the main job's GPS error model (sigma in metres, wandering over 20 s).
+Engine::SimulatedRunnerLocation& InstallSimulatedRunner(Core::GpsCoordinate start, double noiseSigmaMeters,
+                                                        uint32_t seed);
 
 }  // namespace Orvanta::App

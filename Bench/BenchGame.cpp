@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "App/HeadlessApp.h"
 #include "App/Scenes.h"
 #include "Engine/GameObject.h"
 #include "Engine/LocationService.h"
@@ -30,14 +31,8 @@ BenchGame::BenchGame(const Settings& settings) : _settings(settings) {
 
     // The runner stands at the GPS service's fallback coordinate until the driver gives it the route.
     const Orvanta::Location::GpsLocationService defaults;
-    Engine::SimulatedRunnerLocation::Settings gps;
-    gps.path = {{defaults.editorLatitude, defaults.editorLongitude}};
-    gps.noiseSigmaMeters = 3.0;
-    gps.seed = _settings.seed;
-    gps.speedMetersPerSecond = 0.0f;
-    auto location = std::make_unique<Engine::SimulatedRunnerLocation>(gps);
-    Engine::SimulatedRunnerLocation* runnerLocation = location.get();
-    Engine::LocationService::SetCurrent(std::move(location));
+    Engine::SimulatedRunnerLocation* runnerLocation =
+        &Orvanta::App::InstallSimulatedRunner({defaults.editorLatitude, defaults.editorLongitude}, 3.0, _settings.seed);
 
     Orvanta::App::RegisterScenes();
     _runnerLocation = runnerLocation;

@@ -367,19 +367,24 @@ void SpecialEventDirector::CancelActive() {
 
 // --- debug triggers --------------------------------------------------------------
 
-void SpecialEventDirector::DebugTriggerHelicopter() {
-    // Until the helicopter search is part of the game there is none to find; the lookup reports that.
+bool SpecialEventDirector::DebugTriggerAllowed() const {
     if (!Engine::Application::isPlaying()) {
         Engine::Log::Warning("[SpecialEventDirector] Debug triggers only work in Play Mode.");
-        return;
+        return false;
     }
     const GameManager* hub = GameManager::Instance();
     const RunSession* session = CurrentRun();
     if (!hub || hub->CurrentState() != GameState::InRun || !session ||
         session->CurrentPhase != Core::RunPhase::Escape) {
         Engine::Log::Warning("[SpecialEventDirector] Debug trigger requires an active Escape-phase run.");
-        return;
+        return false;
     }
+    return true;
+}
+
+void SpecialEventDirector::DebugTriggerHelicopter() {
+    // Until the helicopter search is part of the game there is none to find; the lookup reports that.
+    if (!DebugTriggerAllowed()) return;
     Engine::Log::Error("[SpecialEventDirector] No HelicopterController registered on controllersHost.");
 }
 
@@ -387,17 +392,7 @@ void SpecialEventDirector::DebugTriggerRoadblock() { DebugTrigger<RoadblockContr
 
 template <class T>
 void SpecialEventDirector::DebugTrigger(const char* typeName) {
-    if (!Engine::Application::isPlaying()) {
-        Engine::Log::Warning("[SpecialEventDirector] Debug triggers only work in Play Mode.");
-        return;
-    }
-    const GameManager* hub = GameManager::Instance();
-    const RunSession* session = CurrentRun();
-    if (!hub || hub->CurrentState() != GameState::InRun || !session ||
-        session->CurrentPhase != Core::RunPhase::Escape) {
-        Engine::Log::Warning("[SpecialEventDirector] Debug trigger requires an active Escape-phase run.");
-        return;
-    }
+    if (!DebugTriggerAllowed()) return;
     const Registered* found = nullptr;
     for (const Registered& entry : _controllers) {
         if (entry.IsAlive() && dynamic_cast<T*>(entry.component.Get())) {

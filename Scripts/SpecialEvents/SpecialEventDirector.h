@@ -97,6 +97,7 @@ private:
     ISpecialEventController* ActiveController() const;
     template <class T>
     void DebugTrigger(const char* typeName);
+    bool DebugTriggerAllowed() const;  // logs why not
     bool IsLiveInstance() const { return s_instance.Get() == this; }
 
     std::vector<Registered> _controllers;
