@@ -11,36 +11,51 @@ struct HookEntry {
     std::function<void()> hook;
     bool removed = false;
 };
-std::vector<HookEntry>& Hooks() {
-    static std::vector<HookEntry> hooks;
-    return hooks;
+
+struct HookTable {
+    std::vector<HookEntry> hooks;
+    std::vector<HookEntry> added;  // hooks added while hooks run; they join after the run
+    int nextKey = 1;
+    int running = 0;
+
+    void Settle() {
+        if (running > 0) return;
+        std::erase_if(hooks, [](const HookEntry& h) { return h.removed; });
+        for (HookEntry& h : added)
+            if (!h.removed) hooks.push_back(std::move(h));
+        added.clear();
+    }
+};
+
+HookTable& Table() {
+    static HookTable table;
+    return table;
 }
-int g_nextKey = 1;
-int g_running = 0;
 }  // namespace
 
 int FrameHooks::Add(FramePhase phase, std::function<void()> hook) {
-    Hooks().push_back(HookEntry{g_nextKey, phase, std::move(hook)});
-    return g_nextKey++;
+    HookTable& t = Table();
+    // NOTE: never grow the list being iterated: a hook that adds a hook would move the one running.
+    (t.running > 0 ? t.added : t.hooks).push_back(HookEntry{t.nextKey, phase, std::move(hook)});
+    return t.nextKey++;
 }
 
 void FrameHooks::Remove(int key) {
-    for (auto& h : Hooks())
-        if (h.key == key) h.removed = true;
-    if (g_running == 0) std::erase_if(Hooks(), [](const HookEntry& h) { return h.removed; });
+    HookTable& t = Table();
+    for (auto* list : {&t.hooks, &t.added})
+        for (auto& h : *list)
+            if (h.key == key) h.removed = true;
+    t.Settle();
 }
 
 void FrameHooks::Run(FramePhase phase) {
-    ++g_running;
-    // Index loop: a hook may add hooks; they run from the next frame on.
-    const size_t count = Hooks().size();
-    for (size_t i = 0; i < count && i < Hooks().size(); ++i) {
-        if (Hooks()[i].removed || Hooks()[i].phase != phase) continue;
-        std::function<void()> hook = Hooks()[i].hook;  // the entry may move if a hook adds another
-        hook();
+    HookTable& t = Table();
+    ++t.running;
+    for (HookEntry& h : t.hooks) {
+        if (!h.removed && h.phase == phase) h.hook();
     }
-    --g_running;
-    if (g_running == 0) std::erase_if(Hooks(), [](const HookEntry& h) { return h.removed; });
+    --t.running;
+    t.Settle();
 }
 
 }  // namespace Engine

@@ -302,6 +302,9 @@ void World::RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pendi
                 c->Update();
         } catch (const std::exception& e) {
             Log::Exception(e, std::string(late ? "LateUpdate" : "Update") + " of a component on '" + c->name() + "'");
+        } catch (...) {
+            Log::Exception("unknown exception",
+                           std::string(late ? "LateUpdate" : "Update") + " of a component on '" + c->name() + "'");
         }
     }
     iterating = false;
