@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,38 +23,46 @@ namespace Tests {
 
 namespace {
 
-// A throwaway self-signed certificate for 127.0.0.1 and localhost, made for these tests only and
-// trusted by nothing: an https client that verifies certificates must refuse it.
-constexpr const char* kTestCertificate = R"pem(-----BEGIN CERTIFICATE-----
-MIIBmzCCAUGgAwIBAgIUArNmzMWb528dK6ZOZ4vf9pcnV/owCgYIKoZIzj0EAwIw
-FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyNjA1NTY1M1oYDzIxMjYxMjAy
-MDU1NjUzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
-PQMBBwNCAATwmoY/eErlTQ/P+eBRLmAkD8W/qwUlAwtYHxZT7zYPdq3q44OUe1je
-shLCkJG2apvvKyuAbCj/BeefgHd/rusdo28wbTAdBgNVHQ4EFgQUyH86ojfvz64o
-joshvw65qBLCun8wHwYDVR0jBBgwFoAUyH86ojfvz64ojoshvw65qBLCun8wDwYD
-VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI
-zj0EAwIDSAAwRQIhAIMn8R3P5b3fundaKadvfPiajg0O06lp/FxD0wm4gpDzAiAz
-yRzLhYv/aOMRnff+LelI4NTQtVT4qtpjuol/G9aV9Q==
------END CERTIFICATE-----
-)pem";
-constexpr const char* kTestPrivateKey = R"pem(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgS7WRtHTJJY6ieCWm
-GRJV0ZzL5I52sYR8DJ2c3uzgOyShRANCAATwmoY/eErlTQ/P+eBRLmAkD8W/qwUl
-AwtYHxZT7zYPdq3q44OUe1jeshLCkJG2apvvKyuAbCj/BeefgHd/rusd
------END PRIVATE KEY-----
-)pem";
+// A throwaway self-signed certificate for 127.0.0.1 and localhost, made in memory for each
+// https server and trusted by nothing: an https client that verifies certificates must refuse
+// it. Nothing of it is ever written to disk or kept in the repository.
+struct TestCertificate {
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
 
-// httplib reads the certificate from files; each server writes its own pair.
-std::string WriteTemporary(const char* suffix, const char* text) {
-    std::string path = (std::filesystem::temp_directory_path() / ("orvanta-loopback-XXXXXX" + std::string(suffix)));
-    const int fd = ::mkstemps(path.data(), static_cast<int>(std::strlen(suffix)));
-    if (fd < 0) throw std::runtime_error("LoopbackServer: cannot write the test certificate");
-    const size_t length = std::strlen(text);
-    const bool written = ::write(fd, text, length) == static_cast<ssize_t>(length);
-    ::close(fd);
-    if (!written) throw std::runtime_error("LoopbackServer: cannot write the test certificate");
-    return path;
-}
+    TestCertificate() {
+        key = EVP_EC_gen("P-256");
+        certificate = X509_new();
+        if (!key || !certificate) return;
+        X509_set_version(certificate, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 60L * 60 * 24);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(certificate, name);
+        X509V3_CTX context;
+        X509V3_set_ctx_nodb(&context);
+        X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+        if (X509_EXTENSION* names =
+                X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")) {
+            X509_add_ext(certificate, names, -1);
+            X509_EXTENSION_free(names);
+        }
+        if (X509_sign(certificate, key, EVP_sha256()) == 0) {
+            X509_free(certificate);
+            certificate = nullptr;
+        }
+    }
+    ~TestCertificate() {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+    }
+    TestCertificate(const TestCertificate&) = delete;
+    TestCertificate& operator=(const TestCertificate&) = delete;
+};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -95,11 +106,9 @@ std::string ReceivedRequest::Field(std::string_view name) const {
 
 LoopbackServer::LoopbackServer(LoopbackScheme scheme) : _scheme(scheme) {
     if (scheme == LoopbackScheme::Https) {
-        const std::string cert = WriteTemporary(".crt", kTestCertificate);
-        const std::string key = WriteTemporary(".key", kTestPrivateKey);
-        auto server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
-        std::remove(cert.c_str());
-        std::remove(key.c_str());
+        const TestCertificate pair;  // the server takes its own references
+        if (!pair.key || !pair.certificate) throw std::runtime_error("LoopbackServer: cannot make a test certificate");
+        auto server = std::make_unique<httplib::SSLServer>(pair.certificate, pair.key);
         if (!server->is_valid()) throw std::runtime_error("LoopbackServer: the test certificate does not load");
         _server = std::move(server);
     } else {
