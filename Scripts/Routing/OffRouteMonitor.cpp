@@ -141,8 +141,10 @@ void OffRouteMonitor::Confirm() {
         penalty = Engine::Mathf::RoundToInt(product);
         session->GoldEarned = std::max(0, session->GoldEarned - penalty);
     }
-    Engine::Log::Info(Engine::Format("[OffRouteMonitor] Off-route confirmed. Gold penalty: -{0} ", penalty) +
-                      (session ? Engine::Format("(remaining: {0})", session->GoldEarned) : std::string()));
+    // Without a session (a tick listener may have left the run) the remaining gold is left empty.
+    Engine::Log::Info(
+        Engine::Format("[OffRouteMonitor] Off-route confirmed. Gold penalty: -{0} ", penalty) +
+        (session ? Engine::Format("(remaining: {0})", session->GoldEarned) : std::string("(remaining: )")));
     OnOffRouteConfirmed.Invoke(penalty);
 }
 

@@ -113,6 +113,21 @@ TEST_F(OffRouteMonitorTest, PenaltyIsFifteenPercentRoundedHalfToEven) {
     }
 }
 
+TEST_F(OffRouteMonitorTest, ConfirmationAfterTheLastTickLeftTheRunNamesNoRemainingGold) {
+    // The last tick comes in the frame the grace time runs out, just before the confirmation; a
+    // listener that leaves the run there leaves no session to take gold from.
+    auto session = Escape(250);
+    monitor->OnGraceTimerTick.Add(this, [this](float remaining) {
+        if (remaining == 0.0f) hub->GoToMainMenu();
+    });
+    Fix(60, 500);
+    Seconds(25.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"warning 25", "confirmed 0"}));
+    EXPECT_EQ(session->GoldEarned, 250);
+    EXPECT_TRUE(logs.ContainsExact("[OffRouteMonitor] Off-route confirmed. Gold penalty: -0 (remaining: )"))
+        << logs.Joined();
+}
+
 TEST_F(OffRouteMonitorTest, PoorGpsAccuracyPausesTheGraceTime) {
     Escape(100);
     Fix(60, 500);
