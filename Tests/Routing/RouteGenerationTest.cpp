@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -18,10 +19,12 @@
 #include "Engine/Permission.h"
 #include "Engine/RecordingAndroidBridge.h"
 #include "Engine/ScriptedLocationService.h"
+#include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/IntervalProtocolDatabase.h"
 #include "Scripts/Core/MissionTierDatabase.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Routing/GpxRouteParser.h"
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Tests/Routing/RoutingTestSupport.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -168,6 +171,17 @@ TEST_F(RouteGenerationTest, FailedRequestIsRepeatedWithTheSameLengthAndANewSeed)
     EXPECT_EQ(generated, 1);
 }
 
+TEST_F(RouteGenerationTest, LengthPushedBelowTheRangeIsClampedBeforeItIsSent) {
+    FirstTargetNear(MissionTier::StreetSweep, 3100.0f);
+    AnswerWithLengths({5600, 4000});  // 3100 - 1000 would be 2100, below the range's 3000
+    ASSERT_TRUE(Generate(MissionTier::StreetSweep));
+    EXPECT_EQ(Lengths(), (std::vector<int>{3100, 3000}));
+    auto session = hub->CurrentSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->TargetDistanceMeters, 3000.0f);
+    EXPECT_TRUE(logs.Contains("[GameManager] Attempt 2/4 — requested: 3000 m, actual: 4000 m, ")) << logs.Joined();
+}
+
 TEST_F(RouteGenerationTest, ClosestLoopIsUsedWhenNoneFits) {
     FirstTargetNear(MissionTier::StreetSweep, 4200.0f);
     AnswerWithLengths({5300, 5300, 5100, 5250});
@@ -242,6 +256,42 @@ TEST_F(RouteGenerationTest, DemoTierUsesTheShippedRouteWithoutTheService) {
     EXPECT_EQ(session->VaultWaypointIndex, GameManager::VaultIndexAtDistance(session->RouteWaypoints, 140.0f));
     EXPECT_TRUE(logs.Contains("[GameManager] Demo route loaded — "));
     runner.RunFrames(5);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(RouteGenerationTest, WithoutADemoAssetTheRouteIsBuiltOnceFromTheGpxText) {
+    // An assets folder holding only the GPX text: the hub builds a definition from it at run
+    // time, with the presentation defaults, and keeps it for later runs.
+    const std::filesystem::path assets = folder() / "assets";
+    std::filesystem::create_directories(assets / "Resources" / "Demo");
+    std::filesystem::copy_file(std::filesystem::path(ORVANTA_ASSETS_DIR) / "Resources" / "Demo" / "DemoRoute.gpx",
+                               assets / "Resources" / "Demo" / "DemoRoute.gpx");
+    Engine::Paths::SetAssetsPath(assets);
+    Engine::Resources::UnloadAll();
+    ASSERT_EQ(Engine::Resources::Load<Orvanta::Core::DemoRouteDefinition>("DemoRouteDefinition"), nullptr);
+    const Engine::TextAsset* gpx = Engine::Resources::LoadText("Demo/DemoRoute");
+    ASSERT_NE(gpx, nullptr);
+
+    hub->StartRouteGeneration(MissionTier::DemoRun, RunMode::Standard);
+    ASSERT_EQ(generated, 1) << logs.Joined();
+    const auto first = hub->CurrentSession()->DemoRoute;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->gpxSource, nullptr);
+    EXPECT_EQ(first->gpxSource->text, gpx->text);
+    EXPECT_EQ(first->GetWaypointList(), Orvanta::Routing::GpxRouteParser::ParseTrackPoints(gpx->text));
+    EXPECT_EQ(first->waypoints.size(), first->GetWaypointList().size()) << "the waypoints are filled from the text";
+    EXPECT_EQ(first->VaultAtMeters(), 140.0f);
+    EXPECT_EQ(first->HelicopterAtMeters(), 500.0f);
+    EXPECT_EQ(first->HelicopterRadiusMeters(), 130.0f);
+    EXPECT_EQ(first->PostHelicopterGapMeters(), 30.0f);
+    EXPECT_EQ(first->LateWorkAtMeters(), 800.0f);
+    EXPECT_EQ(first->ForceHelicopterCount(), 1);
+    EXPECT_TRUE(first->SkipFirstWorkSegment());
+
+    hub->GoToMainMenu();
+    hub->StartRouteGeneration(MissionTier::DemoRun, RunMode::Standard);
+    ASSERT_EQ(generated, 2);
+    EXPECT_EQ(hub->CurrentSession()->DemoRoute, first) << "the run-time definition is built once";
     EXPECT_EQ(server.RequestCount(), 0u);
 }
 
