@@ -17,6 +17,7 @@
 #include "Engine/RecordingAndroidBridge.h"
 #include "Engine/ScriptedLocationService.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Tests/Support/ScriptedDevice.h"
 
 namespace GpsTest {
 
@@ -32,19 +33,13 @@ inline constexpr double kBaseLon = 0.02;
 class GpsServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
-        location = scripted.get();
-        Engine::LocationService::SetCurrent(std::move(scripted));
-        auto recording = std::make_unique<Engine::RecordingAndroidBridge>();
-        bridge = recording.get();
-        Engine::AndroidBridge::SetCurrent(std::move(recording));
-        Engine::Permission::ResetScripts();
+        _device.Install();
+        location = _device.location;
+        bridge = _device.bridge;
     }
     void TearDown() override {
         Engine::ShutdownWorld();  // the service stops its backend on destruction, so before the backend goes
-        Engine::LocationService::SetCurrent(nullptr);
-        Engine::AndroidBridge::SetCurrent(nullptr);
-        Engine::Permission::ResetScripts();
+        _device.Uninstall();
     }
 
     GpsLocationService& AddService() {
@@ -90,6 +85,7 @@ protected:
     }
 
     Engine::HeadlessRunner runner{kDt};
+    Tests::ScriptedDevice _device;
     Engine::ScriptedLocationService* location = nullptr;
     Engine::RecordingAndroidBridge* bridge = nullptr;
     int readyCount = 0;

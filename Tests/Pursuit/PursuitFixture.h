@@ -43,6 +43,7 @@
 #include "Scripts/SpecialEvents/RoadblockController.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
 #include "Tests/Support/GameManagerTestAccess.h"
+#include "Tests/Support/ScriptedDevice.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace PursuitTest {
@@ -142,21 +143,15 @@ protected:
         ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::Random::Shared().InitState(1234);
-        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
-        location = scripted.get();
-        Engine::LocationService::SetCurrent(std::move(scripted));
-        auto recording = std::make_unique<Engine::RecordingAndroidBridge>();
-        bridge = recording.get();
-        Engine::AndroidBridge::SetCurrent(std::move(recording));
-        Engine::Permission::ResetScripts();
+        _device.Install();
+        location = _device.location;
+        bridge = _device.bridge;
     }
 
     void TearDown() override {
         Shutdown();
         Engine::SceneManager::ClearRegisteredScenes();
-        Engine::LocationService::SetCurrent(nullptr);
-        Engine::AndroidBridge::SetCurrent(nullptr);
-        Engine::Permission::ResetScripts();
+        _device.Uninstall();
         Engine::Paths::Reset();
         Tests::TempFolder::Remove(_folder);
     }
@@ -264,6 +259,7 @@ protected:
     static HeatPin& Pin() { return *Engine::FindFirstObjectByType<HeatPin>(); }
     static ScriptedEvent& Event() { return *Engine::FindFirstObjectByType<ScriptedEvent>(); }
 
+    Tests::ScriptedDevice _device;
     Engine::ScriptedLocationService* location = nullptr;
     Engine::RecordingAndroidBridge* bridge = nullptr;
 

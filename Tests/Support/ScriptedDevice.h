@@ -1,0 +1,39 @@
+#pragma once
+// ScriptedDevice: a test's phone — a scripted location service and a recording Android bridge
+// installed as the current ones, with the permission scripts reset. `Uninstall` puts the
+// desktop defaults back; call it after the scene is gone, since services stop their backend
+// when they are destroyed.
+
+#include <memory>
+
+#include "Engine/AndroidBridge.h"
+#include "Engine/LocationService.h"
+#include "Engine/Permission.h"
+#include "Engine/RecordingAndroidBridge.h"
+#include "Engine/ScriptedLocationService.h"
+
+namespace Tests {
+
+struct ScriptedDevice {
+    Engine::ScriptedLocationService* location = nullptr;
+    Engine::RecordingAndroidBridge* bridge = nullptr;
+
+    void Install() {
+        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
+        location = scripted.get();
+        Engine::LocationService::SetCurrent(std::move(scripted));
+        auto recording = std::make_unique<Engine::RecordingAndroidBridge>();
+        bridge = recording.get();
+        Engine::AndroidBridge::SetCurrent(std::move(recording));
+        Engine::Permission::ResetScripts();
+    }
+    void Uninstall() {
+        Engine::LocationService::SetCurrent(nullptr);
+        Engine::AndroidBridge::SetCurrent(nullptr);
+        Engine::Permission::ResetScripts();
+        location = nullptr;
+        bridge = nullptr;
+    }
+};
+
+}  // namespace Tests
