@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Scenes.h"
@@ -97,6 +98,18 @@ protected:
 
     void WriteRemoteConfig(const std::string& json) { std::ofstream(_folder / "remote_config.json") << json; }
 
+    // Steps the boot (at most 200 frames) and returns the frame of the permission request and the
+    // frame in which the Game scene is loaded; -1 for what did not happen.
+    std::pair<int, int> RequestAndGameFrames() {
+        int requestFrame = -1;
+        int gameFrame = -1;
+        for (int frame = 1; frame <= 200 && gameFrame < 0; ++frame) {
+            _runner->Step();
+            if (requestFrame < 0 && Engine::Permission::RequestCount(FineLocation) > 0) requestFrame = frame;
+            if (InGameScene()) gameFrame = frame;
+        }
+        return {requestFrame, gameFrame};
+    }
     void StartBoot() {
         _runner = std::make_unique<Engine::HeadlessRunner>(Dt);
         _runner->LoadScene(Orvanta::App::BootSceneIndex);
@@ -211,13 +224,7 @@ TEST_F(BootSequence, DependencyCheckThatNeverAnswersGivesUpAfterTenSecondsOfReal
 TEST_F(BootSequence, RefusedPermissionLoadsGameAfterTwentySecondsOfFrameTime) {
     Engine::Permission::Script(FineLocation, Engine::PermissionScript::Denied());
     StartBoot();
-    int requestFrame = -1;
-    int gameFrame = -1;
-    for (int frame = 1; frame <= 200 && gameFrame < 0; ++frame) {
-        _runner->Step();
-        if (requestFrame < 0 && Engine::Permission::RequestCount(FineLocation) > 0) requestFrame = frame;
-        if (InGameScene()) gameFrame = frame;
-    }
+    const auto [requestFrame, gameFrame] = RequestAndGameFrames();
     ASSERT_GT(requestFrame, 0);
     ASSERT_GT(gameFrame, 0);
     // 40 frames at dt 0.5: the first test is in the frame of the request, the load in the frame
@@ -230,13 +237,7 @@ TEST_F(BootSequence, RefusedPermissionLoadsGameAfterTwentySecondsOfFrameTime) {
 TEST_F(BootSequence, PermissionGrantedLaterLoadsGameAsSoonAsItIsSeen) {
     Engine::Permission::Script(FineLocation, Engine::PermissionScript::GrantedAfterFrames(3));
     StartBoot();
-    int requestFrame = -1;
-    int gameFrame = -1;
-    for (int frame = 1; frame <= 200 && gameFrame < 0; ++frame) {
-        _runner->Step();
-        if (requestFrame < 0 && Engine::Permission::RequestCount(FineLocation) > 0) requestFrame = frame;
-        if (InGameScene()) gameFrame = frame;
-    }
+    const auto [requestFrame, gameFrame] = RequestAndGameFrames();
     ASSERT_GT(requestFrame, 0);
     ASSERT_GT(gameFrame, requestFrame);
     EXPECT_LE(gameFrame - requestFrame, 4);
