@@ -60,7 +60,7 @@ fs::path DefaultAssetsPath() {
 
 }  // namespace
 
-fs::path Paths::persistentDataPath() {
+const fs::path& Paths::persistentDataPath() {
     if (!s_dataPath) s_dataPath = DefaultDataPath();
     if (!s_dataPathCreated) {
         std::error_code error;

@@ -20,7 +20,7 @@ namespace Engine {
 class Paths {
 public:
     // The persistent-data folder, created on first use (a creation failure is logged once).
-    static std::filesystem::path persistentDataPath();
+    static const std::filesystem::path& persistentDataPath();                // valid until the folder is set again
     static void SetPersistentDataPath(const std::filesystem::path& folder);  // `--data-dir`
 
     // The assets folder; `assetsPath() / "Resources"` holds the loadable resources.

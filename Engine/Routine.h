@@ -28,6 +28,7 @@
 
 #include <concepts>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -91,6 +92,12 @@ concept Pollable = requires(const T& t) {
 };
 
 namespace detail {
+// Coroutine frames come from a per-size free list, so a routine started every few seconds costs
+// no heap allocation once its size has been seen (main thread only; plain heap under AddressSanitizer,
+// so that a frame used after its end is still caught).
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size);
+
 // Implemented by the frame loop's routine scheduler.
 void PrepareWait(RoutineWait& wait, RoutineWait::Kind kind);
 uint64_t StartChildRoutine(Routine&& child);  // runs the child's first step under the current owner
@@ -102,6 +109,9 @@ public:
     struct promise_type {
         RoutineWait wait;
         uint64_t id = 0;
+
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) { detail::FreeRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <new>
 #include <string>
 
 #include "Engine/Component.h"
@@ -329,7 +330,14 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         handle.destroy();
         return {};
     }
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (_freeRoutineStates.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(_freeRoutineStates.back());
+        _freeRoutineStates.pop_back();
+        *state = RoutineState{};
+    }
     state->id = _nextRoutineId++;
     state->handle = handle;
     state->owner = &owner;
@@ -427,10 +435,66 @@ void World::ResumeRoutines(bool endOfFrame) {
 }
 
 void World::CompactRoutines() {
-    std::erase_if(_routines, [](const std::unique_ptr<RoutineState>& s) { return s->finished && !s->executing; });
+    // In place and in order (the order is the resume order); finished states are kept for reuse,
+    // so starting routines in the steady state allocates nothing.
+    size_t kept = 0;
+    for (size_t i = 0; i < _routines.size(); ++i) {
+        if (_routines[i]->finished && !_routines[i]->executing)
+            _freeRoutineStates.push_back(std::move(_routines[i]));
+        else if (kept++ != i)
+            _routines[kept - 1] = std::move(_routines[i]);
+    }
+    _routines.resize(kept);
 }
 
 namespace detail {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP 1
+#endif
+
+#ifndef ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP
+namespace {
+// Free coroutine frames by size class (64-byte steps); a freed frame holds the link to the next.
+constexpr std::size_t FrameSizeStep = 64;
+constexpr std::size_t PooledFrameClasses = 64;  // frames up to 4 KiB; larger ones use the heap
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* g_freeFrames[PooledFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) { return (size + FrameSizeStep - 1) / FrameSizeStep; }
+}  // namespace
+#endif
+
+void* AllocateRoutineFrame(std::size_t size) {
+#ifndef ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP
+    const std::size_t c = FrameClass(size);
+    if (c < PooledFrameClasses) {
+        if (FreeFrame* frame = g_freeFrames[c]) {
+            g_freeFrames[c] = frame->next;
+            return frame;
+        }
+        return ::operator new(c* FrameSizeStep);
+    }
+#endif
+    return ::operator new(size);
+}
+
+void FreeRoutineFrame(void* frame, [[maybe_unused]] std::size_t size) {
+#ifndef ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP
+    const std::size_t c = FrameClass(size);
+    if (c < PooledFrameClasses) {
+        g_freeFrames[c] = new (frame) FreeFrame{g_freeFrames[c]};
+        return;
+    }
+#endif
+    ::operator delete(frame);
+}
 
 void PrepareWait(RoutineWait& wait, RoutineWait::Kind kind) {
     wait = RoutineWait{};
@@ -536,6 +600,7 @@ void World::Shutdown() {
     FlushDestroyQueue();
     for (auto& s : _routines) FinishRoutine(*s);
     _routines.clear();
+    _freeRoutineStates.clear();
     _activeSceneOwned.reset();
     _persistentScene.reset();
     _activeScene = nullptr;

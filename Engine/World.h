@@ -99,6 +99,7 @@ private:
     std::vector<Component*> _startQueue;
 
     std::vector<std::unique_ptr<RoutineState>> _routines;
+    std::vector<std::unique_ptr<RoutineState>> _freeRoutineStates;  // ended, kept for the next start
     uint64_t _nextRoutineId = 1;
     Component* _currentRoutineOwner = nullptr;
     int _routineResumeDepth = 0;

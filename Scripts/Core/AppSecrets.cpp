@@ -34,26 +34,45 @@ const AppSecrets* AppSecrets::Instance() {
 
 void AppSecrets::ResetInstance() { _instance.reset(); }
 
-std::unique_ptr<AppSecrets> AppSecrets::Load() {
-    auto secrets = std::make_unique<AppSecrets>();
-    bool anySource = false;
-    std::array<bool, 5> fromEnvironment{};
+namespace {
 
+// The secrets file of the current data folder, built again only when the folder changes.
+const std::filesystem::path& SecretsFilePath() {
+    static std::filesystem::path folder;
+    static std::filesystem::path file;
+    const std::filesystem::path& data = Engine::Paths::persistentDataPath();
+    if (file.empty() || data != folder) {
+        folder = data;
+        file = data / AppSecrets::FileName;
+    }
+    return file;
+}
+
+}  // namespace
+
+std::unique_ptr<AppSecrets> AppSecrets::Load() {
+    // NOTE: services ask again and again while the secrets are missing; finding no source at all
+    // must cost no allocation (it runs in the middle of a run).
     const auto& vars = EnvVars();
+    std::array<const char*, 5> fromEnvironment{};
+    bool anySource = false;
     for (size_t i = 0; i < vars.size(); ++i) {
         const char* value = std::getenv(vars[i].Name);
         if (value && *value) {
-            (*secrets).*(vars[i].Field) = value;
-            fromEnvironment[i] = true;
+            fromEnvironment[i] = value;
             anySource = true;
-        } else {
-            (*secrets).*(vars[i].Field) = vars[i].Default;
         }
     }
-
-    const std::filesystem::path file = Engine::Paths::persistentDataPath() / FileName;
+    const std::filesystem::path& file = SecretsFilePath();
     std::error_code error;
-    if (std::filesystem::is_regular_file(file, error)) {
+    const bool hasFile = std::filesystem::is_regular_file(file, error);
+    if (!anySource && !hasFile) return nullptr;
+
+    auto secrets = std::make_unique<AppSecrets>();
+    for (size_t i = 0; i < vars.size(); ++i)
+        (*secrets).*(vars[i].Field) = fromEnvironment[i] ? fromEnvironment[i] : vars[i].Default;
+
+    if (hasFile) {
         using std::filesystem::perms;
         const perms mode = std::filesystem::status(file, error).permissions();
         if (!error && (mode & (perms::group_read | perms::others_read)) != perms::none) {

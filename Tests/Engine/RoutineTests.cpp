@@ -194,3 +194,25 @@ TEST_F(Routines, TemporariesOfAWaitExpressionAreDestroyedExactlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ended routines leave their bookkeeping for reuse; a handle must still tell its own routine.
+TEST_F(Routines, AHandleOfAnEndedRoutineStaysEndedWhenItsPlaceIsReused) {
+    auto once = []() -> Engine::Routine { co_await Engine::NextFrame(); };
+    auto forever = []() -> Engine::Routine {
+        for (;;) co_await Engine::NextFrame();
+    };
+    const Engine::RoutineHandle ended = host.StartRoutine(once());
+    runner.RunFrames(2);
+    ASSERT_FALSE(ended.IsRunning());
+    std::vector<Engine::RoutineHandle> running;
+    for (int i = 0; i < 8; ++i) running.push_back(host.StartRoutine(forever()));
+    runner.RunFrames(2);
+    EXPECT_FALSE(ended.IsRunning());
+    for (const auto& h : running) EXPECT_TRUE(h.IsRunning());
+    host.StopAllRoutines();
+    for (const auto& h : running) EXPECT_FALSE(h.IsRunning());
+}
+
+}  // namespace
