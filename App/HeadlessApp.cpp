@@ -27,12 +27,9 @@ namespace Orvanta::App {
 
 namespace {
 
-// Where the runner stands before a route exists: the GPS service's fallback coordinate, as the
-// shipped Game scene sets it, unless the command line names a start.
+// Where the runner stands before a route exists: the command line's start, else the fallback.
 Core::GpsCoordinate StartPosition(const CommandLineOptions& options) {
-    if (options.start) return *options.start;
-    Location::GpsLocationService defaults;
-    return {defaults.editorLatitude, defaults.editorLongitude};
+    return options.start ? *options.start : FallbackStartPosition();
 }
 
 std::string Bar(float fraction, int width) {
@@ -49,6 +46,11 @@ std::string Summary(const RunReport& r) {
 }
 
 }  // namespace
+
+Core::GpsCoordinate FallbackStartPosition() {
+    const Location::GpsLocationService defaults;
+    return {defaults.editorLatitude, defaults.editorLongitude};
+}
 
 Engine::SimulatedRunnerLocation& InstallSimulatedRunner(Core::GpsCoordinate start, double noiseSigmaMeters,
                                                         uint32_t seed) {

@@ -29,6 +29,9 @@ struct HeadlessStreams {
 
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams);
 
+// The GPS service's fallback coordinate, as the shipped Game scene sets it.
+Core::GpsCoordinate FallbackStartPosition();
+
 // Installs a simulated runner as the location service, standing at `start` until it is given a
 // path, with the main job's GPS error model (sigma in metres, wandering over 20 s).
 Engine::SimulatedRunnerLocation& InstallSimulatedRunner(Core::GpsCoordinate start, double noiseSigmaMeters,

@@ -158,8 +158,8 @@ void HeadlessDriver::SubscribeToRun() {
     if (auto* police = Core::PolicePresenceService::Instance()) {
         police->OnCaught.Remove(this, &HeadlessDriver::OnCaught);
         police->OnCaught.Add(this, &HeadlessDriver::OnCaught);
-        police->OnRunForcedEnd.Remove(this);
-        police->OnRunForcedEnd.Add(this, [this] { ++_catches; });
+        police->OnRunForcedEnd.Remove(this, &HeadlessDriver::OnCaught);
+        police->OnRunForcedEnd.Add(this, &HeadlessDriver::OnCaught);
     }
 }
 
@@ -167,7 +167,7 @@ void HeadlessDriver::UnsubscribeFromRun() {
     if (auto* hub = Core::GameManager::Instance()) hub->OnStateChanged.Remove(this, &HeadlessDriver::OnStateChanged);
     if (auto* police = Core::PolicePresenceService::Instance()) {
         police->OnCaught.Remove(this, &HeadlessDriver::OnCaught);
-        police->OnRunForcedEnd.Remove(this);
+        police->OnRunForcedEnd.Remove(this, &HeadlessDriver::OnCaught);
     }
 }
 

@@ -52,7 +52,7 @@ private:
     Engine::Routine PlayOneRun();
     Engine::Routine PlayVaultSequence();
     void OnStateChanged(Core::GameState state);
-    void OnCaught() { ++_catches; }
+    void OnCaught() { ++_catches; }  // a counted catch: the first (OnCaught) or the second (OnRunForcedEnd)
     void SubscribeToRun();
     void UnsubscribeFromRun();
     void EndRun(const char* result);

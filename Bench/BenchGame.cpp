@@ -12,7 +12,6 @@
 #include "Engine/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
-#include "Scripts/Location/GpsLocationService.h"
 
 namespace OrvantaBench {
 
@@ -30,9 +29,8 @@ BenchGame::BenchGame(const Settings& settings) : _settings(settings) {
     Engine::Random::Shared().InitState(_settings.seed);
 
     // The runner stands at the GPS service's fallback coordinate until the driver gives it the route.
-    const Orvanta::Location::GpsLocationService defaults;
     Engine::SimulatedRunnerLocation* runnerLocation =
-        &Orvanta::App::InstallSimulatedRunner({defaults.editorLatitude, defaults.editorLongitude}, 3.0, _settings.seed);
+        &Orvanta::App::InstallSimulatedRunner(Orvanta::App::FallbackStartPosition(), 3.0, _settings.seed);
 
     Orvanta::App::RegisterScenes();
     _runnerLocation = runnerLocation;
