@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "Engine/Parse.h"
+#include "Engine/Text/Parse.h"
 
 namespace Orvanta::App {
 

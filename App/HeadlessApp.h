@@ -10,7 +10,7 @@
 
 #include "App/CommandLine.h"
 #include "App/RunReport.h"
-#include "Engine/SimulatedRunnerLocation.h"
+#include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GpsCoordinate.h"
 
 namespace Orvanta::App {

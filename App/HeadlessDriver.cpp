@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Engine/Log.h"
-#include "Engine/Time.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/PolicePresenceService.h"

@@ -12,8 +12,8 @@
 
 #include "App/CommandLine.h"
 #include "App/RunReport.h"
-#include "Engine/Component.h"
-#include "Engine/SimulatedRunnerLocation.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/RunSession.h"
 

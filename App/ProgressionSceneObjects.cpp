@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Resources.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Resources.h"
 #include "Scripts/Core/DailyJobService.h"
 #include "Scripts/Core/DailyJobTemplatePool.h"
 #include "Scripts/Core/PerkService.h"

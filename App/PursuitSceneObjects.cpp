@@ -1,6 +1,6 @@
 #include "App/PursuitSceneObjects.h"
 
-#include "Engine/GameObject.h"
+#include "Engine/Core/GameObject.h"
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/RunCalibrationService.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Engine/Json.h"
+#include "Engine/IO/Json.h"
 
 namespace Orvanta::App {
 

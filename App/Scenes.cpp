@@ -2,8 +2,8 @@
 
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
-#include "Engine/GameObject.h"
-#include "Engine/Scene.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Scene.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"

@@ -7,7 +7,7 @@
 
 #include "App/CommandLine.h"
 #include "App/HeadlessApp.h"
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

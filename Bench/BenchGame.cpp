@@ -4,12 +4,12 @@
 
 #include "App/HeadlessApp.h"
 #include "App/Scenes.h"
-#include "Engine/GameObject.h"
-#include "Engine/LocationService.h"
-#include "Engine/Log.h"
-#include "Engine/Paths.h"
-#include "Engine/Random.h"
-#include "Engine/SimulatedRunnerLocation.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Device/LocationService.h"
+#include "Engine/Device/SimulatedRunnerLocation.h"
+#include "Engine/IO/Paths.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 

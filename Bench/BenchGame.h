@@ -14,7 +14,7 @@
 
 #include "App/HeadlessDriver.h"
 #include "Bench/TempFolder.h"
-#include "Engine/HeadlessRunner.h"
+#include "Engine/Core/HeadlessRunner.h"
 
 namespace Engine {
 class SimulatedRunnerLocation;

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "Engine/Event.h"
+#include "Engine/Core/Event.h"
 
 namespace {
 

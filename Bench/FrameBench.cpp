@@ -2,9 +2,9 @@
 // Reported as time per frame and, through items per second, per component update.
 #include <benchmark/benchmark.h>
 
-#include "Engine/Component.h"
-#include "Engine/GameObject.h"
-#include "Engine/HeadlessRunner.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/HeadlessRunner.h"
 
 namespace {
 

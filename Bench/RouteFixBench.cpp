@@ -10,14 +10,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "Engine/AndroidBridge.h"
-#include "Engine/GameObject.h"
-#include "Engine/HeadlessRunner.h"
-#include "Engine/LocationService.h"
-#include "Engine/Log.h"
-#include "Engine/Permission.h"
-#include "Engine/RecordingAndroidBridge.h"
-#include "Engine/ScriptedLocationService.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Device/AndroidBridge.h"
+#include "Engine/Device/LocationService.h"
+#include "Engine/Device/Permission.h"
+#include "Engine/Device/RecordingAndroidBridge.h"
+#include "Engine/Device/ScriptedLocationService.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"

@@ -10,8 +10,8 @@
 #include "App/CommandLine.h"
 #include "App/HeadlessApp.h"
 #include "Bench/TempFolder.h"
-#include "Engine/FrameHooks.h"
-#include "Engine/Log.h"
+#include "Engine/Core/FrameHooks.h"
+#include "Engine/Core/Log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "Scripts/Core/AppBootstrap.h"
 
-#include "Engine/CrashReporting.h"
-#include "Engine/GameObject.h"
-#include "Engine/Permission.h"
-#include "Engine/Time.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Device/Permission.h"
+#include "Engine/Services/CrashReporting.h"
 #include "Scripts/Core/SceneLoader.h"
 
 namespace Orvanta::Core {

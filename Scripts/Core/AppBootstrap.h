@@ -15,10 +15,10 @@
 #include <optional>
 #include <string>
 
-#include "Engine/Component.h"
-#include "Engine/Log.h"
-#include "Engine/Object.h"
-#include "Engine/Routine.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Routine.h"
 #include "Scripts/Core/RemoteConfigService.h"
 
 namespace Orvanta::Core {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Engine/Json.h"
-#include "Engine/Log.h"
-#include "Engine/Paths.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/Paths.h"
 
 namespace Orvanta::Core {
 

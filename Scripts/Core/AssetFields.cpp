@@ -1,6 +1,6 @@
 #include "Scripts/Core/AssetFields.h"
 
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 
 namespace Orvanta::Core {
 

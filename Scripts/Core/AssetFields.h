@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Engine/Json.h"
+#include "Engine/IO/Json.h"
 
 namespace Orvanta::Core {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 #include "Scripts/Core/DailyJobDraw.h"
 #include "Scripts/Core/GoldMath.h"
 #include "Scripts/Core/PerkService.h"

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/ActiveDailyJob.h"
 #include "Scripts/Core/DailyJobTemplateSO.h"
 #include "Scripts/Core/JobState.h"

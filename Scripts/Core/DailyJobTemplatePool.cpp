@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Engine/Json.h"
-#include "Engine/Log.h"
-#include "Engine/Resources.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/Resources.h"
 
 namespace Orvanta::Core {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Engine/Json.h"
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
 #include "Scripts/Core/AssetFields.h"
 
 namespace Orvanta::Core {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "Engine/Log.h"
-#include "Engine/Resources.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Resources.h"
 #include "Scripts/Routing/GpxRouteParser.h"
 #include "Scripts/Routing/RoutePolyline.h"
 

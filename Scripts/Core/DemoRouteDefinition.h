@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Json.h"
-#include "Engine/TextAsset.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/TextAsset.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Core/SerializableGps.h"
 

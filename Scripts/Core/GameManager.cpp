@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "Engine/Format.h"
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Random.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Core/DailyJobService.h"
 #include "Scripts/Core/MissionTierDatabase.h"
 #include "Scripts/Core/PerkService.h"

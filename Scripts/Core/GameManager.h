@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/Core/RunCompletionSummary.h"

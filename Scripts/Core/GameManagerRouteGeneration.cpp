@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Format.h"
-#include "Engine/Log.h"
-#include "Engine/Resources.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Resources.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/IntervalProtocolDatabase.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Core/GpsCoordinate.h"
 
-#include "Engine/Format.h"
+#include "Engine/Text/Format.h"
 
 namespace Orvanta::Core {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 
 namespace Orvanta::Core {
 

@@ -1,6 +1,6 @@
 #include "Scripts/Core/MissionTierInfo.h"
 
-#include "Engine/Random.h"
+#include "Engine/Core/Random.h"
 
 namespace Orvanta::Core {
 

@@ -12,8 +12,8 @@
 // first draw reads DailyJobSlotCount; subscribing to OnNodeUnlocked at Start puts this
 // handler ahead of the daily jobs'. Survives scene loads.
 
-#include "Engine/Component.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Core/SkillTreeNodeData.h"
 

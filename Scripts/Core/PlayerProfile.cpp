@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 
 namespace Orvanta::Core {
 

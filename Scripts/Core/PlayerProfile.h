@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Json.h"
+#include "Engine/IO/Json.h"
 #include "Scripts/Core/JobState.h"
 #include "Scripts/Core/LifetimeStats.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Engine/FileIO.h"
-#include "Engine/Json.h"
-#include "Engine/Log.h"
-#include "Engine/Paths.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/Paths.h"
 #include "Scripts/Core/GoldMath.h"
 
 namespace Orvanta::Core {

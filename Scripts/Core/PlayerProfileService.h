@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/JobState.h"
 #include "Scripts/Core/LifetimeStats.h"
 #include "Scripts/Core/PlayerProfile.h"

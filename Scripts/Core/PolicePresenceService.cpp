@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Engine/Format.h"
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Time.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/GoldMath.h"

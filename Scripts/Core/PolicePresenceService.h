@@ -19,9 +19,9 @@
 
 #include <vector>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Core/MissionTier.h"

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <string>
 
-#include "Engine/Application.h"
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/RemoteConfigClient.h"
-#include "Engine/Time.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Device/Application.h"
+#include "Engine/Services/RemoteConfigClient.h"
 #include "Scripts/Core/RemoteConfigKeys.h"
 
 namespace Orvanta::Core {

@@ -9,10 +9,10 @@
 // given at most TaskTimeoutSeconds of real time: a step that never answers is treated as
 // failed, so the boot that waits for this routine cannot hang on the network.
 
-#include "Engine/Component.h"
-#include "Engine/InstanceSlot.h"
-#include "Engine/Json.h"
-#include "Engine/Routine.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Routine.h"
+#include "Engine/IO/Json.h"
 
 namespace Orvanta::Core {
 

@@ -15,8 +15,8 @@
 
 #include <optional>
 
-#include "Engine/Component.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Intervals/PaceBaseline.h"
 

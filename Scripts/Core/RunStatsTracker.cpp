@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Engine/GameObject.h"
-#include "Engine/Time.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Time.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/RunCalibrationService.h"

@@ -13,8 +13,8 @@
 // subscriptions (GPS, pursuit) are retried at every run start, so services that appear later are
 // picked up.
 
-#include "Engine/Component.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/RunCompletionSummary.h"
 #include "Scripts/Intervals/IntervalSegment.h"

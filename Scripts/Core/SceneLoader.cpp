@@ -1,7 +1,7 @@
 #include "Scripts/Core/SceneLoader.h"
 
-#include "Engine/GameObject.h"  // Scene.h needs the complete GameObject
-#include "Engine/Scene.h"
+#include "Engine/Core/GameObject.h"  // Scene.h needs the complete GameObject
+#include "Engine/Core/Scene.h"
 
 namespace Orvanta::Core {
 

@@ -1,7 +1,7 @@
 #include "Scripts/Core/SkillTreeDefinition.h"
 
-#include "Engine/Json.h"
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
 
 namespace Orvanta::Core {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Engine/Json.h"
-#include "Engine/Log.h"
-#include "Engine/Resources.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/Resources.h"
 #include "Scripts/Core/AssetFields.h"
 
 namespace Orvanta::Core {

@@ -1,6 +1,6 @@
 #include "Scripts/Core/SkillTreeService.h"
 
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 #include "Scripts/Core/PlayerProfileService.h"
 
 namespace Orvanta::Core {

@@ -14,9 +14,9 @@
 
 #include <string_view>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Core/SkillTreeNodeData.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Core/VaultReward.h"
 
-#include "Engine/Mathf.h"
+#include "Engine/Core/Mathf.h"
 
 namespace Orvanta::Core {
 

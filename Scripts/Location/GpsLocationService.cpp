@@ -4,12 +4,12 @@
 #include <cmath>
 #include <exception>
 
-#include "Engine/AndroidBridge.h"
-#include "Engine/Application.h"
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Permission.h"
-#include "Engine/Time.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Device/AndroidBridge.h"
+#include "Engine/Device/Application.h"
+#include "Engine/Device/Permission.h"
 #include "Scripts/Core/GameManager.h"
 
 namespace Orvanta::Location {

@@ -13,11 +13,11 @@
 
 #include <string>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
-#include "Engine/LocationService.h"
-#include "Engine/Routine.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Routine.h"
+#include "Engine/Device/LocationService.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Location/GpsKalmanFilter.h"
 #include "Scripts/Location/SpeedZone.h"

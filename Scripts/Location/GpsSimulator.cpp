@@ -1,6 +1,6 @@
 #include "Scripts/Location/GpsSimulator.h"
 
-#include "Engine/GameObject.h"
+#include "Engine/Core/GameObject.h"
 
 namespace Orvanta::Location {
 

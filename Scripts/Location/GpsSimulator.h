@@ -3,8 +3,8 @@
 // optional speed label out of sight. Positions are simulated by the engine's location
 // backends, not here.
 
-#include "Engine/Component.h"
-#include "Engine/Object.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Object.h"
 
 namespace Orvanta::Location {
 

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/InstanceSlot.h"
-#include "Engine/Object.h"
-#include "Engine/Routine.h"
-#include "Engine/WebRequest.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Routine.h"
+#include "Engine/Web/WebRequest.h"
 #include "Scripts/Core/GameState.h"
 
 namespace Orvanta::Core {

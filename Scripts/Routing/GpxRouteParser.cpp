@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "Engine/Parse.h"
+#include "Engine/Text/Parse.h"
 
 namespace Orvanta::Routing {
 

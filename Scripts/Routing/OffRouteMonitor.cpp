@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "Engine/Format.h"
-#include "Engine/Log.h"
-#include "Engine/Mathf.h"
-#include "Engine/Time.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Mathf.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"

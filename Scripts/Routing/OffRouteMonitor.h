@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "Engine/Component.h"
-#include "Engine/Event.h"
-#include "Engine/Object.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/Object.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Core/RunPhase.h"
 

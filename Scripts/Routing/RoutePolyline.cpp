@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine/Log.h"
+#include "Engine/Core/Log.h"
 
 namespace Orvanta::Routing {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "Engine/Parse.h"
-#include "Engine/PlayerPrefs.h"
-#include "Engine/Random.h"
+#include "Engine/Core/Random.h"
+#include "Engine/IO/PlayerPrefs.h"
+#include "Engine/Text/Parse.h"
 
 namespace Orvanta::Routing {
 

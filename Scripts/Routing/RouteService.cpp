@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "Engine/Format.h"
-#include "Engine/Log.h"
-#include "Engine/Parse.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Text/Format.h"
+#include "Engine/Text/Parse.h"
 #include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Core/ServiceAddress.h"
 #include "Scripts/Routing/RouteSeedHistory.h"

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Routine.h"
-#include "Engine/WebRequest.h"
+#include "Engine/Core/Routine.h"
+#include "Engine/Web/WebRequest.h"
 #include "Scripts/Core/GpsCoordinate.h"
 
 namespace Orvanta::Routing {

@@ -6,7 +6,7 @@
 // them on its controllers host or in its list of further controllers. An event may resolve
 // inside Activate (for instance when it cannot start); the director is ready for that.
 
-#include "Engine/Event.h"
+#include "Engine/Core/Event.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/Intervals/IntervalSegment.h"
 

@@ -4,7 +4,7 @@
 // register it beside the helicopter. A debug-triggered roadblock therefore stays active until it
 // is cancelled or replaced.
 
-#include "Engine/Component.h"
+#include "Engine/Core/Component.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <typeinfo>
 
-#include "Engine/Application.h"
-#include "Engine/Format.h"
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Random.h"
-#include "Engine/Time.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Device/Application.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PerkService.h"

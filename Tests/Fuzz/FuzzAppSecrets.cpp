@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "Engine/FileIO.h"
-#include "Engine/Json.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Json.h"
 #include "FuzzSupport.h"
 #include "Scripts/Core/AppSecrets.h"
 

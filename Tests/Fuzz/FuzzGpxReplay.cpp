@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "Engine/GpxReplayLocation.h"
+#include "Engine/Device/GpxReplayLocation.h"
 #include "FuzzSupport.h"
 
 using Engine::GpxReplayLocation;

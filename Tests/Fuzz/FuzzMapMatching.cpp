@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "Engine/GameObject.h"
-#include "Engine/HeadlessRunner.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/HeadlessRunner.h"
 #include "FuzzSupport.h"
 #include "Scripts/Location/MapMatchingService.h"
 

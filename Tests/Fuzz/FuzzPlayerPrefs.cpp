@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Json.h"
-#include "Engine/PlayerPrefs.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/PlayerPrefs.h"
 #include "FuzzSupport.h"
 
 using Engine::PlayerPrefs;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/FrameHooks.h"
-#include "Engine/Json.h"
-#include "Engine/RemoteConfigClient.h"
+#include "Engine/Core/FrameHooks.h"
+#include "Engine/IO/Json.h"
+#include "Engine/Services/RemoteConfigClient.h"
 #include "FuzzSupport.h"
 
 using Engine::LastFetchStatus;

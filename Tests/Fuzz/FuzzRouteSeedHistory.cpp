@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/PlayerPrefs.h"
-#include "Engine/Random.h"
+#include "Engine/Core/Random.h"
+#include "Engine/IO/PlayerPrefs.h"
 #include "FuzzSupport.h"
 #include "Scripts/Routing/RouteSeedHistory.h"
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "Engine/FileIO.h"
-#include "Engine/Log.h"
-#include "Engine/Paths.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Paths.h"
 
 namespace Orvanta::Fuzz {
 

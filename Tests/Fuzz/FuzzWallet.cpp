@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "Engine/GameObject.h"
-#include "Engine/HeadlessRunner.h"
-#include "Engine/Scene.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/Scene.h"
 #include "FuzzSupport.h"
 #include "Scripts/Core/PlayerProfile.h"
 #include "Scripts/Core/PlayerProfileService.h"

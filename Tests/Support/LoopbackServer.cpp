@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "Engine/FrameHooks.h"
+#include "Engine/Core/FrameHooks.h"
 
 namespace Tests {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Format.h"
-#include "Engine/Json.h"
+#include "Engine/IO/Json.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Tests/Support/LoopbackServer.h"

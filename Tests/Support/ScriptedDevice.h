@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "Engine/AndroidBridge.h"
-#include "Engine/LocationService.h"
-#include "Engine/Permission.h"
-#include "Engine/RecordingAndroidBridge.h"
-#include "Engine/ScriptedLocationService.h"
+#include "Engine/Device/AndroidBridge.h"
+#include "Engine/Device/LocationService.h"
+#include "Engine/Device/Permission.h"
+#include "Engine/Device/RecordingAndroidBridge.h"
+#include "Engine/Device/ScriptedLocationService.h"
 
 namespace Tests {
 

@@ -1,0 +1,183 @@
+#pragma once
+// Event<Args...>: a multicast notification with the semantics of a C# event.
+//
+// Handlers run in subscription order. A member-function subscription is identified by its
+// target and method, as a delegate is: `Remove(this, &T::Method)` removes the last matching
+// subscription, and adding the same pair twice subscribes it twice, so the usual
+// "remove, then add" idiom never ends up with a double subscription. Lambdas subscribe with an
+// owner key; `Remove(owner)` drops every lambda of that owner.
+//
+// NOTE: re-entry. The handler list is an immutable shared vector that Add/Remove replace
+// (copy-on-write). `Invoke` walks the list it saw when it started, so adding or removing during
+// a raise is safe and takes effect from the next raise, raises may nest, and raising allocates
+// nothing. A handler whose target (or lambda owner) is an `Engine::Object` that has been
+// destroyed is skipped. An exception thrown by a handler is logged and the remaining handlers
+// still run: a failing subscriber never breaks the publisher.
+//
+// Not thread-safe: events are raised and subscribed on the main thread.
+
+#include <array>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Object.h"
+
+namespace Engine {
+
+template <class... Args>
+class Event {
+    // Handlers receive each argument as a const reference (or as the reference type itself),
+    // so one handler cannot change what the next one sees.
+    template <class A>
+    using Param = std::conditional_t<std::is_reference_v<A>, A, const A&>;
+
+public:
+    using Function = std::function<void(Args...)>;
+
+    Event() = default;
+
+    // Subscribes target->method. The method may be const and may take its parameters by
+    // value or by const reference. Subscribing the same pair twice calls it twice.
+    template <class T, class M>
+    requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, T*, Param<Args>...>
+    void Add(T* target, M method) {
+        if (!target || !method) return;
+        Handler handler;
+        handler.target = Identity(target);
+        handler.object = const_cast<void*>(static_cast<const void*>(target));
+        handler.kind = &MethodKind<M>;
+        static_assert(sizeof(M) <= sizeof(handler.method), "member function pointer too large");
+        std::memcpy(handler.method.data(), &method, sizeof(M));
+        handler.call = &CallMethod<T, M>;
+        handler.life = LifeOf(target);
+        Replace([&](std::vector<Handler>& list) { list.push_back(std::move(handler)); });
+    }
+
+    // Removes the last subscription of target->method, if any (as `-=` does).
+    template <class T, class M>
+    requires std::is_member_function_pointer_v<M>
+    void Remove(T* target, M method) {
+        if (!target || !method || !_handlers) return;
+        MethodBytes bytes{};
+        std::memcpy(bytes.data(), &method, sizeof(M));
+        const void* identity = Identity(target);
+        const auto& list = *_handlers;
+        for (size_t i = list.size(); i-- > 0;) {
+            const Handler& h = list[i];
+            if (!h.function && h.target == identity && h.kind == &MethodKind<M> && h.method == bytes) {
+                Replace([i](std::vector<Handler>& copy) { copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i)); });
+                return;
+            }
+        }
+    }
+
+    // Subscribes a lambda under an owner key (usually `this`). When the owner is an
+    // Engine::Object, the lambda is skipped once the owner has been destroyed.
+    void Add(const void* owner, Function function) { AddFunction(owner, nullptr, std::move(function)); }
+    template <class O>
+    requires std::is_base_of_v<Object, O>
+    void Add(const O* owner, Function function) {
+        AddFunction(owner, owner ? static_cast<const Object*>(owner)->Life() : nullptr, std::move(function));
+    }
+
+    // Removes every lambda subscribed under this owner key.
+    void Remove(const void* owner) {
+        if (!_handlers) return;
+        bool any = false;
+        for (const Handler& h : *_handlers) any = any || (h.function && h.target == owner);
+        if (!any) return;
+        Replace([owner](std::vector<Handler>& copy) {
+            std::erase_if(copy, [owner](const Handler& h) { return h.function && h.target == owner; });
+        });
+    }
+
+    // Calls every handler subscribed when the raise starts, in subscription order.
+    void Invoke(Param<Args>... args) const {
+        // NOTE: holding the snapshot keeps it alive even if a handler replaces _handlers.
+        std::shared_ptr<const std::vector<Handler>> snapshot = _handlers;
+        if (!snapshot) return;
+        for (const Handler& h : *snapshot) {
+            if (h.life && h.life->target == nullptr) continue;  // the target was destroyed
+            try {
+                h.call(h, args...);
+            } catch (const std::exception& error) {
+                Log::Exception(error, "Engine::Event handler");
+            } catch (...) {
+                Log::Exception("Unknown exception thrown by an event handler", "Engine::Event handler");
+            }
+        }
+    }
+    void operator()(Param<Args>... args) const { Invoke(args...); }
+
+    int Count() const { return _handlers ? static_cast<int>(_handlers->size()) : 0; }
+    void Clear() { _handlers.reset(); }
+
+private:
+    // Large enough for a member function pointer on the Itanium C++ ABI (two words).
+    using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+
+    struct Handler {
+        const void* target = nullptr;  // identity of the target object, or the lambda's owner key
+        void* object = nullptr;        // the target as passed to Add (member subscriptions)
+        const void* kind = nullptr;    // one address per member-function-pointer type
+        MethodBytes method{};
+        void (*call)(const Handler&, Param<Args>...) = nullptr;
+        Function function;  // set for lambda subscriptions only
+        std::shared_ptr<ObjectLife> life;
+    };
+
+    template <class M>
+    static constexpr char MethodKind = 0;
+
+    template <class T, class M>
+    static void CallMethod(const Handler& h, Param<Args>... args) {
+        M method;
+        std::memcpy(&method, h.method.data(), sizeof(M));
+        (static_cast<T*>(h.object)->*method)(args...);
+    }
+    static void CallFunction(const Handler& h, Param<Args>... args) { h.function(args...); }
+
+    template <class T>
+    static const void* Identity(T* target) {
+        return static_cast<const void*>(target);
+    }
+
+    template <class T>
+    static std::shared_ptr<ObjectLife> LifeOf(T* target) {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<const Object*>(target)->Life();
+        else
+            return nullptr;
+    }
+
+    void AddFunction(const void* owner, std::shared_ptr<ObjectLife> life, Function function) {
+        if (!function) return;
+        Handler handler;
+        handler.target = owner;
+        handler.call = &CallFunction;
+        handler.function = std::move(function);
+        handler.life = std::move(life);
+        Replace([&](std::vector<Handler>& list) { list.push_back(std::move(handler)); });
+    }
+
+    template <class Edit>
+    void Replace(Edit edit) {
+        auto copy =
+            _handlers ? std::make_shared<std::vector<Handler>>(*_handlers) : std::make_shared<std::vector<Handler>>();
+        edit(*copy);
+        if (copy->empty())
+            _handlers.reset();
+        else
+            _handlers = std::move(copy);
+    }
+
+    std::shared_ptr<const std::vector<Handler>> _handlers;
+};
+
+}  // namespace Engine

@@ -1,0 +1,111 @@
+#pragma once
+// World: the engine's bookkeeping behind the object model (internal to Engine/).
+//
+// It holds the loaded scenes, the per-frame call lists, the start queue, the routine
+// scheduler and the destroy queue, and runs one frame in the fixed order of its phases.
+// Game code never includes this header.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Routine.h"
+
+namespace Engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+class World {
+public:
+    static World& Get();
+
+    // --- objects -----------------------------------------------------------
+    Scene& SceneForNewObjects();
+    void OnComponentAttached(Component& component);
+    void AwakeComponent(Component& component);       // Awake, then OnEnable when enabled
+    void ActivateComponent(Component& component);    // becomes active and enabled
+    void DeactivateComponent(Component& component);  // stops being active and enabled
+    void RequestDestroy(GameObject& object);
+    void RequestDestroy(Component& component);
+    void MoveToPersistentScene(GameObject& root);
+    std::vector<Scene*> LoadedScenes() const;
+    bool IsBuilding(const Scene* scene) const { return scene && scene == _buildingScene; }
+    bool InEndOfFramePhase() const { return _inEndOfFrame; }
+
+    // --- scenes ------------------------------------------------------------
+    void RequestSceneLoad(int buildIndex) {
+        _pendingScene = buildIndex;
+        _sceneLoadPending = true;
+    }
+    bool IsSceneLoadPending() const { return _sceneLoadPending; }
+    void LoadSceneNow(int buildIndex);
+    Scene* ActiveScene() const { return _activeScene; }
+
+    // --- routines ----------------------------------------------------------
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(uint64_t id);
+    void StopRoutinesOf(const Component& owner);
+    bool IsRoutineRunning(uint64_t id) const;
+    Component* CurrentRoutineOwner() const { return _currentRoutineOwner; }
+
+    // --- frame -------------------------------------------------------------
+    void Frame(float gameDelta, float realDelta);
+    void Shutdown();
+
+private:
+    struct CallEntry {
+        Component* component;
+        int order;
+        uint64_t sequence;
+    };
+    struct RoutineState {
+        uint64_t id = 0;
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        bool executing = false;
+        bool stopRequested = false;
+        bool finished = false;
+    };
+
+    void RunStarts();
+    void RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pending, bool& iterating, bool late);
+    static void InsertSorted(std::vector<CallEntry>& list, const CallEntry& entry);
+    void ResumeRoutines(bool endOfFrame);
+    void ResumeRoutine(RoutineState& state);
+    void FinishRoutine(RoutineState& state);
+    void CompactRoutines();
+    void FlushDestroyQueue();
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void ForgetComponent(Component& component);
+    void UnloadScene(Scene& scene);
+    RoutineState* FindRoutine(uint64_t id) const;
+
+    std::unique_ptr<Scene> _persistentScene;  // objects marked DontDestroyOnLoad
+    std::unique_ptr<Scene> _activeSceneOwned;
+    Scene* _activeScene = nullptr;
+    Scene* _buildingScene = nullptr;  // while a builder runs, Awake is deferred
+    std::vector<Component*> _deferredAwake;
+    int _pendingScene = -1;
+    bool _sceneLoadPending = false;
+
+    uint64_t _nextSequence = 1;
+    std::vector<CallEntry> _updates, _lateUpdates, _pendingUpdates, _pendingLateUpdates;
+    bool _iteratingUpdates = false, _iteratingLateUpdates = false;
+    bool _callListsDirty = false;  // entries nulled by destruction wait for compaction
+    std::vector<Component*> _startQueue;
+
+    std::vector<std::unique_ptr<RoutineState>> _routines;
+    std::vector<std::unique_ptr<RoutineState>> _freeRoutineStates;  // ended, kept for the next start
+    uint64_t _nextRoutineId = 1;
+    Component* _currentRoutineOwner = nullptr;
+    int _routineResumeDepth = 0;
+
+    std::vector<std::shared_ptr<ObjectLife>> _destroyQueue;
+    bool _inEndOfFrame = false;
+};
+
+}  // namespace Engine

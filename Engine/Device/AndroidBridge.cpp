@@ -1,0 +1,26 @@
+#include "Engine/Device/AndroidBridge.h"
+
+#include "Engine/Device/DesktopAndroidBridge.h"
+
+namespace Engine {
+
+namespace {
+std::unique_ptr<AndroidBridge>& Slot() {
+    static std::unique_ptr<AndroidBridge> current;
+    return current;
+}
+}  // namespace
+
+AndroidBridge& AndroidBridge::Current() {
+    auto& slot = Slot();
+    if (!slot) slot = std::make_unique<DesktopAndroidBridge>();
+    return *slot;
+}
+
+void AndroidBridge::SetCurrent(std::unique_ptr<AndroidBridge> bridge) {
+    std::unique_ptr<AndroidBridge> old = std::move(Slot());
+    Slot() = bridge ? std::move(bridge) : std::make_unique<DesktopAndroidBridge>();
+    old.reset();
+}
+
+}  // namespace Engine

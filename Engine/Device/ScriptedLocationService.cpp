@@ -1,0 +1,45 @@
+#include "Engine/Device/ScriptedLocationService.h"
+
+#include "Engine/Core/FrameHooks.h"
+
+namespace Engine {
+
+ScriptedLocationService::ScriptedLocationService() : _hookKey(FrameHooks::Add(FramePhase::Poll, [this] { Poll(); })) {}
+
+ScriptedLocationService::~ScriptedLocationService() { FrameHooks::Remove(_hookKey); }
+
+void ScriptedLocationService::Start(float desiredAccuracyMeters, float updateDistanceMeters) {
+    _startCalls.push_back({desiredAccuracyMeters, updateDistanceMeters});
+    if (_initializingFrames <= 0) {
+        _status = _startOutcome;
+        _pendingFrames = -1;
+        return;
+    }
+    _status = LocationServiceStatus::Initializing;
+    _pendingFrames = _initializingFrames;
+}
+
+void ScriptedLocationService::Stop() {
+    ++_stopCount;
+    _status = LocationServiceStatus::Stopped;
+    _pendingFrames = -1;
+}
+
+void ScriptedLocationService::SetStatus(LocationServiceStatus status) {
+    _status = status;
+    _pendingFrames = -1;
+}
+
+void ScriptedLocationService::SetStartScript(int initializingFrames, LocationServiceStatus outcome) {
+    _initializingFrames = initializingFrames;
+    _startOutcome = outcome;
+}
+
+void ScriptedLocationService::Poll() {
+    if (_pendingFrames < 0) return;
+    if (--_pendingFrames > 0) return;
+    _pendingFrames = -1;
+    _status = _startOutcome;
+}
+
+}  // namespace Engine

@@ -1,0 +1,213 @@
+#include "Engine/IO/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string Describe(const fs::path& path) { return path.string(); }
+
+// Writes all of text to fd, retrying short writes and interruptions.
+bool WriteFully(int fd, std::string_view text, int& error) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes the rename itself durable. Best effort: some file systems refuse fsync on folders.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::atomic<unsigned> s_tempCounter{0};
+
+}  // namespace
+
+bool FileIO::Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+Result<std::string> FileIO::ReadAllText(const fs::path& path) {
+    auto bytes = ReadAllBytes(path);
+    if (!bytes) return bytes;
+    std::string text = std::move(bytes.Value());
+    if (!DecodeText(text)) return Result<std::string>::Failure(Describe(path) + " is not valid UTF-8 text");
+    return Result<std::string>::Success(std::move(text));
+}
+
+bool FileIO::DecodeText(std::string& bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    return IsValidUtf8(bytes);
+}
+
+Result<std::string> FileIO::ReadAllBytes(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Result<std::string>::Failure("cannot open " + Describe(path) + ": " + ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return Result<std::string>::Failure("cannot read " + Describe(path) + ": it is a folder");
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            return Result<std::string>::Failure("cannot read " + Describe(path) + ": " + ErrnoText(error));
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return Result<std::string>::Success(std::move(text));
+}
+
+Status FileIO::WriteAllText(const fs::path& path, std::string_view text) {
+    const fs::path folder = path.parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) return Status::Failure("cannot create the folder of " + Describe(path) + ": " + error.message());
+    }
+    {
+        std::error_code error;
+        if (fs::is_directory(path, error))
+            return Status::Failure("cannot write " + Describe(path) + ": it is a folder");
+    }
+
+    // NOTE: the temporary file must live in the target's folder: rename is only atomic within
+    // one file system. The leading dot keeps it out of the way of anyone listing the folder.
+    const std::string tempName = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(s_tempCounter.fetch_add(1));
+    const fs::path temp = folder / tempName;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::Failure("cannot write " + Describe(path) + ": " + ErrnoText(errno));
+
+    int error = 0;
+    bool ok = WriteFully(fd, text, error);
+    if (ok && ::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Status::Failure("cannot write " + Describe(path) + ": " + ErrnoText(error));
+    }
+    SyncFolder(folder);
+    return Status::Success();
+}
+
+Status FileIO::AppendText(const fs::path& path, std::string_view text) {
+    const fs::path folder = path.parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) return Status::Failure("cannot create the folder of " + Describe(path) + ": " + error.message());
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::Failure("cannot append to " + Describe(path) + ": " + ErrnoText(errno));
+    int error = 0;
+    bool ok = WriteFully(fd, text, error);
+    ::close(fd);
+    if (!ok) return Status::Failure("cannot append to " + Describe(path) + ": " + ErrnoText(error));
+    return Status::Success();
+}
+
+Result<fs::path> FileIO::MoveAside(const fs::path& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.filename().string() + ".corrupt-" + stamp;
+
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        fs::path target = path.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+        std::error_code exists;
+        if (fs::exists(target, exists) || exists) continue;
+        // link + unlink instead of rename: link refuses to replace a file that appeared meanwhile.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return Result<fs::path>::Success(target);
+        }
+        if (errno == EEXIST) continue;
+        // File systems without hard links: a plain rename, checked for a free name just above.
+        if (::rename(path.c_str(), target.c_str()) == 0) return Result<fs::path>::Success(target);
+        return Result<fs::path>::Failure("cannot move " + Describe(path) + " aside: " + ErrnoText(errno));
+    }
+    return Result<fs::path>::Failure("cannot move " + Describe(path) + " aside: no free name");
+}
+
+bool FileIO::IsValidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned minimum;
+        unsigned value;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, minimum = 0x80, value = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, minimum = 0x800, value = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, minimum = 0x10000, value = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<size_t>(length) > size) return false;
+        for (int k = 1; k < length; ++k) {
+            unsigned char next = bytes[i + static_cast<size_t>(k)];
+            if ((next & 0xC0) != 0x80) return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+#pragma once
+// FileIO: whole-file text reads and atomic whole-file writes.
+//
+// Reads return the file as UTF-8 text; a leading byte-order mark is accepted and dropped,
+// and text that is not valid UTF-8 is an error. Writes put UTF-8 without a byte-order mark
+// into a temporary file in the target's folder, flush and fsync it, and rename it over the
+// target, so a reader sees either the old file or the new one, never a torn mix. A failed
+// write returns an error text and leaves the old file as it was.
+//
+// Not for files that grow line by line (logs): those append (`AppendText`).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Engine/Core/Result.h"
+
+namespace Engine {
+
+class FileIO {
+public:
+    static bool Exists(const std::filesystem::path& path);  // a regular file is there
+
+    // The whole file as UTF-8 text, without a byte-order mark.
+    static Result<std::string> ReadAllText(const std::filesystem::path& path);
+
+    // The whole file as it is on disk (no byte-order mark handling, no UTF-8 check).
+    static Result<std::string> ReadAllBytes(const std::filesystem::path& path);
+
+    // Drops a leading byte-order mark; false when what remains is not valid UTF-8.
+    static bool DecodeText(std::string& bytes);
+
+    // Replaces the file's content atomically; creates missing parent folders.
+    static Status WriteAllText(const std::filesystem::path& path, std::string_view text);
+
+    // Appends text to the end of the file (created when missing). Not atomic: for logs.
+    static Status AppendText(const std::filesystem::path& path, std::string_view text);
+
+    // Renames a damaged file to "<name>.corrupt-<yyyyMMdd-HHmmss>" (local time; "-2", "-3", ...
+    // appended when that name is taken) so that it is kept for inspection and never
+    // overwritten. Returns the new path.
+    static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);
+
+    // True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+    static bool IsValidUtf8(std::string_view text);
+};
+
+}  // namespace Engine

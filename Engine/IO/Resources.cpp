@@ -1,0 +1,98 @@
+#include "Engine/IO/Resources.h"
+
+#include <map>
+#include <system_error>
+
+#include "Engine/Core/Log.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/Paths.h"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Key = std::pair<std::type_index, std::string>;
+
+std::map<Key, std::shared_ptr<const void>>& Cache() {
+    static std::map<Key, std::shared_ptr<const void>> cache;
+    return cache;
+}
+
+// The file for name + extension under the resources folder, or nothing when the name would
+// leave that folder.
+std::optional<fs::path> Resolve(std::string_view name, std::string_view extension) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    fs::path relative(std::string(name) + std::string(extension));
+    for (const auto& part : relative) {
+        if (part == ".." || part == ".") return std::nullopt;
+    }
+    return Resources::Folder() / relative;
+}
+
+void RefuseName(std::string_view name) {
+    Log::Error("[Resources] Refused asset name '" + std::string(name) + "': not a path inside Resources.");
+}
+
+}  // namespace
+
+fs::path Resources::Folder() { return Paths::assetsPath() / "Resources"; }
+
+const TextAsset* Resources::LoadText(std::string_view name) {
+    if (const void* cached = Cached(typeid(TextAsset), name)) return static_cast<const TextAsset*>(cached);
+    for (std::string_view extension : {".gpx", ".txt", ""}) {
+        auto path = Resolve(name, extension);
+        if (!path) {
+            RefuseName(name);
+            return nullptr;
+        }
+        if (!FileIO::Exists(*path)) continue;
+        auto text = FileIO::ReadAllText(*path);
+        if (!text) {
+            Log::Warning("[Resources] Cannot load text asset '" + std::string(name) + "': " + text.Error());
+            return nullptr;
+        }
+        auto asset = std::make_shared<const TextAsset>(TextAsset{std::string(name), std::move(text.Value())});
+        return static_cast<const TextAsset*>(Store(typeid(TextAsset), name, std::move(asset)));
+    }
+    return nullptr;
+}
+
+void Resources::UnloadAll() { Cache().clear(); }
+
+const void* Resources::Cached(std::type_index type, std::string_view name) {
+    auto& cache = Cache();
+    auto it = cache.find(Key(type, std::string(name)));
+    return it == cache.end() ? nullptr : it->second.get();
+}
+
+const void* Resources::Store(std::type_index type, std::string_view name, std::shared_ptr<const void> asset) {
+    // emplace keeps an entry stored meanwhile (a nested load of the same asset): one copy is handed out.
+    return Cache().emplace(Key(type, std::string(name)), std::move(asset)).first->second.get();
+}
+
+std::optional<nlohmann::ordered_json> Resources::ReadDataAsset(std::string_view name) {
+    auto path = Resolve(name, ".json");
+    if (!path) {
+        RefuseName(name);
+        return std::nullopt;
+    }
+    if (!FileIO::Exists(*path)) return std::nullopt;
+    auto data = Json::ReadFile(*path);
+    if (!data) {
+        Log::Warning("[Resources] Cannot load asset '" + std::string(name) + "': " + data.Error());
+        return std::nullopt;
+    }
+    return std::move(data.Value());
+}
+
+void Resources::ReportBuildFailure(std::string_view name, std::string_view reason) {
+    Log::Warning("[Resources] Cannot load asset '" + std::string(name) + "': " + std::string(reason));
+}
+
+}  // namespace Engine

@@ -1,0 +1,164 @@
+// Whole runs through the headless main job, in-process: boot, route, approach, vault, escape
+// under pursuit, finish or catch, and what reaches wallet.json. Small and seeded.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "App/HeadlessApp.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
+#include "Engine/IO/Paths.h"
+#include "Engine/IO/PlayerPrefs.h"
+#include "Engine/IO/Resources.h"
+#include "Engine/Services/CrashReporting.h"
+#include "Engine/Services/RemoteConfigClient.h"
+#include "Scripts/Core/AppSecrets.h"
+#include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/Routing/RouteService.h"
+#include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/RoutingServiceAnswers.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace {
+
+using Orvanta::App::CommandLineOptions;
+using Orvanta::App::HeadlessResult;
+using Orvanta::App::RunnerStyle;
+
+class WholeRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _folder = Tests::TempFolder::Create("orvanta-run");
+        ASSERT_FALSE(_folder.empty());
+        Engine::Log::SetPrintEnabled(false);
+    }
+    void TearDown() override {
+        ResetPlatform();
+        Engine::Log::SetPrintEnabled(true);
+        Tests::TempFolder::Remove(_folder);
+    }
+
+    // A process start: the platform layer forgets everything it cached from the last boot.
+    static void ResetPlatform() {
+        Engine::Paths::Reset();
+        Engine::PlayerPrefs::Reload();
+        Engine::Resources::UnloadAll();
+        Engine::CrashReporting::Reset();
+        Engine::RemoteConfigClient::Reset();
+    }
+
+    CommandLineOptions Options(uint32_t seed) const {
+        CommandLineOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.dataDir = _folder.string();
+        o.assetsDir = ORVANTA_ASSETS_DIR;
+        return o;
+    }
+
+    HeadlessResult Run(const CommandLineOptions& options) {
+        ResetPlatform();
+        return Orvanta::App::RunHeadless(options, {});
+    }
+
+    Engine::OrderedJson Wallet() const {
+        auto parsed = Engine::Json::ReadFile(_folder / "wallet.json");
+        EXPECT_TRUE(parsed.IsOk()) << parsed.Error();
+        return parsed.IsOk() ? parsed.Value() : Engine::OrderedJson::object();
+    }
+
+    std::filesystem::path _folder;
+};
+
+TEST_F(WholeRun, DemoRunAtTheDefaultsFinishesAndPaysTheVaultGoldIntoTheWallet) {
+    const HeadlessResult result = Run(Options(7));
+    ASSERT_EQ(result.runs.size(), 1u);
+    const auto& run = result.runs.front();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.result, "finished");
+    EXPECT_GT(run.gold_earned, 0);
+    EXPECT_GT(run.route_length_m, 1000.0f);
+    EXPECT_GE(run.distance_m, 0.9f * run.route_length_m);
+
+    const auto wallet = Wallet();
+    EXPECT_EQ(wallet.value("GoldBalance", -1), run.gold_earned);
+    EXPECT_EQ(wallet.value("TotalGoldEarned", -1), run.gold_earned);
+    EXPECT_EQ(wallet["LifetimeStats"].value("RunsCompleted", 0), 1);
+    EXPECT_GT(wallet["LifetimeStats"].value("TotalDistanceMeters", 0.0), 900.0);
+    bool anyJobAdvanced = false;
+    for (const auto& job : wallet["ActiveJobs"]) anyJobAdvanced |= job.value("Progress", 0.0) > 0.0;
+    EXPECT_TRUE(anyJobAdvanced) << wallet.dump(2);
+}
+
+TEST_F(WholeRun, ASteadySlowRunnerIsCaughtTwiceAndNothingIsPaid) {
+    CommandLineOptions options = Options(11);
+    options.runner = RunnerStyle::Steady;
+    options.pace = 1.2f;
+    options.noise = 1.0f;  // the catch also needs the police near on the map, which large GPS errors blur
+    const HeadlessResult result = Run(options);
+    ASSERT_EQ(result.runs.size(), 1u);
+    const auto& run = result.runs.front();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.result, "caught");
+    EXPECT_EQ(run.catches, 2);
+    EXPECT_EQ(run.gold_earned, 0);
+    EXPECT_GT(run.peak_heat, 0.8f);
+    const auto wallet = Wallet();
+    EXPECT_EQ(wallet.value("GoldBalance", -1), 0);
+    EXPECT_EQ(wallet["LifetimeStats"].value("RunsCompleted", -1), 0);
+}
+
+TEST_F(WholeRun, FiveRunsCalibrateTheEasyPaceAndARestartKeepsTheProfile) {
+    CommandLineOptions options = Options(23);
+    options.pace = 2.5f;
+    options.runs = 5;
+    const HeadlessResult first = Run(options);
+    ASSERT_EQ(first.runs.size(), 5u);
+    for (const auto& r : first.runs) EXPECT_EQ(r.result, "finished");
+    const auto calibrated = Wallet();
+    EXPECT_EQ(calibrated.value("EasyPaceSampleCount", -1), 5);
+    EXPECT_NEAR(calibrated.value("EasyPaceMs", 0.0), 2.5, 0.1) << "five runs replace the default 2.0 m/s";
+
+    options.runs = 1;
+    options.seed = 24;
+    const HeadlessResult second = Run(options);  // a new boot on the same data folder
+    ASSERT_EQ(second.runs.size(), 1u);
+    const auto wallet = Wallet();
+    EXPECT_EQ(wallet.value("EasyPaceSampleCount", -1), 6);
+    int paid = 0;
+    for (const auto* runs : {&first.runs, &second.runs})
+        for (const auto& r : *runs) paid += r.gold_earned;
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(wallet.value("GoldBalance", -1), paid) << "the second boot started from the first boot's wallet";
+    EXPECT_EQ(second.runs.back().wallet_gold, paid);
+    EXPECT_EQ(wallet["LifetimeStats"].value("RunsCompleted", -1), 6);
+}
+
+TEST_F(WholeRun, AStreetSweepLoopFromALoopbackRoutingServiceIsWithinRangeAndFinishes) {
+    Tests::LoopbackServer server;
+    server.Answer("POST", Orvanta::Routing::RouteService::Endpoint, RoutingTest::RoundTripHandler(1.0));
+    setenv("ORS_API_KEY", "whole-run-test-key", 1);
+    Orvanta::Core::AppSecrets::ResetInstance();
+
+    CommandLineOptions options = Options(31);
+    options.tier = Orvanta::Core::MissionTier::StreetSweep;
+    options.routingUrl = server.BaseUrl();
+    const HeadlessResult result = Run(options);
+    Orvanta::Routing::RouteService::SetBaseUrl("");
+    unsetenv("ORS_API_KEY");
+    Orvanta::Core::AppSecrets::ResetInstance();
+
+    ASSERT_EQ(result.runs.size(), 1u);
+    const auto& run = result.runs.front();
+    EXPECT_EQ(run.result, "finished");
+    const auto info = Orvanta::Core::MissionTierDatabase::GetInfo(Orvanta::Core::MissionTier::StreetSweep);
+    EXPECT_GE(run.route_length_m, info.MinKm * 1000.0f);
+    EXPECT_LE(run.route_length_m, info.MaxKm * 1000.0f);
+    ASSERT_GE(server.RequestCount(), 1);
+    EXPECT_EQ(server.Requests().front().Header("Authorization"), "whole-run-test-key");
+    EXPECT_GT(Wallet().value("GoldBalance", 0), 0);
+}
+
+}  // namespace

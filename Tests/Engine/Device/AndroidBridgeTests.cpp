@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Device/AndroidBridge.h"
+#include "Engine/Device/DesktopAndroidBridge.h"
+#include "Engine/Device/RecordingAndroidBridge.h"
+#include "Engine/Device/SimulatedRunnerLocation.h"
+#include "Tests/Engine/Device/DeviceTestSupport.h"
+
+namespace {
+
+using Engine::AndroidBridge;
+using Engine::RecordingAndroidBridge;
+using CallKind = RecordingAndroidBridge::CallKind;
+
+class AndroidBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override { DeviceTest::ResetDevices(); }
+    void TearDown() override { DeviceTest::ResetDevices(); }
+};
+
+TEST_F(AndroidBridgeTest, DesktopHasNoVibratorNoApiLevelAndNoSpeed) {
+    AndroidBridge& bridge = AndroidBridge::Current();
+    EXPECT_EQ(bridge.ApiLevel(), 0);
+    EXPECT_FALSE(bridge.HasVibrator());
+    EXPECT_FALSE(bridge.HasSpeed());
+    EXPECT_EQ(bridge.Speed(), 0.0f);
+    EXPECT_EQ(bridge.VersionCode(), 0);
+    EXPECT_FALSE(bridge.WindowVisibleDisplayFrame().has_value());
+    const Engine::Status waveform = bridge.VibrateWaveform({0, 18}, {0, 90}, -1);
+    EXPECT_FALSE(waveform.IsOk());
+    EXPECT_FALSE(waveform.Error().empty());
+    EXPECT_FALSE(bridge.Vibrate({0, 20}, -1).IsOk());
+
+    Engine::LogCapture log;
+    bridge.VibrateDefault();
+    EXPECT_TRUE(log.Contains("[AndroidBridge] Default vibration"));
+}
+
+TEST_F(AndroidBridgeTest, DesktopSettingsGiveVersionCodeAndVisibleFrame) {
+    Engine::DesktopAndroidBridge bridge({.versionCode = 12, .visibleFrame = Engine::WindowRect{0, 24, 1080, 1500}});
+    EXPECT_EQ(bridge.VersionCode(), 12);
+    ASSERT_TRUE(bridge.WindowVisibleDisplayFrame().has_value());
+    EXPECT_EQ(bridge.WindowVisibleDisplayFrame()->Height(), 1476);
+    EXPECT_EQ(bridge.WindowVisibleDisplayFrame()->Width(), 1080);
+}
+
+TEST_F(AndroidBridgeTest, SimulatedRunnerFeedsTheDesktopSpeed) {
+    Engine::SimulatedRunnerLocation::Settings settings;
+    settings.path = {{52.0, 13.0}, {52.01, 13.0}};
+    settings.speedMetersPerSecond = 3.25f;
+    Engine::SimulatedRunnerLocation runner(settings);
+    EXPECT_FALSE(AndroidBridge::Current().HasSpeed());
+    runner.Start(10.0f, 3.0f);
+    EXPECT_TRUE(AndroidBridge::Current().HasSpeed());
+    EXPECT_EQ(AndroidBridge::Current().Speed(), 3.25f);
+}
+
+TEST_F(AndroidBridgeTest, RecordingBridgeLogsVibratorCallsInOrder) {
+    auto owned = std::make_unique<RecordingAndroidBridge>();
+    RecordingAndroidBridge& bridge = *owned;
+    AndroidBridge::SetCurrent(std::move(owned));
+    AndroidBridge& current = AndroidBridge::Current();
+    ASSERT_EQ(&current, &bridge);
+
+    EXPECT_TRUE(current.VibrateWaveform({0, 65, 55, 65}, {0, 220, 0, 220}, -1).IsOk());
+    EXPECT_TRUE(current.Vibrate({0, 70, 60, 70}, -1).IsOk());
+    current.Cancel();
+    current.VibrateDefault();
+
+    const std::vector<RecordingAndroidBridge::Call> expected{
+        {CallKind::VibrateWaveform, {0, 65, 55, 65}, {0, 220, 0, 220}, -1},
+        {CallKind::Vibrate, {0, 70, 60, 70}, {}, -1},
+        {CallKind::Cancel, {}, {}, -1},
+        {CallKind::VibrateDefault, {}, {}, -1},
+    };
+    EXPECT_EQ(bridge.Calls(), expected);
+    EXPECT_STREQ(ToString(bridge.Calls()[0].kind), "VibrateWaveform");
+}
+
+TEST_F(AndroidBridgeTest, RecordingBridgeAnswersAsScripted) {
+    RecordingAndroidBridge bridge;
+    bridge.apiLevel = 25;
+    bridge.hasVibrator = false;
+    bridge.gpsSpeed = 2.5f;
+    bridge.versionCode = 42;
+    bridge.visibleFrame = Engine::WindowRect{0, 0, 720, 900};
+    EXPECT_EQ(bridge.ApiLevel(), 25);
+    EXPECT_FALSE(bridge.HasVibrator());
+    EXPECT_TRUE(bridge.HasSpeed());
+    EXPECT_EQ(bridge.Speed(), 2.5f);
+    EXPECT_EQ(bridge.VersionCode(), 42);
+    EXPECT_EQ(bridge.WindowVisibleDisplayFrame(), (Engine::WindowRect{0, 0, 720, 900}));
+
+    bridge.vibrateError = "java.lang.SecurityException: no VIBRATE permission";
+    const Engine::Status result = bridge.Vibrate({0, 20}, -1);
+    EXPECT_FALSE(result.IsOk());
+    EXPECT_EQ(result.Error(), "java.lang.SecurityException: no VIBRATE permission");
+    EXPECT_EQ(bridge.Calls().size(), 1u) << "a failing call is still recorded";
+
+    bridge.acceptSimulatedSpeed = false;
+    bridge.SetSimulatedGpsSpeed(9.0f);
+    EXPECT_EQ(bridge.Speed(), 2.5f) << "a device ignores simulated speeds";
+    EXPECT_EQ(bridge.SimulatedSpeedReports(), 1);
+    bridge.acceptSimulatedSpeed = true;
+    bridge.SetSimulatedGpsSpeed(std::nullopt);
+    EXPECT_FALSE(bridge.HasSpeed());
+}
+
+}  // namespace

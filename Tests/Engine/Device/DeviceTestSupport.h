@@ -1,0 +1,30 @@
+#pragma once
+// Frame stepping for the device stand-in tests: advance the clocks and run the poll
+// phase, as the frame loop does at the start of each frame.
+
+#include "Engine/Core/FrameHooks.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Device/AndroidBridge.h"
+#include "Engine/Device/LocationService.h"
+#include "Engine/Device/Permission.h"
+
+namespace DeviceTest {
+
+inline constexpr float Dt = 1.0f / 64.0f;
+
+inline void StepFrames(int frames, float dt = Dt) {
+    for (int i = 0; i < frames; ++i) {
+        Engine::Time::Advance(dt, dt);
+        Engine::FrameHooks::Run(Engine::FramePhase::Poll);
+    }
+}
+
+// Puts every device stand-in back to its default before and after a test.
+inline void ResetDevices() {
+    Engine::Time::Reset();
+    Engine::LocationService::SetCurrent(nullptr);
+    Engine::AndroidBridge::SetCurrent(nullptr);
+    Engine::Permission::ResetScripts();
+}
+
+}  // namespace DeviceTest

@@ -1,0 +1,67 @@
+#pragma once
+// TempDataFolder: a fresh persistent-data folder under /tmp for one test, with every I/O
+// service reset to it, and removed afterwards. No test touches the user's home.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Engine/Core/FrameHooks.h"
+#include "Engine/Device/Application.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Paths.h"
+#include "Engine/IO/PlayerPrefs.h"
+#include "Engine/IO/Resources.h"
+#include "Engine/Services/CrashReporting.h"
+#include "Engine/Services/RemoteConfigClient.h"
+#include "Tests/Support/TempFolder.h"
+
+class TempDataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _folder = Tests::TempFolder::Create("orvanta-io");
+        ASSERT_FALSE(_folder.empty());
+        Engine::Paths::SetPersistentDataPath(_folder);
+        Engine::Paths::SetAssetsPath(std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "IO" / "Assets");
+        ResetServices();
+    }
+
+    void TearDown() override {
+        ResetServices();
+        Engine::Paths::Reset();
+        Tests::TempFolder::Remove(_folder);
+    }
+
+    static void ResetServices() {
+        Engine::PlayerPrefs::Reload();
+        Engine::Resources::UnloadAll();
+        Engine::CrashReporting::Reset();
+        Engine::RemoteConfigClient::Reset();
+        Engine::Application::Reset();
+    }
+
+    const std::filesystem::path& folder() const { return _folder; }
+
+    static std::string Read(const std::filesystem::path& path) {
+        auto text = Engine::FileIO::ReadAllBytes(path);
+        return text ? text.Value() : std::string();
+    }
+
+    // One frame's poll phase, as the frame loop runs it.
+    static void PollFrame() { Engine::FrameHooks::Run(Engine::FramePhase::Poll); }
+
+    // Polls until done() or maxFrames polls; returns the number of polls it took, or -1.
+    template <class Done>
+    static int PollUntil(Done done, int maxFrames = 100) {
+        for (int frame = 0; frame <= maxFrames; ++frame) {
+            if (done()) return frame;
+            PollFrame();
+        }
+        return -1;
+    }
+
+private:
+    std::filesystem::path _folder;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// A GPS service in an empty world, fed by the scripted location backend and the recording
+// Android bridge, with every event it raises recorded in order.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Device/AndroidBridge.h"
+#include "Engine/Device/LocationService.h"
+#include "Engine/Device/Permission.h"
+#include "Engine/Device/RecordingAndroidBridge.h"
+#include "Engine/Device/ScriptedLocationService.h"
+#include "Scripts/Location/GpsLocationService.h"
+#include "Tests/Support/ScriptedDevice.h"
+
+namespace GpsTest {
+
+using Orvanta::Location::GpsLocationService;
+using Orvanta::Location::SpeedZone;
+
+inline constexpr float kDt = 1.0f / 64.0f;
+inline constexpr double kMetersPerDegree = 111111.0;
+// Near the equator a float holds a coordinate to about a millimetre.
+inline constexpr double kBaseLat = 0.01;
+inline constexpr double kBaseLon = 0.02;
+
+class GpsServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _device.Install();
+        location = _device.location;
+        bridge = _device.bridge;
+    }
+    void TearDown() override {
+        Engine::ShutdownWorld();  // the service stops its backend on destruction, so before the backend goes
+        _device.Uninstall();
+    }
+
+    GpsLocationService& AddService() {
+        auto& go = Engine::GameObject::Create("GpsLocationService");
+        auto& gps = go.AddComponent<GpsLocationService>();
+        Listen(gps);
+        return gps;
+    }
+    void Listen(GpsLocationService& gps) {
+        gps.OnLocationReady.Add(this, [this] {
+            ++readyCount;
+            order.push_back("ready");
+        });
+        gps.OnLocationUpdated.Add(this, [this](double lat, double lon) {
+            updates.emplace_back(lat, lon);
+            order.push_back("updated");
+        });
+        gps.OnZoneChanged.Add(this, [this](SpeedZone zone) {
+            zones.push_back(zone);
+            order.push_back(std::string("zone:") + Orvanta::Location::ToString(zone));
+        });
+    }
+
+    // A fix `north` and `east` metres from the base point, as the device reports it (floats).
+    static Engine::LocationInfo FixAt(double northMeters, double eastMeters, float accuracy) {
+        Engine::LocationInfo fix;
+        fix.latitude = static_cast<float>(kBaseLat + northMeters / kMetersPerDegree);
+        fix.longitude = static_cast<float>(kBaseLon + eastMeters / kMetersPerDegree);
+        fix.horizontalAccuracy = accuracy;
+        return fix;
+    }
+    void SetFix(double northMeters, double eastMeters, float accuracy) {
+        location->SetLastData(FixAt(northMeters, eastMeters, accuracy));
+    }
+    // A service that has taken its first fix at the base point in frame 1.
+    GpsLocationService& StartTracking(float accuracy = 5.0f) {
+        SetFix(0.0, 0.0, accuracy);
+        GpsLocationService& gps = AddService();
+        runner.Step();
+        EXPECT_TRUE(gps.IsReady());
+        EXPECT_FALSE(gps.HasFailed());
+        return gps;
+    }
+
+    Engine::HeadlessRunner runner{kDt};
+    Tests::ScriptedDevice _device;
+    Engine::ScriptedLocationService* location = nullptr;
+    Engine::RecordingAndroidBridge* bridge = nullptr;
+    int readyCount = 0;
+    std::vector<std::pair<double, double>> updates;
+    std::vector<SpeedZone> zones;
+    std::vector<std::string> order;
+};
+
+}  // namespace GpsTest
