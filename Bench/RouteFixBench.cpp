@@ -16,14 +16,14 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
-#include "Engine/Device/ScriptedLocationService.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/GameManagerTestAccess.h"
 
 namespace {
@@ -93,14 +93,14 @@ public:
 private:
     RouteSlice() {
         Engine::Log::SetPrintEnabled(false);
-        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
+        auto scripted = std::make_unique<Tests::ScriptedLocationService>();
         Engine::LocationInfo fix;
         fix.latitude = static_cast<float>(CentreLat);
         fix.longitude = static_cast<float>(CentreLon);
         fix.horizontalAccuracy = 5.0f;
         scripted->SetLastData(fix);
         Engine::LocationService::SetCurrent(std::move(scripted));
-        Engine::AndroidBridge::SetCurrent(std::make_unique<Engine::RecordingAndroidBridge>());
+        Engine::AndroidBridge::SetCurrent(std::make_unique<Tests::RecordingAndroidBridge>());
         Engine::Permission::ResetScripts();
         hub = &Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
         gps = &Engine::GameObject::Create("GpsLocationService").AddComponent<GpsLocationService>();

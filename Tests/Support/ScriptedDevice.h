@@ -9,20 +9,20 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
-#include "Engine/Device/ScriptedLocationService.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 
 namespace Tests {
 
 struct ScriptedDevice {
-    Engine::ScriptedLocationService* location = nullptr;
-    Engine::RecordingAndroidBridge* bridge = nullptr;
+    Tests::ScriptedLocationService* location = nullptr;
+    Tests::RecordingAndroidBridge* bridge = nullptr;
 
     void Install() {
-        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
+        auto scripted = std::make_unique<Tests::ScriptedLocationService>();
         location = scripted.get();
         Engine::LocationService::SetCurrent(std::move(scripted));
-        auto recording = std::make_unique<Engine::RecordingAndroidBridge>();
+        auto recording = std::make_unique<Tests::RecordingAndroidBridge>();
         bridge = recording.get();
         Engine::AndroidBridge::SetCurrent(std::move(recording));
         Engine::Permission::ResetScripts();

@@ -5,14 +5,14 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/DesktopAndroidBridge.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Tests/Engine/Device/DeviceTestSupport.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 
 namespace {
 
 using Engine::AndroidBridge;
-using Engine::RecordingAndroidBridge;
+using Tests::RecordingAndroidBridge;
 using CallKind = RecordingAndroidBridge::CallKind;
 
 class AndroidBridgeTest : public ::testing::Test {

@@ -5,8 +5,8 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Device/GpxReplayLocation.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
 #include "Tests/Engine/Device/DeviceTestSupport.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST_F(GpxReplayLocationTest, ParsesTrackPointsWithTimeZones) {
 }
 
 TEST_F(GpxReplayLocationTest, ReplaysEachPointAtItsTimeOffset) {
-    auto bridgeOwner = std::make_unique<Engine::RecordingAndroidBridge>();
+    auto bridgeOwner = std::make_unique<Tests::RecordingAndroidBridge>();
     auto& bridge = *bridgeOwner;
     Engine::AndroidBridge::SetCurrent(std::move(bridgeOwner));
 

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "Engine/Device/LocationService.h"
-#include "Engine/Device/ScriptedLocationService.h"
 #include "Tests/Engine/Device/DeviceTestSupport.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 
 namespace {
 
 using Engine::LocationService;
 using Engine::LocationServiceStatus;
-using Engine::ScriptedLocationService;
+using Tests::ScriptedLocationService;
 
 class LocationServiceTest : public ::testing::Test {
 protected:

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Tests/Engine/Device/DeviceTestSupport.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(SimulatedRunnerLocationTest, FixesKeepTheirCadenceAcrossFramesLongerThanA
 }
 
 TEST_F(SimulatedRunnerLocationTest, SpeedCallbackSetsTheSpeedEveryFrameAndFeedsTheBridge) {
-    auto bridgeOwner = std::make_unique<Engine::RecordingAndroidBridge>();
+    auto bridgeOwner = std::make_unique<Tests::RecordingAndroidBridge>();
     auto& bridge = *bridgeOwner;
     Engine::AndroidBridge::SetCurrent(std::move(bridgeOwner));
 

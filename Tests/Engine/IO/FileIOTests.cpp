@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "Engine/IO/FileIO.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using Engine::FileIO;

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Json.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 using Engine::Json;
 using Engine::JsonStyle;

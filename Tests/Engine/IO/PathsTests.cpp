@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "Engine/IO/Paths.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using Engine::Paths;

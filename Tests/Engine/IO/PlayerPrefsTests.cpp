@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/PlayerPrefs.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using Engine::PlayerPrefs;

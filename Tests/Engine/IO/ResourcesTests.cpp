@@ -3,7 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Resources.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 using Engine::Resources;
 

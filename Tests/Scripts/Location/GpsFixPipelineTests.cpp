@@ -19,7 +19,7 @@ double Lat(const Engine::LocationInfo& fix) { return fix.latitude; }
 double Lon(const Engine::LocationInfo& fix) { return fix.longitude; }
 
 // Drives the smoothed speed to exactly `speed` in one frame (α 1), then restores α.
-void ForceSpeed(GpsLocationService& gps, Engine::RecordingAndroidBridge& bridge, float speed,
+void ForceSpeed(GpsLocationService& gps, Tests::RecordingAndroidBridge& bridge, float speed,
                 Engine::HeadlessRunner& runner) {
     const float alpha = gps.speedSmoothAlpha;
     gps.speedSmoothAlpha = 1.0f;

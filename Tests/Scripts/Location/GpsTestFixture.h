@@ -14,9 +14,9 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
-#include "Engine/Device/ScriptedLocationService.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/ScriptedDevice.h"
 
 namespace GpsTest {
@@ -86,8 +86,8 @@ protected:
 
     Engine::HeadlessRunner runner{kDt};
     Tests::ScriptedDevice _device;
-    Engine::ScriptedLocationService* location = nullptr;
-    Engine::RecordingAndroidBridge* bridge = nullptr;
+    Tests::ScriptedLocationService* location = nullptr;
+    Tests::RecordingAndroidBridge* bridge = nullptr;
     int readyCount = 0;
     std::vector<std::pair<double, double>> updates;
     std::vector<SpeedZone> zones;

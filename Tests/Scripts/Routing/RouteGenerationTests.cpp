@@ -17,8 +17,6 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
-#include "Engine/Device/ScriptedLocationService.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/IntervalProtocolDatabase.h"
@@ -27,6 +25,8 @@
 #include "Scripts/Routing/GpxRouteParser.h"
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Tests/Scripts/Routing/RoutingTestSupport.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/LoopbackServer.h"
 
 namespace {
@@ -58,14 +58,14 @@ class RouteGenerationTest : public RoutingTest::Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
+        auto scripted = std::make_unique<Tests::ScriptedLocationService>();
         Engine::LocationInfo fix;
         fix.latitude = 52.520008f;
         fix.longitude = 13.404954f;
         fix.horizontalAccuracy = 5.0f;
         scripted->SetLastData(fix);
         Engine::LocationService::SetCurrent(std::move(scripted));
-        Engine::AndroidBridge::SetCurrent(std::make_unique<Engine::RecordingAndroidBridge>());
+        Engine::AndroidBridge::SetCurrent(std::make_unique<Tests::RecordingAndroidBridge>());
         Engine::Permission::ResetScripts();
         SetOrsKey(RoutingTest::TestKey);
         RouteService::SetBaseUrl(server.BaseUrl());

@@ -14,12 +14,12 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
-#include "Engine/Device/ScriptedLocationService.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RoutePolyline.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/GameManagerTestAccess.h"
 
 namespace RunTest {
@@ -43,10 +43,10 @@ inline GpsCoordinate At(double north, double east) {
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto scripted = std::make_unique<Engine::ScriptedLocationService>();
+        auto scripted = std::make_unique<Tests::ScriptedLocationService>();
         location = scripted.get();
         Engine::LocationService::SetCurrent(std::move(scripted));
-        Engine::AndroidBridge::SetCurrent(std::make_unique<Engine::RecordingAndroidBridge>());
+        Engine::AndroidBridge::SetCurrent(std::make_unique<Tests::RecordingAndroidBridge>());
         Engine::Permission::ResetScripts();
 
         hub = &Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
@@ -89,7 +89,7 @@ protected:
     }
 
     Engine::HeadlessRunner runner{1.0f / 64.0f};
-    Engine::ScriptedLocationService* location = nullptr;
+    Tests::ScriptedLocationService* location = nullptr;
     GameManager* hub = nullptr;
     GpsLocationService* gps = nullptr;
 };

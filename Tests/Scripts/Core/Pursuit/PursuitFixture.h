@@ -25,8 +25,6 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
-#include "Engine/Device/ScriptedLocationService.h"
 #include "Engine/IO/Paths.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
@@ -42,6 +40,8 @@
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/GameManagerTestAccess.h"
 #include "Tests/Support/ScriptedDevice.h"
 #include "Tests/Support/TempFolder.h"
@@ -260,8 +260,8 @@ protected:
     static ScriptedEvent& Event() { return *Engine::FindFirstObjectByType<ScriptedEvent>(); }
 
     Tests::ScriptedDevice _device;
-    Engine::ScriptedLocationService* location = nullptr;
-    Engine::RecordingAndroidBridge* bridge = nullptr;
+    Tests::ScriptedLocationService* location = nullptr;
+    Tests::RecordingAndroidBridge* bridge = nullptr;
 
 private:
     void BuildTree(const SceneSetup& setup) {

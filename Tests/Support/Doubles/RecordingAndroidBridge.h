@@ -7,9 +7,9 @@
 
 #include "Engine/Device/AndroidBridge.h"
 
-namespace Engine {
+namespace Tests {
 
-class RecordingAndroidBridge final : public AndroidBridge {
+class RecordingAndroidBridge final : public Engine::AndroidBridge {
 public:
     enum class CallKind { VibrateWaveform, Vibrate, Cancel, VibrateDefault };
 
@@ -26,7 +26,7 @@ public:
     bool hasVibrator = true;
     std::optional<float> gpsSpeed;  // empty: no last known location with a speed
     int versionCode = 1;
-    std::optional<WindowRect> visibleFrame;
+    std::optional<Engine::WindowRect> visibleFrame;
     std::string vibrateError;          // non-empty: both vibrate calls fail with this message
     bool acceptSimulatedSpeed = true;  // false: behave like a device and ignore simulated speeds
 
@@ -36,14 +36,14 @@ public:
     void SetSimulatedGpsSpeed(std::optional<float> metersPerSecond) override;
 
     bool HasVibrator() const override { return hasVibrator; }
-    Status VibrateWaveform(const std::vector<int64_t>& timingsMs, const std::vector<int>& amplitudes,
-                           int repeat) override;
-    Status Vibrate(const std::vector<int64_t>& patternMs, int repeat) override;
+    Engine::Status VibrateWaveform(const std::vector<int64_t>& timingsMs, const std::vector<int>& amplitudes,
+                                   int repeat) override;
+    Engine::Status Vibrate(const std::vector<int64_t>& patternMs, int repeat) override;
     void Cancel() override;
     void VibrateDefault() override;
 
     int VersionCode() const override { return versionCode; }
-    std::optional<WindowRect> WindowVisibleDisplayFrame() const override { return visibleFrame; }
+    std::optional<Engine::WindowRect> WindowVisibleDisplayFrame() const override { return visibleFrame; }
 
     const std::vector<Call>& Calls() const { return _calls; }
     void ClearCalls() { _calls.clear(); }
@@ -56,4 +56,4 @@ private:
 
 const char* ToString(RecordingAndroidBridge::CallKind kind);
 
-}  // namespace Engine
+}  // namespace Tests

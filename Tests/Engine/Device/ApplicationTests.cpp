@@ -1,5 +1,5 @@
 #include "Engine/Device/Application.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 using Engine::Application;
 using Engine::BatteryStatus;
@@ -8,7 +8,7 @@ namespace {
 
 class ApplicationTest : public TempDataFolder {};
 
-const std::filesystem::path kFixtures = std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "IO";
+const std::filesystem::path kFixtures = std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "Device";
 
 }  // namespace
 

@@ -1,12 +1,13 @@
-#include "Engine/Device/ScriptedLocationService.h"
+#include "Tests/Support/Doubles/ScriptedLocationService.h"
 
 #include "Engine/Core/FrameHooks.h"
 
-namespace Engine {
+namespace Tests {
 
-ScriptedLocationService::ScriptedLocationService() : _hookKey(FrameHooks::Add(FramePhase::Poll, [this] { Poll(); })) {}
+ScriptedLocationService::ScriptedLocationService()
+    : _hookKey(Engine::FrameHooks::Add(Engine::FramePhase::Poll, [this] { Poll(); })) {}
 
-ScriptedLocationService::~ScriptedLocationService() { FrameHooks::Remove(_hookKey); }
+ScriptedLocationService::~ScriptedLocationService() { Engine::FrameHooks::Remove(_hookKey); }
 
 void ScriptedLocationService::Start(float desiredAccuracyMeters, float updateDistanceMeters) {
     _startCalls.push_back({desiredAccuracyMeters, updateDistanceMeters});
@@ -15,22 +16,22 @@ void ScriptedLocationService::Start(float desiredAccuracyMeters, float updateDis
         _pendingFrames = -1;
         return;
     }
-    _status = LocationServiceStatus::Initializing;
+    _status = Engine::LocationServiceStatus::Initializing;
     _pendingFrames = _initializingFrames;
 }
 
 void ScriptedLocationService::Stop() {
     ++_stopCount;
-    _status = LocationServiceStatus::Stopped;
+    _status = Engine::LocationServiceStatus::Stopped;
     _pendingFrames = -1;
 }
 
-void ScriptedLocationService::SetStatus(LocationServiceStatus status) {
+void ScriptedLocationService::SetStatus(Engine::LocationServiceStatus status) {
     _status = status;
     _pendingFrames = -1;
 }
 
-void ScriptedLocationService::SetStartScript(int initializingFrames, LocationServiceStatus outcome) {
+void ScriptedLocationService::SetStartScript(int initializingFrames, Engine::LocationServiceStatus outcome) {
     _initializingFrames = initializingFrames;
     _startOutcome = outcome;
 }
@@ -42,4 +43,4 @@ void ScriptedLocationService::Poll() {
     _status = _startOutcome;
 }
 
-}  // namespace Engine
+}  // namespace Tests

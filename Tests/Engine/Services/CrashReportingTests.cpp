@@ -1,5 +1,5 @@
 #include "Engine/Services/CrashReporting.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 using Engine::AsyncTask;
 using Engine::CrashReporting;

@@ -10,9 +10,9 @@
 
 #include "Engine/Device/LocationService.h"
 
-namespace Engine {
+namespace Tests {
 
-class ScriptedLocationService final : public LocationService {
+class ScriptedLocationService final : public Engine::LocationService {
 public:
     struct StartCall {
         float desiredAccuracyMeters;
@@ -25,15 +25,15 @@ public:
     bool IsEnabledByUser() const override { return _enabledByUser; }
     void Start(float desiredAccuracyMeters, float updateDistanceMeters) override;
     void Stop() override;
-    LocationServiceStatus Status() const override { return _status; }
-    LocationInfo LastData() const override { return _lastData; }
+    Engine::LocationServiceStatus Status() const override { return _status; }
+    Engine::LocationInfo LastData() const override { return _lastData; }
 
     // What the device reports.
     void SetEnabledByUser(bool enabled) { _enabledByUser = enabled; }
-    void SetStatus(LocationServiceStatus status);  // also cancels a pending start script
-    void SetLastData(const LocationInfo& fix) { _lastData = fix; }
+    void SetStatus(Engine::LocationServiceStatus status);  // also cancels a pending start script
+    void SetLastData(const Engine::LocationInfo& fix) { _lastData = fix; }
     // Start stays Initializing for `initializingFrames` polls, then takes `outcome`.
-    void SetStartScript(int initializingFrames, LocationServiceStatus outcome);
+    void SetStartScript(int initializingFrames, Engine::LocationServiceStatus outcome);
 
     // What the game asked for.
     const std::vector<StartCall>& StartCalls() const { return _startCalls; }
@@ -44,13 +44,13 @@ private:
 
     int _hookKey;
     bool _enabledByUser = true;
-    LocationServiceStatus _status = LocationServiceStatus::Stopped;
-    LocationInfo _lastData;
+    Engine::LocationServiceStatus _status = Engine::LocationServiceStatus::Stopped;
+    Engine::LocationInfo _lastData;
     int _initializingFrames = 0;
-    LocationServiceStatus _startOutcome = LocationServiceStatus::Running;
+    Engine::LocationServiceStatus _startOutcome = Engine::LocationServiceStatus::Running;
     int _pendingFrames = -1;  // -1: no start in progress
     std::vector<StartCall> _startCalls;
     int _stopCount = 0;
 };
 
-}  // namespace Engine
+}  // namespace Tests

@@ -3,8 +3,8 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Services/RemoteConfigClient.h"
-#include "TempDataFolder.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/TempDataFolder.h"
 
 using namespace std::chrono_literals;
 using Engine::AsyncTask;

@@ -1,6 +1,6 @@
-#include "Engine/Device/RecordingAndroidBridge.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 
-namespace Engine {
+namespace Tests {
 
 const char* ToString(RecordingAndroidBridge::CallKind kind) {
     switch (kind) {
@@ -21,19 +21,19 @@ void RecordingAndroidBridge::SetSimulatedGpsSpeed(std::optional<float> metersPer
     if (acceptSimulatedSpeed) gpsSpeed = metersPerSecond;
 }
 
-Status RecordingAndroidBridge::VibrateWaveform(const std::vector<int64_t>& timingsMs,
-                                               const std::vector<int>& amplitudes, int repeat) {
+Engine::Status RecordingAndroidBridge::VibrateWaveform(const std::vector<int64_t>& timingsMs,
+                                                       const std::vector<int>& amplitudes, int repeat) {
     _calls.push_back({CallKind::VibrateWaveform, timingsMs, amplitudes, repeat});
-    return vibrateError.empty() ? Status::Success() : Status::Failure(vibrateError);
+    return vibrateError.empty() ? Engine::Status::Success() : Engine::Status::Failure(vibrateError);
 }
 
-Status RecordingAndroidBridge::Vibrate(const std::vector<int64_t>& patternMs, int repeat) {
+Engine::Status RecordingAndroidBridge::Vibrate(const std::vector<int64_t>& patternMs, int repeat) {
     _calls.push_back({CallKind::Vibrate, patternMs, {}, repeat});
-    return vibrateError.empty() ? Status::Success() : Status::Failure(vibrateError);
+    return vibrateError.empty() ? Engine::Status::Success() : Engine::Status::Failure(vibrateError);
 }
 
 void RecordingAndroidBridge::Cancel() { _calls.push_back({CallKind::Cancel, {}, {}, -1}); }
 
 void RecordingAndroidBridge::VibrateDefault() { _calls.push_back({CallKind::VibrateDefault, {}, {}, -1}); }
 
-}  // namespace Engine
+}  // namespace Tests
