@@ -5,6 +5,7 @@
 namespace Engine {
 
 Transform& Component::transform() const { return _gameObject->transform(); }
+RectTransform* Component::rectTransform() const { return _gameObject->rectTransform(); }
 const std::string& Component::name() const { return _gameObject->name(); }
 
 void Component::SetEnabled(bool value) {

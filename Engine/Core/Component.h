@@ -31,6 +31,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+class RectTransform;
 
 class Component : public Object {
 public:
@@ -41,6 +42,7 @@ public:
 
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
+    RectTransform* rectTransform() const;  // null on an object with a plain transform
     const std::string& name() const;
 
     bool enabled() const { return _enabled; }
@@ -67,6 +69,12 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Hierarchy notifications, called at once on the components of the object concerned:
+    // its rectangle changed size (canvas objects), it moved to another parent, or its list of
+    // children changed (added, removed, reordered).
+    virtual void OnRectTransformDimensionsChange() {}
+    virtual void OnTransformParentChanged() {}
+    virtual void OnTransformChildrenChanged() {}
 
     int executionOrder() const { return _executionOrder; }
     uint64_t creationSequence() const { return _sequence; }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/Core/Transform.h"
+#include "Engine/Core/RectTransform.h"
 
 namespace Engine {
 
@@ -23,15 +23,18 @@ class Scene;
 class GameObject : public Object {
 public:
     // Creates an active object at the root of the scene being built (or the active scene),
-    // or as the last child of `parent`.
-    static GameObject& Create(std::string name, GameObject* parent = nullptr);
+    // or as the last child of `parent`. Objects that live on a canvas take TransformKind::Rect.
+    static GameObject& Create(std::string name, GameObject* parent = nullptr,
+                              TransformKind kind = TransformKind::Plain);
 
     ~GameObject() override;
 
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
-    Transform& transform() { return _transform; }
-    const Transform& transform() const { return _transform; }
+    Transform& transform() { return *_transform; }
+    const Transform& transform() const { return *_transform; }
+    RectTransform* rectTransform() { return _transform->AsRect(); }  // null for a plain transform
+    const RectTransform* rectTransform() const { return _transform->AsRect(); }
     Scene* scene() const { return _scene; }
 
     bool activeSelf() const { return _activeSelf; }
@@ -41,8 +44,13 @@ public:
     GameObject* parent() const { return _parent; }
     int childCount() const { return static_cast<int>(_children.size()); }
     GameObject* GetChild(int index) const { return _children.at(static_cast<size_t>(index)).get(); }
-    // Moves this object under `newParent` (null: scene root). World position is kept.
-    void SetParent(GameObject* newParent);
+    // Moves this object under `newParent` (null: scene root) as its last child. With
+    // `worldPositionStays` the world position, rotation and scale are kept, else the local ones.
+    void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    // Position among the siblings (the parent's children, or the scene's roots); on a canvas
+    // this is the draw order, later siblings in front.
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);  // clamped to the sibling range
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
@@ -66,9 +74,11 @@ private:
     void AttachComponent(std::unique_ptr<Component> component, int executionOrder, bool hasUpdate, bool hasLateUpdate);
     void RefreshActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene);
+    std::vector<std::unique_ptr<GameObject>>& Siblings();
+    void NotifyChildrenChanged();
 
     std::string _name;
-    Transform _transform;
+    std::unique_ptr<Transform> _transform;
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;

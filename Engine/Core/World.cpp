@@ -161,13 +161,14 @@ void World::DestroyObjectNow(GameObject& object) {
             ForgetComponent(c);
         }
     }
-    std::vector<std::unique_ptr<GameObject>>& siblings =
-        object._parent ? object._parent->_children : object._scene->_roots;
+    GameObject* parent = object._parent;
+    std::vector<std::unique_ptr<GameObject>>& siblings = object.Siblings();
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
     if (it != siblings.end()) {
         std::unique_ptr<GameObject> owned = std::move(*it);
         siblings.erase(it);
         owned.reset();
+        if (parent && !parent->IsDestroyRequested()) parent->NotifyChildrenChanged();
     }
 }
 

@@ -1,0 +1,169 @@
+#include "Engine/Core/RectTransform.h"
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/GameObject.h"
+
+namespace Engine {
+
+RectTransform::RectTransform(GameObject& owner) : Transform(owner) { UpdateLocalPosition(); }
+
+Rect RectTransform::parentRect() const {
+    const Transform* p = parent();
+    const RectTransform* rp = p ? p->AsRect() : nullptr;
+    return rp ? rp->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+    const glm::vec2 parentSize = parentRect().size();
+    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+}
+
+glm::vec2 RectTransform::AnchorReferencePoint() const {
+    const Rect pr = parentRect();
+    const glm::vec2 anchor = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
+    return pr.min() + pr.size() * anchor;
+}
+
+void RectTransform::UpdateLocalPosition() {
+    const glm::vec2 p = AnchorReferencePoint() + _anchoredPosition;
+    _localPosition.x = p.x;
+    _localPosition.y = p.y;
+}
+
+void RectTransform::SetLocalPosition(const glm::vec3& value) {
+    _localPosition.z = value.z;
+    SetAnchoredPosition(glm::vec2(value) - AnchorReferencePoint());
+}
+
+void RectTransform::Changed(Rect before) {
+    UpdateLocalPosition();
+    const Rect after = rect();
+    if (after == before) return;
+    if (after.size() != before.size()) NotifyDimensionsChanged();
+    ChildrenFollow();
+}
+
+void RectTransform::ParentRectChanged() {
+    // A point-anchored element keeps its size and only moves; a stretched one may resize.
+    const glm::vec2 span = _anchorMax - _anchorMin;
+    UpdateLocalPosition();
+    if (span.x != 0.0f || span.y != 0.0f) {
+        NotifyDimensionsChanged();
+        ChildrenFollow();
+    }
+}
+
+void RectTransform::ChildrenFollow() {
+    GameObject& o = gameObject();
+    for (int i = 0; i < o.childCount(); ++i)
+        if (RectTransform* child = o.GetChild(i)->transform().AsRect()) child->ParentRectChanged();
+}
+
+void RectTransform::NotifyDimensionsChanged() {
+    GameObject& o = gameObject();
+    // NOTE: index loop; a handler may add components (a layout pass adding nothing is the norm).
+    for (size_t i = 0; i < o.components().size(); ++i) {
+        Component& c = *o.components()[i];
+        if (!c.IsDestroyRequested()) c.OnRectTransformDimensionsChange();
+    }
+}
+
+void RectTransform::OnParentChanged() {
+    // The size follows the new parent through the anchors.
+    UpdateLocalPosition();
+    NotifyDimensionsChanged();
+    ChildrenFollow();
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 value) { SetAnchors(value, _anchorMax); }
+void RectTransform::SetAnchorMax(glm::vec2 value) { SetAnchors(_anchorMin, value); }
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    if (min == _anchorMin && max == _anchorMax) return;
+    const Rect before = rect();
+    _anchorMin = min;
+    _anchorMax = max;
+    Changed(before);
+}
+
+void RectTransform::SetPivot(glm::vec2 value) {
+    if (value == _pivot) return;
+    const Rect before = rect();
+    _pivot = value;
+    Changed(before);
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 value) {
+    _anchoredPosition = value;
+    UpdateLocalPosition();
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 value) {
+    if (value == _sizeDelta) return;
+    const Rect before = rect();
+    _sizeDelta = value;
+    Changed(before);
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 value) {
+    const glm::vec2 offset = value - offsetMin();
+    const Rect before = rect();
+    _sizeDelta -= offset;
+    _anchoredPosition += offset * (glm::vec2(1.0f) - _pivot);
+    Changed(before);
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 value) {
+    const glm::vec2 offset = value - offsetMax();
+    const Rect before = rect();
+    _sizeDelta += offset;
+    _anchoredPosition += offset * _pivot;
+    Changed(before);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = static_cast<int>(axis);
+    const glm::vec2 parentSize = parentRect().size();
+    glm::vec2 delta = _sizeDelta;
+    delta[i] = size - parentSize[i] * (_anchorMax[i] - _anchorMin[i]);
+    SetSizeDelta(delta);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    const bool fromMax = edge == Edge::Top || edge == Edge::Right;
+    const float anchor = fromMax ? 1.0f : 0.0f;
+    const Rect before = rect();
+    _anchorMin[axis] = anchor;
+    _anchorMax[axis] = anchor;
+    _sizeDelta[axis] = size;
+    _anchoredPosition[axis] = fromMax ? -inset - size * (1.0f - _pivot[axis]) : inset + size * _pivot[axis];
+    Changed(before);
+}
+
+std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = rect();
+    return {glm::vec3(r.xMin(), r.yMin(), 0), glm::vec3(r.xMin(), r.yMax(), 0), glm::vec3(r.xMax(), r.yMax(), 0),
+            glm::vec3(r.xMax(), r.yMin(), 0)};
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    std::array<glm::vec3, 4> corners = GetLocalCorners();
+    const glm::mat4 m = localToWorldMatrix();
+    for (glm::vec3& c : corners) c = glm::vec3(m * glm::vec4(c, 1.0f));
+    return corners;
+}
+
+std::unique_ptr<Transform> RectTransform::CloneFor(GameObject& owner) const {
+    auto copy = std::make_unique<RectTransform>(owner);
+    CopyPlacementTo(*copy);
+    copy->_anchorMin = _anchorMin;
+    copy->_anchorMax = _anchorMax;
+    copy->_pivot = _pivot;
+    copy->_anchoredPosition = _anchoredPosition;
+    copy->_sizeDelta = _sizeDelta;
+    return copy;
+}
+
+}  // namespace Engine
