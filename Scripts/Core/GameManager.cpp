@@ -198,6 +198,8 @@ void GameManager::StartRouteGeneration(MissionTier tier, RunMode mode) {
             Engine::Format("[GameManager] Run mode {0} not unlocked — falling back to Standard.", ToString(mode)));
         mode = RunMode::Standard;
     }
+    // An earlier generation's search ends here, so no late answer of it reaches this one.
+    StopRouteSearch();
     if (tier == MissionTier::DemoRun) {
         StartDemoRouteGeneration(mode);
         return;
@@ -221,8 +223,14 @@ void GameManager::StartRouteGeneration(MissionTier tier, RunMode mode) {
         OnRouteError("GPS not ready. Please wait for a fix and try again.");
         return;
     }
-    if (_routeSearch.IsRunning()) StopRoutine(_routeSearch);
     _routeSearch = StartRoutine(GenerateRouteRoutine(session, latitude, longitude));
+}
+
+void GameManager::StopRouteSearch() {
+    if (_routeSearch.IsRunning()) StopRoutine(_routeSearch);
+    if (_routeRequest.IsRunning()) StopRoutine(_routeRequest);
+    _routeSearch = {};
+    _routeRequest = {};
 }
 
 void GameManager::StartDemoRouteGeneration(RunMode mode) { BeginDemoRoute(mode); }

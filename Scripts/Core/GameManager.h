@@ -14,6 +14,7 @@
 // re-enters FinishRun/AbortRun from inside the hand-off.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ private:
     Engine::Routine GenerateRouteRoutine(std::shared_ptr<RunSession> session, double startLatitude,
                                          double startLongitude);
     bool TryReadGpsStart(double& latitude, double& longitude) const;
+    // Ends the running loop search and its request at once; nothing of theirs arrives later.
+    void StopRouteSearch();
     void OnRouteError(const std::string& reason);
 
     // --- route search, demo route and vault placement (GameManagerRouteGeneration.cpp) -----
@@ -116,6 +119,11 @@ private:
     // is no longer the current one.
     Engine::Routine GenerateRouteWithBinarySearch(std::shared_ptr<RunSession> session, double startLatitude,
                                                   double startLongitude);
+    // What one loop request delivered: the loop, or the reason it failed.
+    struct RouteAnswer {
+        std::optional<std::vector<GpsCoordinate>> route;
+        std::string error = "no answer";
+    };
     void OnRouteReceived(std::vector<GpsCoordinate> waypoints);
     void OnRouteReady();  // vault placement, then OnRouteGenerated
     // The easy pace the vault placement uses: the calibration service's, 2.0 m/s without one.
@@ -136,6 +144,7 @@ private:
     bool _vaultLootPrepared = false;  // PrepareVaultLoot ran since the run began
     bool _runEnded = false;           // the current session's run was finished or aborted
     Engine::RoutineHandle _routeSearch;
+    Engine::RoutineHandle _routeRequest;  // the search's loop request in flight, if any
 
     static inline Engine::InstanceSlot<GameManager> s_instance;
 };

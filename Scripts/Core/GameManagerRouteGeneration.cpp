@@ -87,16 +87,22 @@ Engine::Routine GameManager::GenerateRouteWithBinarySearch(std::shared_ptr<RunSe
         requested = std::clamp(requested, min, max);
         session->TargetDistanceMeters = requested;
 
-        std::optional<std::vector<GpsCoordinate>> route;
-        std::string error = "no answer";
-        co_await Routing::RouteService::GenerateLoopRoute(
+        // NOTE: the request is a routine of its own and may outlive this search (a newer
+        // generation stops the search while it waits), so its answer goes into storage that the
+        // request's callbacks share, never into this frame. The request is tracked so that
+        // stopping the search abandons it as well.
+        auto answer = std::make_shared<RouteAnswer>();
+        _routeRequest = StartRoutine(Routing::RouteService::GenerateLoopRoute(
             startLatitude, startLongitude, requested,
-            [&](std::vector<GpsCoordinate> points) { route = std::move(points); },
-            [&](std::string reason) { error = std::move(reason); });
+            [answer](std::vector<GpsCoordinate> points) { answer->route = std::move(points); },
+            [answer](std::string reason) { answer->error = std::move(reason); }));
+        co_await _routeRequest;
+        std::optional<std::vector<GpsCoordinate>> route = std::move(answer->route);
 
         if (!route) {
             // The same length again; the request draws a new seed.
-            Engine::Log::Warning(Engine::Format("[GameManager] Route attempt {0}/4 failed: {1}", attempt + 1, error));
+            Engine::Log::Warning(
+                Engine::Format("[GameManager] Route attempt {0}/4 failed: {1}", attempt + 1, answer->error));
             continue;
         }
         const float length = Routing::RoutePolyline::RouteLengthMeters(*route);

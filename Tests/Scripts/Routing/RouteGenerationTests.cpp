@@ -198,6 +198,38 @@ TEST_F(RouteGenerationTest, ClosestLoopIsUsedWhenNoneFits) {
         << "the length asked for last";
 }
 
+TEST_F(RouteGenerationTest, RequestCountsOfASearch) {
+    // Lengths answered in order (0: HTTP 500) and the lengths the search asked for.
+    struct Case {
+        const char* what;
+        std::vector<double> answers;
+        std::vector<int> requested;
+        float routeLength;
+    };
+    const Case cases[] = {
+        {"a first loop in range is accepted after one request", {4100}, {4200}, 4100.0f},
+        {"one failure, then three misses: the first length is asked twice",
+         {0, 5600, 5400, 5200},
+         {4200, 4200, 3200, 3000},
+         5200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = server.RequestCount();
+        answered = 0;
+        generated = 0;
+        FirstTargetNear(MissionTier::StreetSweep, 4200.0f);
+        AnswerWithLengths(c.answers);
+        ASSERT_TRUE(Generate(MissionTier::StreetSweep));
+        ASSERT_EQ(generated, 1) << logs.Joined();
+        RunUntil([] { return false; }, 20);  // no further request follows
+        const std::vector<int> all = Lengths();
+        EXPECT_EQ(std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.requested);
+        EXPECT_NEAR(hub->CurrentSession()->RouteLengthMeters, c.routeLength, 2.0f);
+        hub->GoToMainMenu();
+    }
+}
+
 TEST_F(RouteGenerationTest, NoLoopAtAllReturnsToTheMenu) {
     AnswerWithLengths({});
     ASSERT_TRUE(Generate(MissionTier::QuickJob));
@@ -308,6 +340,55 @@ TEST_F(RouteGenerationTest, BackToTheMenuDuringTheSearchDropsItsResult) {
     EXPECT_EQ(server.RequestCount(), 1u) << "the search ended at its next attempt";
     EXPECT_TRUE(states.empty());
     EXPECT_EQ(generated, 0);
+}
+
+TEST_F(RouteGenerationTest, AnEarlierSearchsLateAnswerNeverReachesANewGeneration) {
+    // The first generation's request is still unanswered when the player generates again (after
+    // the back button, or straight away). Whichever answer arrives first, the route announced is
+    // the second search's, or none when that search finds none.
+    struct Case {
+        bool backFirst;
+        bool earlierAnswersFirst;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(Engine::Format("back first: {0}, earlier answers first: {1}", c.backFirst, c.earlierAnswersFirst));
+        answered = 0;
+        generated = 0;
+        const size_t before = server.RequestCount();
+        server.Answer("POST", RouteService::Endpoint, [this, c](const Tests::ReceivedRequest&) {
+            const bool earlier = answered++ == 0;
+            if (earlier) {
+                return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, 1200), start),
+                                      .contentType = "application/json",
+                                      .delaySeconds = c.earlierAnswersFirst ? 0.15 : 0.6};
+            }
+            if (c.earlierAnswersFirst) return ScriptedAnswer{.status = 500, .body = "{}", .delaySeconds = 0.3};
+            return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, 1800), start),
+                                  .contentType = "application/json"};
+        });
+
+        hub->StartRouteGeneration(MissionTier::QuickJob, RunMode::Standard);
+        ASSERT_TRUE(RunUntil([&] { return server.RequestCount() == before + 1; }));
+        if (c.backFirst) hub->GoToMainMenu();
+        hub->StartRouteGeneration(MissionTier::QuickJob, RunMode::Standard);
+        ASSERT_TRUE(RunUntil([&] { return generated > 0 || hub->CurrentState() == GameState::MainMenu; }))
+            << logs.Joined();
+        RunUntil([] { return false; }, 700);  // well past the later of the two answers
+
+        if (c.earlierAnswersFirst) {
+            EXPECT_EQ(generated, 0) << "the second search's requests all failed";
+            EXPECT_EQ(hub->CurrentState(), GameState::MainMenu);
+            EXPECT_EQ(hub->CurrentSession(), nullptr);
+            EXPECT_EQ(server.RequestCount(), before + 5) << "one earlier request, four of the second search";
+        } else {
+            EXPECT_EQ(generated, 1);
+            EXPECT_EQ(hub->CurrentState(), GameState::GeneratingRoute);
+            ASSERT_NE(hub->CurrentSession(), nullptr);
+            EXPECT_NEAR(hub->CurrentSession()->RouteLengthMeters, 1800.0f, 2.0f) << "the second search's loop";
+        }
+        EXPECT_FALSE(logs.Contains("Route arrived but session was cleared")) << logs.Joined();
+        hub->GoToMainMenu();
+    }
 }
 
 }  // namespace
