@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Text/Parse.h"
 
 namespace Orvanta::Routing {
@@ -35,6 +36,13 @@ std::vector<Core::GpsCoordinate> GpxRouteParser::ParseTrackPoints(std::string_vi
             continue;
         }
         const Core::GpsCoordinate point(latitude, longitude);
+        if (!point.IsOnEarth()) {
+            // A route through such a point has no meaningful length or distance: none at all.
+            Engine::Log::Warning(
+                "[GpxRouteParser] Track point " + point.ToString() +
+                " is out of range (latitude within ±90°, longitude within ±180°); the route is refused.");
+            return {};
+        }
         if (!points.empty() && points.back() == point) continue;
         points.push_back(point);
     }

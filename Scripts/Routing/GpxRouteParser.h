@@ -4,8 +4,9 @@
 //
 // A track point is matched only as `<trkpt lat="…" lon="…"` with lat first, lon second, both in
 // double quotes and separated by whitespace alone (line breaks included). Route points,
-// waypoints, elevations and times are ignored; consecutive duplicates are dropped; values are
-// not range-checked. Never fails and never logs: a malformed point is skipped.
+// waypoints, elevations and times are ignored; consecutive duplicates are dropped. A malformed
+// point is skipped silently; a point off the globe (latitude beyond ±90°, longitude beyond ±180°)
+// refuses the whole text, with a warning, as an empty list: the caller's "no route".
 
 #include <string_view>
 #include <vector>

@@ -114,6 +114,8 @@ void OffRouteMonitor::Update() {
         return;
     }
     if (_state != OffRouteState::Warning) return;
+    // The grace time stands still while the run is paused, as the pursuit and the run time do.
+    if (GameManager::Instance()->CurrentState() == GameState::Paused) return;
     auto* gps = Location::GpsLocationService::Instance();
     if (!gps || !gps->IsReady() || gps->Accuracy() > gpsPauseAccuracyThreshold) return;
 

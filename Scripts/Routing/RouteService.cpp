@@ -153,8 +153,16 @@ std::optional<std::vector<GpsCoordinate>> RouteService::ParseLineStringCoordinat
                 comma + 1, secondEnd == std::string_view::npos ? std::string_view::npos : secondEnd - comma - 1);
             double lon = 0.0;
             double lat = 0.0;
-            if (Engine::TryParseDouble(pair.substr(0, comma), lon) && Engine::TryParseDouble(second, lat))
-                points.emplace_back(lat, lon);
+            if (Engine::TryParseDouble(pair.substr(0, comma), lon) && Engine::TryParseDouble(second, lat)) {
+                const GpsCoordinate point(lat, lon);
+                if (!point.IsOnEarth()) {
+                    Engine::Log::Warning("[RouteService] Route point " + point.ToString() +
+                                         " is out of range (latitude within ±90°, longitude within ±180°); the "
+                                         "route is refused.");
+                    return std::nullopt;
+                }
+                points.push_back(point);
+            }
         }
         const size_t nextOpen = answer.find('[', close + 1);
         const size_t nextClose = answer.find(']', close + 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Log.h"
 #include "Engine/IO/Resources.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Routing/GpxRouteParser.h"
@@ -38,9 +39,17 @@ TEST(GpxRouteParser, FollowsThePatternsRules) {
         {"bad latitude skipped, the rest read",
          Gpx(R"(<trkpt lat="north" lon="2"/><trkpt lat="5" lon="6"><ele>40</ele></trkpt>)"),
          {{5, 6}}},
-        {"sign and exponent; no range check",
-         Gpx(R"(<trkpt lat="-33.5e0" lon="18.4"/><trkpt lat="95" lon="0"/>)"),
-         {{-33.5, 18.4}, {95, 0}}},
+        {"sign and exponent",
+         Gpx(R"(<trkpt lat="-33.5e0" lon="18.4"/><trkpt lat="90" lon="-180"/>)"),
+         {{-33.5, 18.4}, {90, -180}}},
+        {"a latitude beyond 90 refuses the route",
+         Gpx(R"(<trkpt lat="-33.5e0" lon="18.4"/><trkpt lat="95" lon="0"/><trkpt lat="1" lon="2"/>)"),
+         {}},
+        {"a latitude below -90 refuses the route", Gpx(R"(<trkpt lat="1" lon="2"/><trkpt lat="-90.5" lon="0"/>)"), {}},
+        {"a longitude beyond 180 refuses the route",
+         Gpx(R"(<trkpt lat="1" lon="2"/><trkpt lat="1" lon="180.000001"/>)"),
+         {}},
+        {"non-finite numbers are no numbers", Gpx(R"(<trkpt lat="nan" lon="2"/><trkpt lat="1" lon="1e999"/>)"), {}},
         {"lon before lat not found", Gpx(R"(<trkpt lon="2" lat="1"/>)"), {}},
         {"single quotes not found", Gpx(R"(<trkpt lat='1' lon='2'/>)"), {}},
         {"another attribute first not found", Gpx(R"(<trkpt id="a" lat="1" lon="2"/>)"), {}},
@@ -49,6 +58,18 @@ TEST(GpxRouteParser, FollowsThePatternsRules) {
         {"group separators refused", Gpx(R"(<trkpt lat="1,000.5" lon="2"/>)"), {}},
     };
     for (const Case& c : cases) EXPECT_EQ(GpxRouteParser::ParseTrackPoints(c.text), c.expected) << c.name;
+}
+
+TEST(GpxRouteParser, APointOffTheGlobeIsNamedInAWarning) {
+    Engine::LogCapture logs;
+    EXPECT_TRUE(GpxRouteParser::ParseTrackPoints(Gpx(R"(<trkpt lat="1" lon="2"/><trkpt lat="95" lon="0"/>)")).empty());
+    EXPECT_TRUE(logs.Contains("[GpxRouteParser] Track point (95.000000, 0.000000) is out of range")) << logs.Joined();
+
+    // The demo route built from such a text has no waypoints, which the hub reports as no route.
+    DemoRouteDefinition definition;
+    definition.SetWaypointsFromGpx(
+        Gpx(R"(<trkpt lat="1" lon="2"/><trkpt lat="1" lon="3"/><trkpt lat="1" lon="181"/>)"));
+    EXPECT_FALSE(definition.HasWaypoints());
 }
 
 std::shared_ptr<const Engine::TextAsset> Text(std::string text) {

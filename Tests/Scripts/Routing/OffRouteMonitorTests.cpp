@@ -143,6 +143,26 @@ TEST_F(OffRouteMonitorTest, PoorGpsAccuracyPausesTheGraceTime) {
     EXPECT_EQ(monitor->State(), State::Confirmed);
 }
 
+TEST_F(OffRouteMonitorTest, GraceTimeStandsStillWhileThePauseDialogIsOpen) {
+    auto session = Escape(100);
+    Fix(60, 500);
+    Seconds(10.0f);
+    hub->PauseRun();
+    ASSERT_EQ(hub->CurrentState(), GameState::Paused);
+    const float before = monitor->GraceTimeRemaining();
+    const int ticksBefore = ticks;
+    Seconds(60.0f);
+    EXPECT_EQ(monitor->GraceTimeRemaining(), before);
+    EXPECT_EQ(ticks, ticksBefore);
+    EXPECT_EQ(monitor->State(), State::Warning);
+    EXPECT_EQ(session->GoldEarned, 100) << "no penalty while paused";
+
+    hub->ResumeRun();
+    Seconds(15.0f);
+    EXPECT_EQ(monitor->State(), State::Confirmed) << "the grace time runs on after the pause";
+    EXPECT_EQ(session->GoldEarned, 85);
+}
+
 TEST_F(OffRouteMonitorTest, NothingHappensBeforeTheEscape) {
     auto session = Run({At(0, 0), At(0, 1000)}, 1);
     session->GoldEarned = 100;
@@ -212,22 +232,35 @@ float DistanceToRouteEverySegment(const std::vector<Orvanta::Core::GpsCoordinate
 }
 
 TEST(OffRouteDistance, SkippingFarSegmentsGivesExactlyTheFullScansResult) {
+    // The skip relies on latitudes on the globe, which the route readers guarantee (they refuse a
+    // point beyond ±90° or ±180°); routes by the poles and across the date line are on it too.
+    struct Centre {
+        double lat, lon;
+    };
+    const Centre centres[] = {{52.5, 13.4}, {89.99, 0.0}, {-89.99, 45.0}, {0.0, 179.999}, {-33.9, -179.9995}};
     Engine::Random random(99u);
-    for (int trial = 0; trial < 200; ++trial) {
+    for (int trial = 0; trial < 250; ++trial) {
+        const Centre centre = centres[trial % 5];
         std::vector<Orvanta::Core::GpsCoordinate> route;
-        double lat = 52.5 + random.Range(-0.01f, 0.01f), lon = 13.4 + random.Range(-0.01f, 0.01f);
+        auto onGlobe = [](double lat, double lon) {
+            return Orvanta::Core::GpsCoordinate(std::clamp(lat, -90.0, 90.0), std::clamp(lon, -180.0, 180.0));
+        };
+        double lat = centre.lat + random.Range(-0.01f, 0.01f), lon = centre.lon + random.Range(-0.01f, 0.01f);
         const int points = random.Range(2, 400);
         for (int i = 0; i < points; ++i) {
-            route.push_back({lat, lon});
+            route.push_back(onGlobe(lat, lon));
             lat += random.Range(-0.0004f, 0.0004f);
             lon += random.Range(-0.0006f, 0.0006f);
             if (i % 50 == 7) route.push_back(route.back());  // a zero-length segment
         }
         for (int probe = 0; probe < 20; ++probe) {
-            const double pLat = route[static_cast<size_t>(random.Range(0, static_cast<int>(route.size())))].Latitude +
-                                random.Range(-0.002f, 0.002f);
-            const double pLon = route[static_cast<size_t>(random.Range(0, static_cast<int>(route.size())))].Longitude +
-                                random.Range(-0.002f, 0.002f);
+            const auto probePoint =
+                onGlobe(route[static_cast<size_t>(random.Range(0, static_cast<int>(route.size())))].Latitude +
+                            random.Range(-0.002f, 0.002f),
+                        route[static_cast<size_t>(random.Range(0, static_cast<int>(route.size())))].Longitude +
+                            random.Range(-0.002f, 0.002f));
+            const double pLat = probePoint.Latitude;
+            const double pLon = probePoint.Longitude;
             ASSERT_EQ(Orvanta::Routing::OffRouteMonitor::DistanceToRoute(route, pLat, pLon),
                       DistanceToRouteEverySegment(route, pLat, pLon))
                 << "trial " << trial << " probe " << probe;

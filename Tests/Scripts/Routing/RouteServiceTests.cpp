@@ -155,6 +155,17 @@ TEST_F(RouteServiceTest, OnePairAnswerIsNoUsableRouteAndRemembersNoSeed) {
     EXPECT_FALSE(Engine::PlayerPrefs::HasKey(RouteSeedHistory::PrefKey));
 }
 
+TEST_F(RouteServiceTest, AnAnswerWithAPointOffTheGlobeIsNoUsableRoute) {
+    SetOrsKey(RoutingTest::TestKey);
+    server.Answer("POST", RouteService::Endpoint,
+                  ScriptedAnswer{.body = R"({"type":"LineString","coordinates":[[13.4,52.5],[13.4,95],[13.4,52.5]]})",
+                                 .contentType = "application/json"});
+    const Outcome outcome = Request(3000.0f);
+    EXPECT_EQ(outcome.error, "Route response contained no usable coordinates.");
+    EXPECT_TRUE(logs.Contains("[RouteService] Route point (95.000000, 13.400000) is out of range")) << logs.Joined();
+    EXPECT_TRUE(RouteSeedHistory::Load().empty());
+}
+
 TEST_F(RouteServiceTest, MissingOrBlankKeyFailsAtOnceWithoutARequest) {
     for (const char* key : {"", "   "}) {
         if (*key) SetOrsKey(key);
@@ -212,6 +223,15 @@ TEST(RouteAnswerScan, ReadsTheLineStringGeometryWhereverItsCoordinatesStand) {
          std::nullopt},
         {"LineString only in a text", R"({"note":"LineString","coordinates":[[13.4,52.5],[13.5,52.6]]})", std::nullopt},
         {"empty text", "", std::nullopt},
+        {"latitude beyond 90", R"({"type":"LineString","coordinates":[[13.4,52.5],[13.401,90.5],[13.4,52.5]]})",
+         std::nullopt},
+        {"longitude beyond -180", R"({"type":"LineString","coordinates":[[13.4,52.5],[-181,52.5],[13.4,52.5]]})",
+         std::nullopt},
+        {"the edges of the globe", R"({"type":"LineString","coordinates":[[180,90],[-180,-90]]})",
+         std::vector<GpsCoordinate>{{90, 180}, {-90, -180}}},
+        {"non-finite numbers are no numbers",
+         R"({"type":"LineString","coordinates":[[13.4,52.5],[NaN,52.5],[13.4,1e999],[13.401,52.501]]})",
+         std::vector<GpsCoordinate>{{52.5, 13.4}, {52.501, 13.401}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RouteService::ParseLineStringCoordinates(c.answer), c.expected) << c.name;
