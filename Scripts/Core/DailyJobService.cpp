@@ -79,14 +79,12 @@ void DailyJobService::Awake() {
 }
 
 void DailyJobService::Start() {
-    // NOTE: no re-synchronisation here. Right after a new day is drawn it would change nothing,
-    // and slot-count changes re-synchronise when they happen (OnNodeUnlocked,
-    // RefreshAfterPerkChange). On a restart later the same day its only effect would be to
-    // reshuffle against tiers opened since the draw: a larger eligible pool reorders the whole
-    // shuffle, so most of the day's jobs would drop out with their progress and claims, and the
-    // fresh ones appended in their place could be completed and claimed again, all for nothing
-    // more than restarting.
+    // NOTE: the re-synchronisation after the new-day check catches up with what changed since the
+    // draw: tiers opened later the same day (a spine node does not re-synchronise when it is
+    // bought), and states whose template left the pool, which would otherwise keep a reward
+    // flagged all day. Unwanted states go, even with progress; kept ones keep theirs.
     SeedNewDayIfNeeded();
+    SyncRandomSlots();
     if (auto* tree = SkillTreeService::Instance()) {
         tree->OnNodeUnlocked.Add(this, &DailyJobService::HandleNodeUnlocked);
         _subscribed = true;

@@ -6,8 +6,8 @@
 // DailyJobDraw), so one day always yields the same jobs. The date is compared only when the
 // service starts: jobs stay in force while the application stays open across midnight. Job
 // states live in the player profile (DailyJobSeed, ActiveJobs); this service advances them
-// from each run's summary, pays claims into the wallet and re-synchronises the random slots
-// when a perk changes their number or value.
+// from each run's summary, pays claims into the wallet and re-synchronises the random slots at
+// every start and when a perk changes their number or value.
 //
 // Execution order -70: after the profile, the skill tree and the perks, so the first draw
 // sees the current slot count and open tiers. Survives scene loads. Needs the profile

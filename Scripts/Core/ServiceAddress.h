@@ -18,9 +18,9 @@ public:
         _current = url.empty() ? _default : std::move(url);
     }
 
-    // Replaces every occurrence of `secret` in `text` by "***" (secrets too short to be keys are left).
+    // Replaces every occurrence of `secret` in `text` by "***", however short the secret is.
     static std::string Scrubbed(std::string text, const std::string& secret) {
-        if (secret.size() < 4) return text;
+        if (secret.empty()) return text;
         for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
             text.replace(at, secret.size(), "***");
         return text;

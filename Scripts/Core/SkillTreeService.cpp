@@ -67,6 +67,9 @@ bool SkillTreeService::IsDeferred(const SkillTreeNodeData* node) const {
 
 bool SkillTreeService::CanUnlock(const SkillTreeNodeData* node) const {
     if (!node || IsDeferred(node) || IsUnlocked(node) || !ArePrerequisitesMet(node)) return false;
+    // A price of 0 or less cannot be paid, so such a node is never offered: the purchase test and
+    // the purchase always agree.
+    if (node->GoldCost <= 0) return false;
     const auto* profile = PlayerProfileService::Instance();
     return profile && profile->Balance() >= node->GoldCost;
 }

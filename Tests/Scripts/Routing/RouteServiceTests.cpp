@@ -144,6 +144,19 @@ TEST_F(RouteServiceTest, AnAnswerEchoingTheKeyNeverPutsItInALogLine) {
     EXPECT_FALSE(logs.Contains(RoutingTest::TestKey));
 }
 
+TEST_F(RouteServiceTest, AnEchoOfAShortKeyIsMaskedToo) {
+    for (const char* key : {"Q", "Q7", "Q7x", "Q7x!"}) {
+        SCOPED_TRACE(key);
+        SetOrsKey(key);
+        server.Answer("POST", RouteService::Endpoint,
+                      ScriptedAnswer{.status = 401, .body = std::string("denied: [") + key + "]"});
+        const Outcome outcome = Request(3000.0f);
+        EXPECT_EQ(outcome.error, "HTTP 401 (ProtocolError): denied: [***]");
+        EXPECT_TRUE(logs.Contains("[RouteService] Request failed — ProtocolError 401: denied: [***]")) << logs.Joined();
+        EXPECT_FALSE(logs.Contains(std::string("[") + key + "]"));
+    }
+}
+
 TEST_F(RouteServiceTest, OnePairAnswerIsNoUsableRouteAndRemembersNoSeed) {
     SetOrsKey(RoutingTest::TestKey);
     server.Answer(

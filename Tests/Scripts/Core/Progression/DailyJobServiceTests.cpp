@@ -1,5 +1,7 @@
 // Daily jobs: the day's draw, re-synchronisation, progress from run summaries and claims.
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,7 +168,7 @@ TEST_F(DailyJobServiceTest, ResyncAfterUnlockDrawsFromTheLargerPoolAndKeepsKeptS
     EXPECT_EQ(Engine::Json::Parse(ReadWallet()).Value()["ActiveJobs"].size(), 4u) << "saved";
 }
 
-TEST_F(DailyJobServiceTest, ARestartLaterTheSameDayKeepsTheDrawEvenWithMoreTiersOpen) {
+TEST_F(DailyJobServiceTest, ARestartLaterTheSameDayResynchronisesWithTheTiersOpenNow) {
     for (size_t i = 8; i < pool.size(); ++i) pool[i]->MinTier = MissionTier::StreetSweep;
     WriteWallet(R"({"GoldBalance": 1000})");
     BootJobs();
@@ -174,22 +176,61 @@ TEST_F(DailyJobServiceTest, ARestartLaterTheSameDayKeepsTheDrawEvenWithMoreTiers
     const auto first = StoredIds();
     ASSERT_TRUE(Jobs().TryClaimJob(first.front()));
     ASSERT_TRUE(Tree().TryUnlock(streetSpine));
-    ASSERT_NE(Jobs().WantedTemplates("2026-01-15").front()->TemplateId, first.front()) << "the larger pool differs";
-    auto progressOf = [] {
-        std::vector<std::string> states;
-        for (const auto& state : Profile().ActiveJobs()) {
-            states.push_back(state->TemplateId + " " + std::to_string(state->Progress) + " " +
-                             std::to_string(state->IsComplete) + std::to_string(state->IsClaimed));
-        }
-        return states;
+    ASSERT_EQ(StoredIds(), first) << "a tier alone does not re-synchronise while the game runs";
+    auto stateOf = [this](const std::string& id) {
+        const auto state = State(id);
+        return state ? std::to_string(state->Progress) + " " + std::to_string(state->IsComplete) +
+                           std::to_string(state->IsClaimed)
+                     : std::string("none");
     };
-    const auto progressBefore = progressOf();
+    std::map<std::string, std::string> before;
+    for (const auto& id : first) before[id] = stateOf(id);
+    std::vector<std::string> wanted;
+    for (const auto* job : Jobs().WantedTemplates("2026-01-15")) wanted.push_back(job->TemplateId);
+    auto isWanted = [&](const std::string& id) { return std::find(wanted.begin(), wanted.end(), id) != wanted.end(); };
 
+    Engine::LogCapture capture;
     BootJobs();
-    EXPECT_EQ(StoredIds(), first) << "no redraw: a restart must not hand out fresh jobs";
-    EXPECT_EQ(progressOf(), progressBefore) << "every job keeps its progress, completion and claim";
-    EXPECT_TRUE(State(first.front())->IsClaimed);
-    EXPECT_FALSE(Jobs().TryClaimJob(first.front()));
+    EXPECT_TRUE(capture.ContainsExact("[DailyJobService] Random job slots synced to 3.")) << capture.Joined();
+    // The stored states not wanted now are gone, even with progress or a claim; the kept ones keep
+    // their states in their order; the missing ones follow in draw order, new.
+    std::vector<std::string> expected;
+    for (const auto& id : first)
+        if (id == "perm" || isWanted(id)) expected.push_back(id);
+    for (const auto& id : wanted)
+        if (!before.contains(id)) expected.push_back(id);
+    ASSERT_LT(std::count_if(first.begin(), first.end(), isWanted) + 1, static_cast<long>(first.size()))
+        << "the larger pool drops some of the day's jobs";
+    EXPECT_EQ(StoredIds(), expected);
+    for (const auto& id : expected) EXPECT_EQ(stateOf(id), before.contains(id) ? before[id] : "0.000000 00") << id;
+    EXPECT_FALSE(Jobs().TryClaimJob(first.front())) << "a removed job is not claimable again";
+    EXPECT_EQ(Engine::Json::Parse(ReadWallet()).Value()["ActiveJobs"].size(), expected.size()) << "saved";
+
+    // A further start the same day changes nothing and writes nothing.
+    const std::string wallet = ReadWallet();
+    Engine::LogCapture again;
+    BootJobs();
+    EXPECT_EQ(StoredIds(), expected);
+    EXPECT_FALSE(again.Contains("Random job slots synced"));
+    EXPECT_EQ(ReadWallet(), wallet);
+}
+
+TEST_F(DailyJobServiceTest, AStartRemovesAStateWhoseTemplateLeftThePool) {
+    BootJobs();
+    Jobs().NotifyRunCompleted(Finished());
+    ASSERT_TRUE(State("t2")->IsComplete);
+    ASSERT_TRUE(Jobs().TryClaimJob("t6"));
+    ASSERT_TRUE(Jobs().TryClaimJob("t9"));
+    ASSERT_TRUE(Jobs().HasUnclaimedRewards()) << "t2 is complete and unclaimed";
+
+    // An update ships without t2: its complete, unclaimed state must not flag a reward all day.
+    std::vector<const DailyJobTemplateSO*> without;
+    for (const auto* job : pool)
+        if (job->TemplateId != "t2") without.push_back(job);
+    BootJobs(without, permanent);
+    EXPECT_EQ(State("t2"), nullptr);
+    EXPECT_FALSE(Jobs().HasUnclaimedRewards()) << "no orphan keeps the reward flag";
+    EXPECT_EQ(StoredIds().size(), 4u) << "the permanent job and three random slots, refilled";
 }
 
 TEST_F(DailyJobServiceTest, ProgressRules) {

@@ -1,10 +1,12 @@
 // A restart keeps the player's progress exactly: two boots of the progression services, as the
 // Game scene creates them, on one data folder.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "App/ProgressionSceneObjects.h"
+#include "Engine/Core/Log.h"
 #include "ProgressionFixture.h"
 
 namespace Orvanta::Core::Testing {
@@ -93,18 +95,55 @@ TEST_F(RestartTest, RestartKeepsGoldNodesJobStateAndEasyPaceExactly) {
     ASSERT_TRUE(before.ghost);
     const std::string walletBefore = ReadWallet();
 
+    // What the start's re-synchronisation must leave: the tiers opened after the last one
+    // (vault_run, city_heist) widen the pool, so the stored states that are not wanted now go, even
+    // with progress or a claim; kept states keep theirs; the missing ones follow, new.
+    std::vector<std::string> wanted;
+    for (const auto* job : Jobs().WantedTemplates(before.seed)) wanted.push_back(job->TemplateId);
+    const auto isWanted = [&](const std::string& id) {
+        return std::find(wanted.begin(), wanted.end(), id) != wanted.end();
+    };
+    const std::string permanentId = Jobs().GetTodaysJobs().front().Template->TemplateId;
+    Snapshot expected = before;
+    expected.jobs.clear();
+    std::vector<std::string> storedBefore;
+    for (const auto& state : Profile().ActiveJobs()) storedBefore.push_back(state->TemplateId);
+    int dropped = 0;
+    for (size_t i = 0; i < before.jobs.size(); ++i) {
+        const std::string id = before.jobs[i].substr(0, before.jobs[i].find(' '));
+        if (id == permanentId || isWanted(id))
+            expected.jobs.push_back(before.jobs[i]);
+        else
+            ++dropped;
+    }
+    for (const auto& id : wanted) {
+        if (std::find(storedBefore.begin(), storedBefore.end(), id) == storedBefore.end())
+            expected.jobs.push_back(id + " 0.000000 00");
+    }
+    ASSERT_GT(dropped, 0) << "the wider pool drops some of the day's jobs";
+    ASSERT_EQ(wanted.size(), 4u);
+
     // The application ends and starts again on the same day.
+    Engine::LogCapture capture;
     BootGameScene();
     const Snapshot after = Take();
+    EXPECT_TRUE(capture.ContainsExact("[DailyJobService] Random job slots synced to 4.")) << capture.Joined();
+    EXPECT_FALSE(capture.Contains("New day seeded"));
     EXPECT_EQ(after.balance, before.balance);
     EXPECT_EQ(after.total, before.total);
     EXPECT_EQ(after.nodes, before.nodes);
     EXPECT_EQ(after.seed, before.seed);
-    EXPECT_EQ(after.jobs, before.jobs);
+    EXPECT_EQ(after.jobs, expected.jobs);
     EXPECT_EQ(after.easyPace, before.easyPace) << "bit for bit";
     EXPECT_EQ(after.samples, before.samples);
-    EXPECT_TRUE(after == before);
-    EXPECT_EQ(ReadWallet(), walletBefore) << "a start that changes nothing rewrites nothing";
+    EXPECT_TRUE(after == expected);
+    EXPECT_NE(ReadWallet(), walletBefore) << "the re-synchronised jobs are saved";
+
+    // Started once more the same day, nothing is left to catch up: nothing changes or is rewritten.
+    const std::string walletAfter = ReadWallet();
+    BootGameScene();
+    EXPECT_TRUE(Take() == expected);
+    EXPECT_EQ(ReadWallet(), walletAfter) << "a start that changes nothing rewrites nothing";
 
     // A third boot on the next day redraws the jobs but keeps everything else.
     SetDay("2026-01-16");

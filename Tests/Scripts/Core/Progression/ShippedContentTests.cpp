@@ -11,6 +11,8 @@
 #include "Engine/Core/Log.h"
 #include "ProgressionFixture.h"
 #include "Scripts/Core/DailyJobTemplatePool.h"
+#include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/Core/VaultReward.h"
 
 namespace Orvanta::Core::Testing {
 namespace {
@@ -65,6 +67,11 @@ TEST_F(ShippedContentTest, TreeNodesAreWellFormed) {
                 EXPECT_LE(static_cast<int>(prerequisite->Tier), static_cast<int>(node->Tier)) << "no row above";
             }
         }
+        if (node->SpineTierOnly) {
+            // Its row's spine is its only requirement: a predecessor would be ignored.
+            EXPECT_TRUE(node->Prerequisites.empty());
+            EXPECT_TRUE(node->AnyOfPrerequisites.empty());
+        }
         if (node->Branch != SkillBranch::Spine) {
             // A side node follows its own column (or needs only its row's spine).
             EXPECT_TRUE(node->SpineTierOnly || !node->Prerequisites.empty());
@@ -99,20 +106,50 @@ TEST_F(ShippedContentTest, OneSpineNodePerTierRowFormsTheMainColumnWithAFork) {
     EXPECT_TRUE(fork) << "the main column forks once";
 }
 
-TEST_F(ShippedContentTest, EveryEffectIsBuyableSomewhereAndPoliceNodesNever) {
-    std::set<SkillEffectType> effects;
+// The effects whose perk value some part of the game reads, with that reader. The others are
+// computed but change nothing, so no node may sell them.
+const std::map<SkillEffectType, const char*>& EffectReaders() {
+    using E = SkillEffectType;
+    static const std::map<SkillEffectType, const char*> readers = {
+        {E::VaultGoldBonus, "vault gold"},
+        {E::VaultRngFloorRemoved, "vault gold's random factor"},
+        {E::SafecrackerLootRoll, "loot roll"},
+        {E::DoubleDown, "loot roll"},
+        {E::GoldLossReduction, "catch penalty"},
+        {E::FlatTax, "catch penalty"},
+        {E::FreeEscape, "catch handling"},
+        {E::FreeEscapeResetsHeat, "catch handling"},
+        {E::HelicopterRadiusReduction, "helicopter search size"},
+        {E::HelicopterJammer, "jammer quota and button"},
+        {E::HackerPostVaultWindow, "helicopter block after the vault"},
+        {E::DoubleJammerCharge, "jammer quota"},
+        {E::UnlocksRunMode, "run-mode unlock test"},
+        {E::DailyJobExtraSlot, "daily-job slots"},
+        {E::DailyJobGoldBonus, "daily-job reward"},
+    };
+    return readers;
+}
+
+TEST_F(ShippedContentTest, EveryNodeSoldChangesTheGameAndPoliceNodesAreNeverSold) {
+    std::set<SkillEffectType> sold;
     int police = 0;
     for (const auto* node : definition->AllNodes) {
+        SCOPED_TRACE(node->NodeId);
         if (node->Branch == SkillBranch::Police) {
             ++police;
             continue;
         }
-        effects.insert(node->EffectType);
+        if (node->Branch == SkillBranch::Spine) {
+            // A spine node opens its row's tier; that is what it sells.
+            EXPECT_EQ(node->EffectType, SkillEffectType::None);
+            continue;
+        }
+        EXPECT_TRUE(EffectReaders().contains(node->EffectType))
+            << ToString(node->EffectType) << " is read by nothing in the game";
+        sold.insert(node->EffectType);
     }
     EXPECT_GT(police, 0) << "police nodes are shown on the tree";
-    for (int e = 1; e < SkillEffectTypeCount; ++e) {
-        EXPECT_TRUE(effects.contains(static_cast<SkillEffectType>(e))) << ToString(static_cast<SkillEffectType>(e));
-    }
+    for (const auto& [effect, reader] : EffectReaders()) EXPECT_TRUE(sold.contains(effect)) << ToString(effect);
     bool ghost = false, hot = false;
     for (const auto* node : definition->AllNodes) {
         if (node->EffectType != SkillEffectType::UnlocksRunMode) continue;
@@ -173,6 +210,45 @@ TEST_F(ShippedContentTest, DailyJobTemplatesCoverEveryGoalAndANewPlayerGetsFullS
         if (job->MinTier == MissionTier::QuickJob) ++openFromTheStart;
     }
     EXPECT_EQ(static_cast<int>(goals.size()), DailyJobGoalTypeCount) << "the pool covers every goal kind";
+
+    // Every goal can be met at the lowest tier the job is drawn for (higher tiers only add length
+    // and gold); a goal that adds up over the day's runs says so.
+    std::vector<const DailyJobTemplateSO*> all(pool->RandomTemplates.begin(), pool->RandomTemplates.end());
+    all.push_back(pool->PermanentTemplate);
+    for (const auto* job : all) {
+        SCOPED_TRACE(job->TemplateId);
+        const MissionTierInfo tier = MissionTierDatabase::GetInfo(job->MinTier);
+        const float longestLoop = tier.MaxKm * 1000.0f;
+        const float longestEscape = longestLoop * 0.95f;  // the vault lies at 5 % of the loop or later
+        const float g = job->GoalValue;
+        using G = DailyJobGoalType;
+        switch (job->GoalType) {
+            case G::RunMinDistance:
+            case G::SprintTotalDistance:
+                EXPECT_LE(g, longestLoop) << ToString(job->MinTier) << " loops are at most " << longestLoop << " m";
+                break;
+            case G::SprintDistanceEscape:
+            case G::SprintDistanceDuringEncounter:
+                EXPECT_LE(g, longestEscape) << ToString(job->MinTier);
+                break;
+            case G::CollectVaultGold:
+                EXPECT_LE(g, static_cast<float>(
+                                 VaultReward::VaultGold(longestLoop, tier, VaultReward::RandomMax, 1.0f, 1.0f, 1.0f)))
+                    << "the richest vault of " << ToString(job->MinTier) << " without perks";
+                break;
+            case G::KeepHeatBelow:
+            case G::ReachHeatLevel:
+                EXPECT_GT(g, 0.0f);
+                EXPECT_LE(g, 100.0f) << "heat is a percentage";
+                break;
+            case G::CompleteNRuns:
+            case G::CompleteNRunsNoCatch:
+                EXPECT_NE(job->Description.find("today"), std::string::npos) << "runs add up over the day";
+                break;
+            default:
+                break;
+        }
+    }
     EXPECT_GE(openFromTheStart, 4) << "a new player fills every slot, an extra one included";
 
     BootShipped("");

@@ -161,6 +161,24 @@ TEST_F(SkillTreeServiceTest, PurchaseTest) {
     EXPECT_FALSE(Profile().IsSkillNodeUnlocked("police"));
 }
 
+TEST_F(SkillTreeServiceTest, ANodeCostingNothingIsNeverOffered) {
+    // A price of 0 or less cannot be paid; the purchase test refuses it up front, so what the
+    // sheet offers and what the purchase does always agree.
+    for (const int cost : {0, -5}) {
+        SCOPED_TRACE(cost);
+        column1->GoldCost = cost;  // needs the StreetSweep spine only
+        BootWith(R"({"GoldBalance": 500, "UnlockedSkillNodes": ["street"]})");
+        int announced = 0;
+        Tree().OnNodeUnlocked.Add(this, [&](const SkillTreeNodeData&) { ++announced; });
+        ASSERT_TRUE(Tree().ArePrerequisitesMet(column1));
+        EXPECT_FALSE(Tree().CanUnlock(column1));
+        EXPECT_FALSE(Tree().TryUnlock(column1));
+        EXPECT_FALSE(Profile().IsSkillNodeUnlocked("col1"));
+        EXPECT_EQ(Profile().Balance(), 500);
+        EXPECT_EQ(announced, 0);
+    }
+}
+
 TEST_F(SkillTreeServiceTest, TryUnlockPaysThenAnnouncesInSubscriptionOrder) {
     BootWith(R"({"GoldBalance": 150})");
     std::vector<std::string> events;
