@@ -5,6 +5,7 @@
 #include <ostream>
 #include <thread>
 
+#include "App/EngineSettings.h"
 #include "App/HeadlessDriver.h"
 #include "App/Scenes.h"
 #include "Engine/Core/GameObject.h"
@@ -69,6 +70,7 @@ Engine::SimulatedRunnerLocation& InstallSimulatedRunner(Core::GpsCoordinate star
 }
 
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams) {
+    ApplyEngineSettings();
     HeadlessResult result;
     result.seed = options.seed ? *options.seed
                                : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -452,14 +452,14 @@ namespace detail {
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP 1
+#define ENGINE_ROUTINE_FRAMES_ON_PLAIN_HEAP 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#define ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP 1
+#define ENGINE_ROUTINE_FRAMES_ON_PLAIN_HEAP 1
 #endif
 
-#ifndef ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP
+#ifndef ENGINE_ROUTINE_FRAMES_ON_PLAIN_HEAP
 namespace {
 // Free coroutine frames by size class (64-byte steps); a freed frame holds the link to the next.
 constexpr std::size_t FrameSizeStep = 64;
@@ -473,7 +473,7 @@ std::size_t FrameClass(std::size_t size) { return (size + FrameSizeStep - 1) / F
 #endif
 
 void* AllocateRoutineFrame(std::size_t size) {
-#ifndef ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP
+#ifndef ENGINE_ROUTINE_FRAMES_ON_PLAIN_HEAP
     const std::size_t c = FrameClass(size);
     if (c < PooledFrameClasses) {
         if (FreeFrame* frame = g_freeFrames[c]) {
@@ -487,7 +487,7 @@ void* AllocateRoutineFrame(std::size_t size) {
 }
 
 void FreeRoutineFrame(void* frame, [[maybe_unused]] std::size_t size) {
-#ifndef ORVANTA_ROUTINE_FRAMES_ON_PLAIN_HEAP
+#ifndef ENGINE_ROUTINE_FRAMES_ON_PLAIN_HEAP
     const std::size_t c = FrameClass(size);
     if (c < PooledFrameClasses) {
         g_freeFrames[c] = new (frame) FreeFrame{g_freeFrames[c]};

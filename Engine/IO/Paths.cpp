@@ -19,19 +19,21 @@ namespace {
 std::optional<fs::path> s_dataPath;
 bool s_dataPathCreated = false;
 std::optional<fs::path> s_assetsPath;
+std::string s_dataFolderName = "application";
+fs::path s_assetsFallback;
 
 fs::path DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         fs::path base(xdg);
         // XDG base directories: a relative value is to be ignored.
-        if (base.is_absolute()) return base / "orvanta";
+        if (base.is_absolute()) return base / s_dataFolderName;
     }
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) home = entry->pw_dir;
     }
-    if (home && *home) return fs::path(home) / ".local" / "share" / "orvanta";
-    return fs::current_path() / "orvanta-data";
+    if (home && *home) return fs::path(home) / ".local" / "share" / s_dataFolderName;
+    return fs::current_path() / (s_dataFolderName + "-data");
 }
 
 std::optional<fs::path> ExecutableFolder() {
@@ -51,11 +53,8 @@ fs::path DefaultAssetsPath() {
         if (IsFolder(*exeFolder / "Assets")) return *exeFolder / "Assets";
         if (IsFolder(exeFolder->parent_path() / "Assets")) return exeFolder->parent_path() / "Assets";
     }
-#ifdef ORVANTA_SOURCE_ASSETS_DIR
-    return fs::path(ORVANTA_SOURCE_ASSETS_DIR);
-#else
+    if (!s_assetsFallback.empty()) return s_assetsFallback;
     return fs::current_path() / "Assets";
-#endif
 }
 
 }  // namespace
@@ -85,6 +84,10 @@ fs::path Paths::assetsPath() {
 }
 
 void Paths::SetAssetsPath(const fs::path& folder) { s_assetsPath = folder; }
+
+void Paths::SetDataFolderName(const std::string& name) { s_dataFolderName = name; }
+
+void Paths::SetAssetsFallback(const fs::path& folder) { s_assetsFallback = folder; }
 
 std::vector<std::string> Paths::ApplyCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> rest;

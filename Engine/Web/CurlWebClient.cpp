@@ -270,7 +270,7 @@ void CurlWebClient::StartTransfer(WebRequest& request) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Orvanta");
+    if (!UserAgent().empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent().c_str());
     // A redirect could carry a credential header to another host or down to plain http.
     if (!credential) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);

@@ -14,6 +14,11 @@ std::unique_ptr<WebClient>& Slot() {
     return client;
 }
 
+std::string& UserAgentSetting() {
+    static std::string userAgent;
+    return userAgent;
+}
+
 void RegisterPoll() {
     // Registered once for the life of the program; it only reads the slot, so it stays valid
     // while backends are replaced.
@@ -42,6 +47,10 @@ void WebClient::Install(std::unique_ptr<WebClient> client) {
     Slot() = std::move(client);
     if (Slot()) RegisterPoll();
 }
+
+const std::string& WebClient::UserAgent() { return UserAgentSetting(); }
+
+void WebClient::SetUserAgent(std::string userAgent) { UserAgentSetting() = std::move(userAgent); }
 
 void WebClient::PollNow() {
     if (Slot()) Slot()->Poll();

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     static void Install(std::unique_ptr<WebClient> client);
     // One poll: what the frame's Poll phase runs. Does nothing before the first request.
     static void PollNow();
+
+    // The User-Agent every request carries, an application setting; empty (the default): none.
+    static const std::string& UserAgent();
+    static void SetUserAgent(std::string userAgent);
 
     virtual std::size_t ActiveCount() const = 0;  // transfers in flight, waiting refusals excluded
 

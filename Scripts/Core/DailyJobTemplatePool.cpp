@@ -10,7 +10,7 @@ namespace Orvanta::Core {
 
 namespace {
 
-const DailyJobTemplateSO* LoadTemplate(const nlohmann::ordered_json& name) {
+const DailyJobTemplateSO* LoadTemplate(const Engine::OrderedJson& name) {
     if (!name.is_string()) {
         Engine::Log::Error("[DailyJobTemplatePool] A template entry is not an asset name; left empty.");
         return nullptr;
@@ -25,7 +25,7 @@ const DailyJobTemplateSO* LoadTemplate(const nlohmann::ordered_json& name) {
 
 }  // namespace
 
-DailyJobTemplatePool DailyJobTemplatePool::FromJson(const nlohmann::ordered_json& json) {
+DailyJobTemplatePool DailyJobTemplatePool::FromJson(const Engine::OrderedJson& json) {
     DailyJobTemplatePool pool;
     if (const auto* permanent = Engine::Json::Member(json, "PermanentTemplate"))
         pool.PermanentTemplate = LoadTemplate(*permanent);

@@ -6,9 +6,9 @@
 // {"PermanentTemplate": "<asset name>", "RandomTemplates": ["<asset name>", ...]}; a name
 // that does not load leaves an absent entry, with an error line.
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "Engine/IO/Json.h"
 #include "Scripts/Core/DailyJobTemplateSO.h"
 
 namespace Orvanta::Core {
@@ -17,7 +17,7 @@ struct DailyJobTemplatePool {
     const DailyJobTemplateSO* PermanentTemplate = nullptr;
     std::vector<const DailyJobTemplateSO*> RandomTemplates;
 
-    static DailyJobTemplatePool FromJson(const nlohmann::ordered_json& json);
+    static DailyJobTemplatePool FromJson(const Engine::OrderedJson& json);
 };
 
 }  // namespace Orvanta::Core

@@ -9,7 +9,7 @@
 
 namespace Orvanta::Core {
 
-std::optional<DailyJobTemplateSO> DailyJobTemplateSO::FromJson(const nlohmann::ordered_json& json) {
+std::optional<DailyJobTemplateSO> DailyJobTemplateSO::FromJson(const Engine::OrderedJson& json) {
     using Engine::Json;
     DailyJobTemplateSO job;
     job.TemplateId = Json::Get(json, "TemplateId", job.TemplateId);

@@ -7,10 +7,10 @@
 // member name. A template whose GoalValue is not above 0 (or not finite) describes no
 // reachable goal and is refused when loaded, with a warning.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "Engine/IO/Json.h"
 #include "Scripts/Core/DailyJobDifficulty.h"
 #include "Scripts/Core/DailyJobGoalType.h"
 #include "Scripts/Core/MissionTier.h"
@@ -27,7 +27,7 @@ struct DailyJobTemplateSO {
     float GoalValue = 1.0f;  // in the goal's unit
     int GoldReward = 0;      // base reward
 
-    static std::optional<DailyJobTemplateSO> FromJson(const nlohmann::ordered_json& json);
+    static std::optional<DailyJobTemplateSO> FromJson(const Engine::OrderedJson& json);
 };
 
 }  // namespace Orvanta::Core

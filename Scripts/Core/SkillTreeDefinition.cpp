@@ -5,7 +5,7 @@
 
 namespace Orvanta::Core {
 
-SkillTreeDefinition SkillTreeDefinition::FromJson(const nlohmann::ordered_json& json) {
+SkillTreeDefinition SkillTreeDefinition::FromJson(const Engine::OrderedJson& json) {
     SkillTreeDefinition definition;
     for (const auto& entry : Engine::Json::GetArray(json, "AllNodes")) {
         if (!entry.is_string()) {

@@ -10,13 +10,13 @@
 // Nodes are owned by the resource cache (or by a test fixture) and outlive the definition's
 // readers.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "Engine/IO/Json.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/Core/SkillTreeNodeData.h"
 
@@ -28,7 +28,7 @@ public:
 
     // Builds the definition from its asset, loading each listed node asset by name; a name
     // that does not load leaves an absent entry, with an error line.
-    static SkillTreeDefinition FromJson(const nlohmann::ordered_json& json);
+    static SkillTreeDefinition FromJson(const Engine::OrderedJson& json);
 
     // The node with exactly this identifier, or null. The first of two nodes sharing an
     // identifier wins (a warning is logged once, when the lookup is built).

@@ -20,7 +20,7 @@ std::vector<std::string>& NodesBeingLoaded() {
     return names;
 }
 
-std::vector<const SkillTreeNodeData*> ReadReferences(const nlohmann::ordered_json& json, std::string_view key,
+std::vector<const SkillTreeNodeData*> ReadReferences(const Engine::OrderedJson& json, std::string_view key,
                                                      std::string_view referrer) {
     std::vector<const SkillTreeNodeData*> nodes;
     for (const auto& entry : Json::GetArray(json, key)) {
@@ -37,7 +37,7 @@ std::vector<const SkillTreeNodeData*> ReadReferences(const nlohmann::ordered_jso
 
 }  // namespace
 
-SkillTreeNodeData SkillTreeNodeData::FromJson(const nlohmann::ordered_json& json) {
+SkillTreeNodeData SkillTreeNodeData::FromJson(const Engine::OrderedJson& json) {
     SkillTreeNodeData node;
     node.NodeId = Json::Get(json, "NodeId", node.NodeId);
     const std::string label = "SkillTreeNodeData '" + node.NodeId + "'";

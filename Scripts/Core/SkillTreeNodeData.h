@@ -10,12 +10,12 @@
 // The shipped assets are "SkillTree/Nodes/<NodeId>"; enumerations are written by member
 // name and prerequisites by asset name.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Engine/IO/Json.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/Core/SkillBranch.h"
 #include "Scripts/Core/SkillEffectType.h"
@@ -41,7 +41,7 @@ struct SkillTreeNodeData {
 
     // Builds a node from its asset; prerequisites are loaded by asset name (a name that does
     // not load leaves an absent entry, with an error line).
-    static SkillTreeNodeData FromJson(const nlohmann::ordered_json& json);
+    static SkillTreeNodeData FromJson(const Engine::OrderedJson& json);
 
     // Loads the node asset `name` for a reference from `referrer` (a definition or another
     // node). Null, with an error line, when it does not load or when it would close a cycle of

@@ -45,18 +45,20 @@ TEST_F(PathsTest, DataFolderDefaultsFollowTheBaseDirectoryRules) {
         fs::path expected;
     };
     const Case cases[] = {
-        {xdg.c_str(), folder() / "xdg" / "orvanta"},
-        {nullptr, folder() / "home" / ".local" / "share" / "orvanta"},
-        {"", folder() / "home" / ".local" / "share" / "orvanta"},
-        {"relative/path", folder() / "home" / ".local" / "share" / "orvanta"},  // relative values are ignored
+        {xdg.c_str(), folder() / "xdg" / "some-game"},
+        {nullptr, folder() / "home" / ".local" / "share" / "some-game"},
+        {"", folder() / "home" / ".local" / "share" / "some-game"},
+        {"relative/path", folder() / "home" / ".local" / "share" / "some-game"},  // relative values are ignored
     };
     ScopedEnv homeEnv("HOME", home.c_str());
+    Paths::SetDataFolderName("some-game");
     for (const Case& c : cases) {
         ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgDataHome);
         Paths::Reset();
         EXPECT_EQ(Paths::persistentDataPath(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected)) << "created on first use";
     }
+    Paths::SetDataFolderName("application");
 }
 
 TEST_F(PathsTest, CommandLineSetsBothFolders) {

@@ -153,7 +153,9 @@ TEST_F(ResourcesTest, NamesOutsideTheResourcesFolderAreRefused) {
 TEST_F(ResourcesTest, AssetsFolderDefaultsToTheSourceTree) {
     Engine::Paths::Reset();
     Engine::Paths::SetPersistentDataPath(folder());
+    Engine::Paths::SetAssetsFallback(ORVANTA_ASSETS_DIR);  // what the application gives a development build
     // The test binary has no Assets folder beside it, so the development fallback applies.
     EXPECT_EQ(Engine::Paths::assetsPath(), std::filesystem::path(ORVANTA_ASSETS_DIR));
     EXPECT_EQ(Resources::Folder(), std::filesystem::path(ORVANTA_ASSETS_DIR) / "Resources");
+    Engine::Paths::SetAssetsFallback({});
 }
