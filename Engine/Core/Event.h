@@ -41,6 +41,9 @@ public:
     using Function = std::function<void(Args...)>;
 
     Event() = default;
+    // An event has identity: subscribers hold on to this one, so it is neither copied nor moved.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
 
     // Subscribes target->method. The method may be const and may take its parameters by
     // value or by const reference. Subscribing the same pair twice calls it twice.

@@ -6,19 +6,23 @@
 // resets the clocks, so each test starts from nothing; registered scene builders and static
 // game state are left alone.
 
+#include <cassert>
 #include <functional>
 
 namespace Engine {
 
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(float dt = 1.0f / 64.0f);
+    explicit HeadlessRunner(float dt = 1.0f / 64.0f);  // dt > 0
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
     HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
     float dt() const { return _dt; }
-    void SetDt(float dt) { _dt = dt; }
+    void SetDt(float dt) {
+        assert(dt > 0.0f && "HeadlessRunner::SetDt: a frame must advance time (dt > 0)");
+        _dt = dt;
+    }
 
     // Loads a scene at once (the first scene of a boot); later loads go through SceneManager.
     void LoadScene(int buildIndex);

@@ -6,6 +6,7 @@
 // is gone instead of dangling. The record is cleared when the object is really
 // destroyed (end of frame for `Destroy`), not when destruction is requested.
 
+#include <cassert>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,17 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return _life && _life->target ? static_cast<T*>(_life->target) : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereference only a present target: test the Ref first (it reads as absent once destroyed).
+    T* operator->() const {
+        T* target = Get();
+        assert(target && "Ref: dereferenced while its target is absent or destroyed");
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        assert(target && "Ref: dereferenced while its target is absent or destroyed");
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }

@@ -2,6 +2,7 @@
 #include "Engine/Core/World.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <string>
 
@@ -105,6 +106,9 @@ void World::MoveToPersistentScene(GameObject& object) {
 }
 
 void World::Frame(float gameDelta, float realDelta) {
+    assert(!_inFrame && "World::Frame: a frame was started from inside a frame");
+    assert(gameDelta > 0.0f && realDelta > 0.0f && "World::Frame: a frame must advance both clocks (dt > 0)");
+    _inFrame = true;
     Time::Advance(gameDelta, realDelta);                                       // clocks first: everyone sees one time
     FrameHooks::Run(FramePhase::Poll);                                         // input, HTTP, location fixes
     RunStarts();                                                               // Start before a first Update
@@ -129,6 +133,7 @@ void World::Frame(float gameDelta, float realDelta) {
         std::erase(_startQueue, nullptr);
         _callListsDirty = false;
     }
+    _inFrame = false;
 }
 
 void World::Shutdown() {
@@ -151,6 +156,7 @@ void World::Shutdown() {
     _destroyQueue.clear();
     _sceneLoadPending = false;
     _callListsDirty = false;
+    _inFrame = false;
     Time::Reset();
 }
 

@@ -106,6 +106,7 @@ private:
 
     std::vector<std::shared_ptr<ObjectLife>> _destroyQueue;
     bool _inEndOfFrame = false;
+    bool _inFrame = false;  // a frame must never start from inside one (a callback calling the loop)
 };
 
 }  // namespace Engine
