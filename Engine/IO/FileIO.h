@@ -33,6 +33,11 @@ public:
     // Replaces the file's content atomically; creates missing parent folders.
     static Status WriteAllText(const std::filesystem::path& path, std::string_view text);
 
+    // The same atomic replacement for bytes that are not text (images).
+    static Status WriteAllBytes(const std::filesystem::path& path, std::string_view bytes) {
+        return WriteAllText(path, bytes);
+    }
+
     // Appends text to the end of the file (created when missing). Not atomic: for logs.
     static Status AppendText(const std::filesystem::path& path, std::string_view text);
 

@@ -1,0 +1,89 @@
+#pragma once
+// TileMap: the map the game is played on — a north-up Web-Mercator raster map around a
+// centre, at a zoom, laid on the world's x-z plane with the centre at the world origin.
+//
+// What the game reads and does:
+// - IsInitialized / OnInitialized: the map is set up at its component's Start (the first frame),
+//   after every component of the scene has awoken and subscribed; the event is raised once.
+// - The centre as latitude/longitude and in Web-Mercator metres, the zoom, and the scale s in
+//   world units per Web-Mercator metre: a point (mx, my) lies at world x = (mx − cx) × s,
+//   z = (my − cy) × s. A tile of the map's (whole) zoom is `tileWorldSize` units wide; a
+//   fractional zoom grows it by 2^fraction.
+// - SetView(centre, zoom): moves the map at once; the next frame draws the new view.
+// - LatLonToMercator / MercatorToLatLon: the projection, exactly as placement needs it.
+//
+// Tiles cover what the camera sees of the plane, drawn beneath everything else. Where a tile
+// has not arrived, its parent's picture or the plain ground fills the gap; an offline source
+// (no URL template) draws the ground alone — what the headless runs and the tests use unless
+// told otherwise. The tile provider's attribution is shown whenever its tiles are.
+
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Map/TileId.h"
+#include "Engine/Map/TileLoader.h"
+#include "Engine/Map/TileSource.h"
+#include "Engine/Map/WebMercator.h"
+
+namespace Engine {
+
+struct TileMapSettings {
+    LatLon centre;                     // the view at start
+    float zoom = 17.0f;                // the tiles' zoom is its whole part
+    float tileWorldSize = 128.0f;      // world units across one tile of the whole zoom
+    TileSource source;                 // offline unless a template is set
+    TileLoaderSettings loading;        // an empty cache folder means "map-tiles" in the data folder
+    std::size_t maxTilesInView = 128;  // the nearest are kept when the camera sees more
+};
+
+class TileMap : public Component {
+public:
+    static constexpr float MinZoom = 0.0f;
+    static constexpr float MaxZoom = 22.0f;
+
+    TileMapSettings settings;  // set before Awake (the scene builder's fields)
+
+    Event<> OnInitialized;  // raised once, when the map is set up
+
+    bool IsInitialized() const { return _initialized; }
+    LatLon CenterLatitudeLongitude() const { return _centre; }
+    MercatorMeters CenterMercator() const { return _centreMeters; }
+    float Zoom() const { return _zoom; }
+    float WorldRelativeScale() const { return _scale; }  // world units per Web-Mercator metre
+
+    // Re-centres the map and sets its zoom. Latitudes are clamped to the Mercator square,
+    // longitudes wrapped into −180 … 180, the zoom clamped to MinZoom … MaxZoom; a value that
+    // is not finite leaves the view as it was, with a warning.
+    void SetView(LatLon centre, float zoom);
+
+    static MercatorMeters LatLonToMercator(LatLon position) { return WebMercator::LatLonToMeters(position); }
+    static LatLon MercatorToLatLon(MercatorMeters meters) { return WebMercator::MetersToLatLon(meters); }
+
+    int TileZoom() const;  // the zoom of the tiles drawn: the whole part of Zoom()
+
+    // Fits the tiles to a camera (its world → clip matrix): which tiles it sees, what to fetch.
+    // The map's render hook calls it each frame with the drawing camera; tests call it directly.
+    void UpdateTiles(const glm::dmat4& viewProjection);
+    const std::vector<TileId>& TilesInView() const { return _tilesInView; }  // nearest first
+    TileLoader& Loader() { return *_loader; }
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void ApplyView(LatLon centre, float zoom);
+
+    bool _initialized = false;
+    LatLon _centre;
+    MercatorMeters _centreMeters;
+    float _zoom = 17.0f;
+    float _scale = 1.0f;
+    std::unique_ptr<TileLoader> _loader;
+    std::vector<TileId> _tilesInView;
+};
+
+}  // namespace Engine

@@ -1,0 +1,250 @@
+// Tiles fetched over real HTTP from a loopback tile server: the right z/x/y with the token,
+// a bounded number in flight, error pages and refusals never cached nor retried within a
+// minute, a second run served from disk without requests, and no token in any log line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Map/TileLoader.h"
+#include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestPng.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::TileId;
+using Engine::TileLoader;
+using Engine::TileLoaderSettings;
+using Engine::TileLoadState;
+using Engine::TileSource;
+using Tests::LoopbackServer;
+using Tests::ScriptedAnswer;
+
+constexpr const char* Token = "pk.secret/token+1";
+constexpr const char* EncodedToken = "pk.secret%2Ftoken%2B1";
+
+std::string TilePath(const TileId& t) { return "/tiles/" + t.ToString() + ".png"; }
+
+ScriptedAnswer Png(std::uint32_t rgba, double delay = 0.0) {
+    return {.status = 200, .body = Tests::SolidPng(16, 16, rgba), .contentType = "image/png", .delaySeconds = delay};
+}
+
+struct TileLoaderTest : ::testing::Test {
+    LoopbackServer server;
+    Tests::TempFolder temp{"tile-loader"};
+    double now = 1000.0;
+
+    TileSource Source() const {
+        return {.urlTemplate = server.BaseUrl() + "/tiles/{z}/{x}/{y}.png?access_token={token}", .token = Token};
+    }
+    TileLoaderSettings Settings() const {
+        TileLoaderSettings s;
+        s.diskCacheFolder = temp.Path();
+        s.requestTimeoutSeconds = 5.0;
+        return s;
+    }
+    std::unique_ptr<TileLoader> Make(TileLoaderSettings settings) {
+        return std::make_unique<TileLoader>(Source(), std::move(settings), [this] { return now; });
+    }
+    // Steps the loader and the web client until done holds; false after about ten seconds.
+    static bool StepUntil(TileLoader& loader, const std::function<bool()>& done) {
+        return LoopbackServer::PollUntil([&] {
+            loader.Step();
+            return done();
+        });
+    }
+    static bool AllSettled(TileLoader& loader, const std::vector<TileId>& tiles) {
+        for (const auto& t : tiles) {
+            const auto state = loader.State(t);
+            if (state != TileLoadState::Ready && state != TileLoadState::Failed) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(TileLoaderTest, FetchesTheWantedTilesWithTheTokenAndDecodesThem) {
+    const std::vector<TileId> tiles{{17, 70416, 42985}, {17, 70417, 42985}, {17, 70416, 42984}};
+    const std::uint32_t colours[] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF};
+    for (int i = 0; i < 3; ++i) server.Answer("GET", TilePath(tiles[i]), Png(colours[i]));
+    TileLoaderSettings settings = Settings();
+    settings.maxRequestsInFlight = 1;  // one at a time, so they reach the server in the order asked
+    auto loader = Make(settings);
+    loader->Want(tiles);
+    ASSERT_TRUE(StepUntil(*loader, [&] { return AllSettled(*loader, tiles); }));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].path, "/tiles/17/70416/42985.png") << "nearest first";
+    EXPECT_EQ(requests[2].path, "/tiles/17/70416/42984.png");
+    for (const auto& r : requests) EXPECT_EQ(r.query, std::string("access_token=") + EncodedToken);
+    for (int i = 0; i < 3; ++i) {
+        const auto* image = loader->Find(tiles[i]);
+        ASSERT_NE(image, nullptr) << tiles[i].ToString();
+        EXPECT_EQ(image->width, 16);
+        EXPECT_EQ(image->PixelAt(8, 8), colours[i]);
+    }
+    EXPECT_EQ(loader->DiskCache()->Count(), 3u);
+}
+
+TEST_F(TileLoaderTest, KeepsAtMostTheAllowedRequestsInFlight) {
+    std::vector<TileId> tiles;
+    for (int i = 0; i < 5; ++i) {
+        tiles.push_back({17, 100 + i, 200});
+        server.Answer("GET", TilePath(tiles.back()), Png(0x808080FF, 0.2));
+    }
+    TileLoaderSettings settings = Settings();
+    settings.maxRequestsInFlight = 2;
+    auto loader = Make(settings);
+    loader->Want(tiles);
+    std::size_t most = 0;
+    ASSERT_TRUE(StepUntil(*loader, [&] {
+        most = std::max(most, loader->InFlight());
+        return AllSettled(*loader, tiles);
+    }));
+    EXPECT_EQ(most, 2u);
+    EXPECT_EQ(server.RequestCount(), 5u);
+    for (const auto& t : tiles) EXPECT_EQ(loader->State(t), TileLoadState::Ready);
+}
+
+TEST_F(TileLoaderTest, AnErrorPageAndARefusalAreNeverCachedNorRetriedWithinAMinute) {
+    const TileId page{17, 1, 1}, refused{17, 2, 1};
+    server.Answer("GET", TilePath(page),
+                  {.status = 200, .body = "<html>Service unavailable</html>", .contentType = "text/html"});
+    // A refusal whose body happens to be a picture must still never be kept.
+    server.Answer("GET", TilePath(refused),
+                  {.status = 401, .body = Tests::SolidPng(16, 16, 0xFF00FFFF), .contentType = "image/png"});
+    auto loader = Make(Settings());
+    const std::vector<TileId> tiles{page, refused};
+    loader->Want(tiles);
+    ASSERT_TRUE(StepUntil(*loader, [&] { return AllSettled(*loader, tiles); }));
+
+    for (const auto& t : tiles) {
+        EXPECT_EQ(loader->State(t), TileLoadState::Failed) << t.ToString();
+        EXPECT_EQ(loader->Find(t), nullptr);
+        EXPECT_FALSE(loader->DiskCache()->Contains(t));
+    }
+    EXPECT_TRUE(fs::is_empty(loader->DiskCache()->Folder()));
+
+    now += 59.0;
+    for (int i = 0; i < 20; ++i) loader->Step();
+    EXPECT_EQ(server.RequestCount(), 2u) << "no second request within a minute";
+
+    now += 2.0;
+    server.Answer("GET", TilePath(page), Png(0x00FF00FF));
+    ASSERT_TRUE(StepUntil(*loader, [&] { return loader->State(page) == TileLoadState::Ready; }));
+    EXPECT_EQ(server.RequestCount(), 4u) << "both asked again after the minute";
+    EXPECT_TRUE(loader->DiskCache()->Contains(page));
+    EXPECT_FALSE(loader->DiskCache()->Contains(refused));
+}
+
+TEST_F(TileLoaderTest, ASecondRunIsServedFromTheDiskWithoutRequests) {
+    const std::vector<TileId> tiles{{17, 5, 5}, {17, 6, 5}, {17, 5, 6}, {17, 6, 6}, {17, 7, 5}, {17, 7, 6}};
+    for (const auto& t : tiles) server.Answer("GET", TilePath(t), Png(0x123456FF));
+    {
+        auto first = Make(Settings());
+        first->Want(tiles);
+        ASSERT_TRUE(StepUntil(*first, [&] { return AllSettled(*first, tiles); }));
+    }
+    ASSERT_EQ(server.RequestCount(), tiles.size());
+
+    auto second = Make(Settings());
+    second->Want(tiles);
+    second->Step();
+    EXPECT_EQ(second->MemoryCount(), 4u) << "disk reads are spread over frames";
+    second->Step();
+    for (const auto& t : tiles) {
+        ASSERT_NE(second->Find(t), nullptr) << t.ToString();
+        EXPECT_EQ(second->Find(t)->PixelAt(3, 3), 0x123456FFu);
+    }
+    EXPECT_EQ(server.RequestCount(), tiles.size()) << "no request in the second run";
+    EXPECT_EQ(second->RequestsSent(), 0u);
+}
+
+TEST_F(TileLoaderTest, AServerThatCannotBeReachedIsLoggedOnceWithoutTheToken) {
+    Engine::LogCapture log;
+    TileSource source{.urlTemplate = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) +
+                                     "/t/{z}/{x}/{y}.png?access_token={token}",
+                      .token = Token};
+    TileLoader loader(source, Settings(), [this] { return now; });
+    const std::vector<TileId> tiles{{17, 1, 1}, {17, 2, 1}, {17, 3, 1}};
+    loader.Want(tiles);
+    ASSERT_TRUE(StepUntil(loader, [&] { return AllSettled(loader, tiles); }));
+    for (const auto& t : tiles) EXPECT_EQ(loader.State(t), TileLoadState::Failed);
+    EXPECT_EQ(log.Count(Engine::LogType::Warning), 1) << log.Joined();
+    EXPECT_EQ(log.Joined().find("secret"), std::string::npos) << log.Joined();
+    EXPECT_EQ(log.Joined().find("127.0.0.1"), std::string::npos) << log.Joined();
+}
+
+TEST_F(TileLoaderTest, TilesArrivingAgainAfterFailuresAreLoggedOnce) {
+    Engine::LogCapture log;
+    const TileId bad{17, 1, 1}, good{17, 2, 1};
+    server.Answer("GET", TilePath(bad), {.status = 500, .body = "oops"});
+    server.Answer("GET", TilePath(good), Png(0xFFFFFFFF, 0.3));
+    auto loader = Make(Settings());
+    const std::vector<TileId> tiles{bad, good};
+    loader->Want(tiles);
+    ASSERT_TRUE(StepUntil(*loader, [&] { return AllSettled(*loader, tiles); }));
+    EXPECT_TRUE(log.Contains("status 500")) << log.Joined();
+    EXPECT_TRUE(log.Contains("[TileMap] map tiles arrive again")) << log.Joined();
+}
+
+TEST_F(TileLoaderTest, ADownloadNoLongerWantedGivesUpItsPlace) {
+    const TileId old{17, 1, 1}, fresh{17, 9, 9};
+    server.Answer("GET", TilePath(old), ScriptedAnswer::Hang());
+    server.Answer("GET", TilePath(fresh), Png(0x00FF00FF));
+    TileLoaderSettings settings = Settings();
+    settings.maxRequestsInFlight = 1;
+    auto loader = Make(settings);
+    const std::vector<TileId> first{old};
+    loader->Want(first);
+    loader->Step();
+    EXPECT_EQ(loader->State(old), TileLoadState::Loading);
+    const std::vector<TileId> second{fresh};
+    loader->Want(second);
+    ASSERT_TRUE(StepUntil(*loader, [&] { return loader->State(fresh) == TileLoadState::Ready; }));
+    EXPECT_EQ(loader->State(old), TileLoadState::Missing);
+}
+
+TEST_F(TileLoaderTest, AMissingTilesParentComesFromTheDiskToFillTheGap) {
+    const TileId child{17, 70416, 42985};
+    server.Answer("GET", TilePath(child.Parent()), Png(0x445566FF));
+    {
+        auto first = Make(Settings());
+        const std::vector<TileId> parent{child.Parent()};
+        first->Want(parent);
+        ASSERT_TRUE(StepUntil(*first, [&] { return first->State(child.Parent()) == TileLoadState::Ready; }));
+    }
+    server.Answer("GET", TilePath(child), ScriptedAnswer::Hang());
+    auto second = Make(Settings());
+    const std::vector<TileId> wanted{child};
+    second->Want(wanted);
+    second->Step();
+    EXPECT_EQ(second->State(child), TileLoadState::Loading);
+    ASSERT_NE(second->Peek(child.Parent()), nullptr) << "the parent came from the disk";
+    ASSERT_TRUE(LoopbackServer::PollUntil([&] { return server.RequestCount() == 2; })) << "the child is being fetched";
+    for (int i = 0; i < 10; ++i) second->Step();
+    EXPECT_EQ(server.RequestCount(), 2u) << "and the parent is not";
+}
+
+TEST_F(TileLoaderTest, OfflineAndBrokenSourcesRequestNothing) {
+    Engine::LogCapture log;
+    TileLoader offline(TileSource{}, Settings());
+    TileLoader broken(TileSource{.urlTemplate = "https://h/key-777/{z}/{x}.png"}, Settings());
+    EXPECT_TRUE(offline.IsOffline());
+    EXPECT_TRUE(broken.IsOffline());
+    const std::vector<TileId> tiles{{17, 1, 1}};
+    for (TileLoader* loader : {&offline, &broken}) {
+        loader->Want(tiles);
+        loader->Step();
+        EXPECT_EQ(loader->RequestsSent(), 0u);
+        EXPECT_EQ(loader->State(tiles[0]), TileLoadState::Missing);
+    }
+    EXPECT_EQ(log.Count(Engine::LogType::Warning), 1) << log.Joined();
+    EXPECT_EQ(log.Joined().find("key-777"), std::string::npos);
+}
+
+}  // namespace
