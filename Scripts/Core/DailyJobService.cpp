@@ -71,10 +71,7 @@ std::shared_ptr<JobState> NewState(const std::string& templateId) {
 std::string DailyJobService::TodayKey() { return s_dayKeySource ? s_dayKeySource() : DailyJobDraw::LocalDayKey(); }
 
 void DailyJobService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     Engine::DontDestroyOnLoad(gameObject());
 }
 

@@ -25,11 +25,8 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 // --- lifecycle -----------------------------------------------------------------
 
 void GameManager::Awake() {
-    if (!s_instance.Claim(this)) {
-        // A second hub removes its whole object and does nothing more; the first keeps running.
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    // A second hub removes its whole object and does nothing more; the first keeps running.
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     AddMissingRunComponents();
 }
 

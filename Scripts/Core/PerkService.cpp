@@ -9,10 +9,7 @@
 namespace Orvanta::Core {
 
 void PerkService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     Engine::DontDestroyOnLoad(gameObject());
 }
 

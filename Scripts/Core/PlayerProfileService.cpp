@@ -21,10 +21,7 @@ constexpr const char* Tag = "[PlayerProfileService] ";
 std::filesystem::path PlayerProfileService::FilePath() { return Engine::Paths::persistentDataPath() / FileName; }
 
 void PlayerProfileService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     Engine::DontDestroyOnLoad(gameObject());
     Load();
 }

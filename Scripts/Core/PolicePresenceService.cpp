@@ -47,14 +47,11 @@ bool IsDemoRun(const RunSession* session) {
 // --- lifecycle -------------------------------------------------------------------
 
 void PolicePresenceService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
 }
 
 void PolicePresenceService::Start() {
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     GameManager* hub = GameManager::Instance();
     if (!hub) {
         Engine::Log::Warning("[PolicePresenceService] GameManager not found.");

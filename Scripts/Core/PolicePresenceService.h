@@ -109,7 +109,6 @@ private:
     void TryTriggerDemoLateWork(const RunSession* session);
     void ClearDemoLateWork();
     void SetSegment(const Intervals::IntervalSegment& segment);
-    bool IsLiveInstance() const { return s_instance.Get() == this; }
 
     float _distance = 1.0f;
     bool _isActive = false;

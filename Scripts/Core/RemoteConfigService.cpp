@@ -35,7 +35,7 @@ std::string FailureText(const Task& task) {
 
 void RemoteConfigService::Awake() {
     // A second service removes only itself.
-    if (!s_instance.Claim(this)) Engine::Destroy(this);
+    s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::Component);
 }
 
 void RemoteConfigService::OnDestroy() { s_instance.Release(this); }

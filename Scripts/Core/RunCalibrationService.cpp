@@ -20,21 +20,18 @@ constexpr float kMaxAlpha = 0.5f;
 }  // namespace
 
 void RunCalibrationService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(this);
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::Component)) return;
     LoadFromProfile();
 }
 
 void RunCalibrationService::Start() {
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     if (!_baseline) LoadFromProfile();
     Subscribe();
 }
 
 void RunCalibrationService::OnDestroy() {
-    if (IsLiveInstance()) Unsubscribe();
+    if (s_instance.IsLive(this)) Unsubscribe();
     s_instance.Release(this);
 }
 

@@ -53,7 +53,6 @@ private:
     void HandleRunFinished(RunSession& session);
     void HandleStateChanged(GameState state);
     void CommitRunSample();
-    bool IsLiveInstance() const { return s_instance.Get() == this; }
 
     std::optional<Intervals::PaceBaseline> _baseline;
     float _sampleSpeedSecondsSum = 0.0f;  // metres: speed x frame time over the samples

@@ -28,18 +28,16 @@ RunSession* CurrentRun() {
 
 // --- lifecycle -------------------------------------------------------------------
 
-void RunStatsTracker::Awake() {
-    if (!s_instance.Claim(this)) Engine::Destroy(this);
-}
+void RunStatsTracker::Awake() { s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::Component); }
 
 void RunStatsTracker::Start() {
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     SubscribeToGameManager();
     EnsureSensorSubscriptions();
 }
 
 void RunStatsTracker::OnDestroy() {
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     s_instance.Release(this);
     if (_gpsSubscribed) {
         if (auto* gps = Location::GpsLocationService::Instance())

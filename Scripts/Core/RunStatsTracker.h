@@ -52,7 +52,6 @@ private:
     void HandleSegmentChanged(const Intervals::IntervalSegment& segment);
     void FinalizeEncounterSprint();
     void ResetStatistics();
-    bool IsLiveInstance() const { return s_instance.Get() == this; }
 
     bool _tracking = false;
     bool _pausedForVault = false;

@@ -6,10 +6,7 @@
 namespace Orvanta::Core {
 
 void SkillTreeService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     Engine::DontDestroyOnLoad(gameObject());
     if (!_definition) Engine::Log::Error("[SkillTreeService] No SkillTreeDefinition assigned.");
 }

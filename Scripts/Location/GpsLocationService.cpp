@@ -18,10 +18,7 @@ using Engine::LocationService;
 using Engine::LocationServiceStatus;
 
 void GpsLocationService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     _kalmanProcessNoise = std::pow(static_cast<double>(kalmanProcessNoiseMps) / MetersPerDegree, 2.0);
     try {
         // The bridge is the location manager's stand-in: reaching it is the "getSystemService" call.
@@ -34,14 +31,14 @@ void GpsLocationService::Awake() {
 }
 
 void GpsLocationService::Start() {
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     if (auto* gm = Core::GameManager::Instance()) gm->OnStateChanged.Add(this, &GpsLocationService::OnGameStateChanged);
     StartRoutine(RequestAndroidPermissionThenStart());
 }
 
 void GpsLocationService::OnDestroy() {
     // A refused second instance never started anything and must not stop the live one's GPS.
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     if (auto* gm = Core::GameManager::Instance())
         gm->OnStateChanged.Remove(this, &GpsLocationService::OnGameStateChanged);
     if (!Engine::Application::isEditor()) {
@@ -162,7 +159,7 @@ void GpsLocationService::InjectPosition(double latitude, double longitude, float
 }
 
 void GpsLocationService::Update() {
-    if (!IsLiveInstance() || !_isReady || Engine::Application::isEditor()) return;
+    if (!s_instance.IsLive(this) || !_isReady || Engine::Application::isEditor()) return;
     const LocationService& location = LocationService::Current();
     if (location.Status() != LocationServiceStatus::Running) return;
     // NOTE: the last fix is taken on every running frame, new or not; an unchanged fix keeps

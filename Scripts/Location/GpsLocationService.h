@@ -90,7 +90,6 @@ private:
     void ProcessFix(const Engine::LocationInfo& fix);
     void UpdateSpeedZone();
     static double HaversineMeters(double lat1, double lon1, double lat2, double lon2);
-    bool IsLiveInstance() const { return s_instance.Get() == this; }
 
     static inline Engine::InstanceSlot<GpsLocationService> s_instance;
 

@@ -35,12 +35,10 @@ bool MapMatchingService::IsEnabled() const {
     return Core::RemoteConfigService::MapMatchingEnabled();
 }
 
-void MapMatchingService::Awake() {
-    if (!s_instance.Claim(this)) Engine::Destroy(this);
-}
+void MapMatchingService::Awake() { s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::Component); }
 
 void MapMatchingService::Start() {
-    if (s_instance.Get() != this) return;
+    if (!s_instance.IsLive(this)) return;
     if (!IsEnabled()) {
         Engine::Log::Info("[MapMatching] Disabled — marker uses raw GPS + local route snap.");
         return;

@@ -22,14 +22,11 @@ float RouteProgressTracker::ComputeRouteLengthMeters(const std::vector<Core::Gps
 }
 
 void RouteProgressTracker::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(this);
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::Component)) return;
 }
 
 void RouteProgressTracker::Start() {
-    if (!IsInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     if (GameManager* hub = GameManager::Instance()) {
         hub->OnStateChanged.Add(this, &RouteProgressTracker::OnGameStateChanged);
         _subscribedHub = hub;

@@ -69,7 +69,6 @@ private:
     void OnLocationUpdated(double latitude, double longitude);
     void BeginTracking();
     void StopTracking();
-    bool IsInstance() const { return s_instance.Get() == this; }
 
     static inline Engine::InstanceSlot<RouteProgressTracker> s_instance;
 

@@ -68,10 +68,7 @@ std::string TypeNameOf(const Engine::Component& component) {
 // --- lifecycle -------------------------------------------------------------------
 
 void SpecialEventDirector::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     RegisterControllers();
 }
 
@@ -103,7 +100,7 @@ void SpecialEventDirector::RegisterControllers() {
 }
 
 void SpecialEventDirector::Start() {
-    if (!IsLiveInstance()) return;
+    if (!s_instance.IsLive(this)) return;
     if (GameManager* hub = GameManager::Instance()) {
         hub->OnPhaseChanged.Add(this, &SpecialEventDirector::HandlePhaseChanged);
         hub->OnStateChanged.Add(this, &SpecialEventDirector::HandleStateChanged);

@@ -98,7 +98,6 @@ private:
     template <class T>
     void DebugTrigger(const char* typeName);
     bool DebugTriggerAllowed() const;  // logs why not
-    bool IsLiveInstance() const { return s_instance.Get() == this; }
 
     std::vector<Registered> _controllers;
     int _targetCount = 0;
