@@ -23,11 +23,22 @@ Core::ServiceAddress& Address() {
     return address;
 }
 
+double& TimeoutSetting() {
+    static double seconds = MapMatchingService::DefaultTimeoutSeconds;
+    return seconds;
+}
+
 }  // namespace
 
 const std::string& MapMatchingService::BaseUrl() { return Address().BaseUrl(); }
 
 void MapMatchingService::SetBaseUrl(std::string url) { Address().SetBaseUrl(std::move(url)); }
+
+double MapMatchingService::RequestTimeoutSeconds() { return TimeoutSetting(); }
+
+void MapMatchingService::SetRequestTimeoutSeconds(double seconds) {
+    TimeoutSetting() = seconds > 0.0 ? seconds : DefaultTimeoutSeconds;
+}
 
 bool MapMatchingService::IsEnabled() const {
     if (!enableMapMatching) return false;
@@ -101,7 +112,7 @@ std::unique_ptr<Engine::WebRequest> MapMatchingService::BuildRequest(
     const std::vector<std::pair<double, double>>& positions, const std::string& accessToken) {
     auto request = Engine::WebRequest::Get(BaseUrl() + MatchingPath + BuildCoordinatesString(positions) +
                                            "?geometries=geojson&access_token=" + accessToken);
-    request->SetTimeout(RequestTimeoutSeconds);
+    request->SetTimeout(RequestTimeoutSeconds());
     return request;
 }
 

@@ -36,12 +36,14 @@ class MapMatchingService : public Engine::Component {
 public:
     static constexpr const char* DefaultBaseUrl = "https://api.mapbox.com";  // scheme and host
     static constexpr const char* MatchingPath = "/matching/v5/mapbox/walking/";
-    static constexpr double RequestTimeoutSeconds = 10.0;
+    static constexpr double DefaultTimeoutSeconds = 10.0;  // a request still open then has failed
 
     static MapMatchingService* Instance() { return s_instance.Get(); }
     // The map service's base address (`--matching-url`), without a trailing "/". Empty restores the default.
     static const std::string& BaseUrl();
     static void SetBaseUrl(std::string url);
+    static double RequestTimeoutSeconds();
+    static void SetRequestTimeoutSeconds(double seconds);  // not positive: the default
 
     bool enableMapMatching = true;  // master switch
     bool disableInEditor = true;    // no requests inside the development editor

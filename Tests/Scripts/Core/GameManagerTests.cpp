@@ -2,7 +2,9 @@
 // preconditions that make a call do nothing, and the end of a run paid and counted once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +261,55 @@ TEST_F(GameManagerTest, RunAbortedIsNeverEnteredAndOnlySuccessIsWritten) {
         hub->GoToMainMenu();
     }
     for (GameState s : recorder->states) EXPECT_NE(s, GameState::RunAborted);
+}
+
+TEST_F(GameManagerTest, AnEndingTellsAFinishFromAnAbort) {
+    struct Case {
+        const char* what;
+        std::function<void(GameManager&)> end;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"loop closed", [](GameManager& h) { h.FinishRun(); }, true},
+        {"loop closed while paused",
+         [](GameManager& h) {
+             h.PauseRun();
+             h.FinishRun();
+         },
+         true},
+        {"second catch", [](GameManager& h) { h.AbortRun(); }, false},
+        {"quit from the pause dialog",
+         [](GameManager& h) {
+             h.PauseRun();
+             h.AbortRun();
+         },
+         false},
+        {"quit during the vault",
+         [](GameManager& h) {
+             h.TriggerVaultEvent();
+             h.AbortRun();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto session = Running();
+        Engine::LogCapture log;
+        c.end(*hub);
+        const bool sawFinish =
+            std::find(recorder->events.begin(), recorder->events.end(), "RunFinished") != recorder->events.end();
+        EXPECT_EQ(sawFinish, c.finished);
+        EXPECT_EQ(session->Outcome, c.finished ? RunOutcome::Success : RunOutcome::InProgress);
+        EXPECT_EQ(session->IsCompleted, c.finished);
+        EXPECT_EQ(hub->CurrentState(), c.finished ? GameState::RunFinished : GameState::MainMenu);
+        EXPECT_EQ(hub->CurrentSession() != nullptr, c.finished) << "a finish keeps the session for the result screen";
+        EXPECT_EQ(log.Contains("Run finished!"), c.finished) << log.Joined();
+        EXPECT_EQ(log.Contains("[GameManager] Run aborted by player"), !c.finished);
+        EXPECT_TRUE(log.Contains(std::string("[GameManager] Daily jobs notified — finished: ") +
+                                 (c.finished ? "True" : "False")))
+            << log.Joined();
+        hub->GoToMainMenu();
+    }
 }
 
 TEST_F(GameManagerTest, HubAddsTheStatisticsTrackerAndItRecordsTheVaultGold) {

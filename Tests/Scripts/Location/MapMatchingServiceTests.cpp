@@ -47,6 +47,7 @@ protected:
     void TearDown() override {
         Fixture::TearDown();
         MapMatchingService::SetBaseUrl("");
+        MapMatchingService::SetRequestTimeoutSeconds(0);
         unsetenv("MAPBOX_ACCESS_TOKEN");
         AppSecrets::ResetInstance();
         Orvanta::Core::RemoteConfigService::ResetStaticState();
@@ -151,6 +152,56 @@ TEST_F(MapMatchingTest, FailedRequestLogsTheClientTextAndTheEmptyBody) {
             EXPECT_EQ(line.message.find(Token), std::string::npos);
         }
     }
+}
+
+TEST_F(MapMatchingTest, ATimedOutRequestIsAFailureAndTheNextOneGoesOut) {
+    MapMatchingService::SetRequestTimeoutSeconds(0.2);
+    server.Answer(
+        "GET",
+        WalkingPath + MapMatchingService::BuildCoordinatesString({{1.5, 2.25}, {1.5001, 2.2501}, {1.5002, 2.2502}}),
+        ScriptedAnswer::Hang());
+    server.SetDefaultAnswer(ScriptedAnswer{.body = R"({"matchings":[{"geometry":{"coordinates":[[2.25,1.5]]}}]})"});
+    auto& service = AddService();
+    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    for (int i = 0; i < 3; ++i) Position(i);
+    ASSERT_TRUE(StepUntil([&] { return logs.Contains("[MapMatching] Request failed: "); })) << logs.Joined();
+    EXPECT_FALSE(service.IsMatched());
+    EXPECT_FALSE(logs.Contains(Token));
+
+    // No longer in flight: new positions make a new request, which is read.
+    for (int i = 10; i < 13; ++i) Position(i);
+    ASSERT_TRUE(StepUntil([&] { return service.IsMatched(); }, 4000)) << logs.Joined();
+    EXPECT_EQ(server.RequestCount(), 2u) << "the timed-out positions are not sent again";
+}
+
+TEST_F(MapMatchingTest, ARequestInFlightWhenTheRunPausesStillCompletesAndIsRead) {
+    server.SetDefaultAnswer(
+        ScriptedAnswer{.body = R"({"matchings":[{"geometry":{"coordinates":[[2.25,1.5]]}}]})", .delaySeconds = 0.2});
+    auto& service = AddService();
+    int events = 0;
+    service.OnMatchedPositionUpdated.Add(this, [&](double, double) { ++events; });
+    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    for (int i = 0; i < 3; ++i) Position(i);
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1u; }));
+    hub->PauseRun();
+    ASSERT_TRUE(StepUntil([&] { return service.IsMatched(); })) << logs.Joined();
+    EXPECT_EQ(events, 1);
+    EXPECT_DOUBLE_EQ(service.MatchedLatitude(), 1.5);
+}
+
+TEST_F(MapMatchingTest, DisablingTheServiceWhileARequestIsInFlightLetsTheNextOneGoOut) {
+    server.SetDefaultAnswer(ScriptedAnswer::Hang());
+    auto& service = AddService();
+    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    for (int i = 0; i < 3; ++i) Position(i);
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1u; }));
+
+    // Disabling stops the request's routine; the in-flight mark must go with it.
+    service.SetEnabled(false);
+    runner.Step();
+    service.SetEnabled(true);
+    for (int i = 10; i < 13; ++i) Position(i);
+    EXPECT_TRUE(StepUntil([&] { return server.RequestCount() == 2u; }, 4000)) << "a new request goes out";
 }
 
 TEST_F(MapMatchingTest, UnreadableAnswersChangeNothing) {

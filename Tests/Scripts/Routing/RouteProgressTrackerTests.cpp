@@ -158,6 +158,35 @@ TEST_F(RouteProgressTrackerTest, RunTimeAndDistanceStandStillInTheVaultAndWhileP
     EXPECT_NEAR(session->DistanceCoveredMeters, 12.0f, 0.01f) << "measured from the anchor before the vault";
 }
 
+TEST_F(RouteProgressTrackerTest, DistanceVaultAndFinishTestsGoOnWhilePaused) {
+    // The pause dialog stops the run time only: each fix still counts, opens the vault and closes
+    // the loop.
+    auto session = Run(EastRoute(), 3);  // the vault waypoint is 300 m east
+    Fix(0, 0);
+    hub->PauseRun();
+    ASSERT_EQ(hub->CurrentState(), GameState::Paused);
+    Seconds(2);
+    Fix(0, 10);
+    EXPECT_NEAR(session->DistanceCoveredMeters, 10.0f, 0.01f);
+    EXPECT_EQ(session->ElapsedSeconds, 0.0f);
+    Seconds(40);
+    Fix(0, 295);
+    EXPECT_NEAR(session->DistanceCoveredMeters, 295.0f, 0.05f);
+    EXPECT_EQ(hub->CurrentState(), GameState::VaultEvent) << "5 m from the vault, paused or not";
+    hub->GoToMainMenu();
+
+    const std::vector<GpsCoordinate> loop{At(0, 0), At(0, 500), At(0, 1000), At(0, 500), At(0, 0)};
+    auto escape = Run(loop, 1);
+    hub->AssignVaultGold();
+    hub->TransitionToEscape();
+    escape->DistanceCoveredMeters = 0.93f * escape->RouteLengthMeters;
+    hub->PauseRun();
+    logs.Clear();
+    Fix(14, 0);
+    EXPECT_EQ(hub->CurrentState(), GameState::RunFinished) << logs.Joined();
+    EXPECT_TRUE(logs.ContainsExact("[RouteProgressTracker] Loop closed (14 m from finish, 93 % progress)."));
+}
+
 TEST_F(RouteProgressTrackerTest, RunWithoutARouteIsNeverTracked) {
     auto session = Run({At(0, 0)}, 0);
     EXPECT_TRUE(logs.ContainsExact("[RouteProgressTracker] Cannot begin tracking — no route in session."));

@@ -310,6 +310,27 @@ TEST_F(PursuitCatch, FreeEscapeForgivesOneCatchWithoutCountingIt) {
     EXPECT_TRUE(Police().IsActive());
 }
 
+TEST_F(PursuitCatch, FreeEscapeWithoutTheHeatResetPutsThePoliceFortyFiveMetresBehind) {
+    SceneSetup setup;
+    setup.progression = true;
+    setup.perks = {{Core::SkillEffectType::FreeEscape, 0.0f}};
+    Boot(setup);
+    Recorder rec;
+    rec.Listen(Police());
+    auto session = StartEscape(MissionTier::VaultRun, RunMode::Standard, 6000.0f, 1000.0f, 500);
+    session->DistanceCoveredMeters = 1400.0f;
+
+    Police().ForceCatch();
+    EXPECT_NEAR(Police().Distance(), 45.0f / 200.0f, 1e-6f) << "the reset gap, not the heat-zero gap";
+    EXPECT_NEAR(Police().PoliceRouteDistanceMeters(), 1400.0f - 45.0f, 1e-3f);
+    EXPECT_EQ(rec.caught, 0);
+    EXPECT_EQ(session->GoldEarned, 500);
+
+    Police().ForceCatch();
+    EXPECT_EQ(rec.caught, 1) << "one free escape per pursuit";
+    EXPECT_EQ(session->GoldEarned, 400);
+}
+
 TEST_F(PursuitCatch, SecondCatchRaisesForcedEndThenAbortsTheRunWithoutAPenalty) {
     Boot({});
     Recorder rec;
@@ -449,6 +470,107 @@ TEST_F(PursuitSpecialEvent, HoldKeepsTheSegmentAndReleaseLetsThePoliceCatchUpToT
         runner().Step();
         EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - after, 4.1f / 8.0f, 1e-3f);
     }
+}
+
+TEST_F(PursuitSpecialEvent, WithCatchUpSwitchedOffTheReleaseMovesNobody) {
+    Boot({});
+    auto session = StartEscape(MissionTier::VaultRun, RunMode::Standard, 8000.0f, 1000.0f);
+    Police().specialEventPoliceCatchUp = false;
+    Runner().speedMs = 6.0f;
+    runner().RunFrames(8);
+    Police().EnterSpecialEventMode();
+    Police().SetSpecialEventCatchUpPaused(false);
+    runner().RunFrames(8 * 60);  // 60 s accrued
+    session->DistanceCoveredMeters = Police().PoliceRouteDistanceMeters() + 300.0f;
+    Recorder rec;
+    rec.Listen(Police());
+    const float before = Police().PoliceRouteDistanceMeters();
+    Police().ExitSpecialEventMode();
+    EXPECT_EQ(Police().PoliceRouteDistanceMeters(), before);
+    EXPECT_TRUE(rec.distances.empty()) << "no gap change to announce";
+    runner().Step();
+    EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - before, 4.1f / 8.0f, 1e-3f) << "released all the same";
+}
+
+TEST_F(PursuitSpecialEvent, ExitWithoutAnEnterOnlyClearsTheFlags) {
+    Boot({});
+    StartEscape(MissionTier::VaultRun, RunMode::Standard, 8000.0f, 1000.0f);
+    Runner().speedMs = 6.0f;
+    runner().RunFrames(8);
+    Recorder rec;
+    rec.Listen(Police());
+    const float before = Police().PoliceRouteDistanceMeters();
+    const IntervalIntensity intensity = Police().CurrentIntensity();
+    Police().ExitSpecialEventMode();
+    EXPECT_EQ(Police().PoliceRouteDistanceMeters(), before);
+    EXPECT_EQ(Police().CurrentIntensity(), intensity);
+    EXPECT_TRUE(rec.distances.empty());
+    EXPECT_TRUE(rec.segments.empty());
+    runner().Step();
+    EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - before, 4.1f / 8.0f, 1e-3f) << "the segment's own speed";
+}
+
+TEST_F(PursuitSpecialEvent, SetSpecialEventPauseEntersAndExits) {
+    // 60 s of accrual at work 4.1 and cruise 2.0 make up 126 m at the release.
+    struct Case {
+        bool accrue;
+        float expected;
+    };
+    for (const Case& c : {Case{false, 0.0f}, Case{true, 126.0f}}) {
+        SCOPED_TRACE(c.accrue);
+        Boot({});
+        auto session = StartEscape(MissionTier::VaultRun, RunMode::Standard, 8000.0f, 1000.0f);
+        Runner().speedMs = 6.0f;
+        runner().RunFrames(8);
+        Police().SetSpecialEventPause(true);
+        const IntervalIntensity held = Police().CurrentIntensity();
+        if (c.accrue) Police().SetSpecialEventCatchUpPaused(false);
+        const float cruiseStart = Police().PoliceRouteDistanceMeters();
+        runner().RunFrames(8 * 60);
+        EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - cruiseStart, 60.0f * 2.0f, 1e-2f) << "cruising";
+        EXPECT_EQ(Police().CurrentIntensity(), held) << "the segment is held";
+
+        session->DistanceCoveredMeters = Police().PoliceRouteDistanceMeters() + 300.0f;
+        const float before = Police().PoliceRouteDistanceMeters();
+        Police().SetSpecialEventPause(false);
+        EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - before, c.expected, 1e-2f);
+        const float after = Police().PoliceRouteDistanceMeters();
+        runner().Step();
+        EXPECT_NEAR(Police().PoliceRouteDistanceMeters() - after, 4.1f / 8.0f, 1e-3f) << "released";
+    }
+}
+
+class PursuitStop : public PursuitFixture {};
+
+TEST_F(PursuitStop, StopPursuitEndsItAndLeavesDistanceCountsAndFlags) {
+    Boot({});
+    Recorder rec;
+    rec.Listen(Police());
+    auto session = StartEscape(MissionTier::VaultRun, RunMode::Standard, 8000.0f, 1000.0f, 500);
+    session->DistanceCoveredMeters = 1400.0f;
+    Runner().speedMs = 6.0f;
+    runner().RunFrames(8);
+    Police().ForceCatch();  // one counted catch
+    ASSERT_EQ(rec.caught, 1);
+    Police().EnterSpecialEventMode();
+    const float distance = Police().Distance();
+    const float police = Police().PoliceRouteDistanceMeters();
+
+    Police().StopPursuit();
+    EXPECT_FALSE(Police().IsActive());
+    EXPECT_EQ(Police().Distance(), distance);
+    const size_t events = rec.distances.size();
+    runner().RunFrames(80);
+    EXPECT_EQ(Police().PoliceRouteDistanceMeters(), police) << "a stopped pursuit does not move";
+    EXPECT_EQ(rec.distances.size(), events);
+    Police().ForceCatch();
+    EXPECT_EQ(rec.caught, 1) << "no catch without a pursuit";
+    EXPECT_EQ(Hub().CurrentState(), GameState::InRun) << "stopping the pursuit does not end the run";
+
+    // The special-event flags stand until they are cleared: the release still makes up nothing
+    // (accrual stayed paused) and leaves the police where they stopped.
+    Police().ExitSpecialEventMode();
+    EXPECT_EQ(Police().PoliceRouteDistanceMeters(), police);
 }
 
 }  // namespace PursuitTest

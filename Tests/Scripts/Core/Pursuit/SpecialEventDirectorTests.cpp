@@ -202,6 +202,73 @@ TEST_F(DirectorTest, RoadblockIsNeverEligibleSoEveryAttemptWarns) {
     EXPECT_FALSE(Director().HasActiveEvent());
 }
 
+TEST_F(DirectorTest, JammerAvailabilityIsAnnouncedAtEveryChangeOfTheActiveEvent) {
+    Boot(WithEvent());
+    int changes = 0;
+    Director().OnJammerAvailabilityChanged.Add(this, [&changes] { ++changes; });
+    Escape(RunMode::HotJob, 9000.0f);
+    EXPECT_EQ(changes, 1) << "the escape's start resets every jammer";
+    Segment(Work(2));
+    ASSERT_TRUE(Event().active);
+    EXPECT_EQ(changes, 2) << "an event started";
+    Event().Resolve(true);
+    EXPECT_EQ(changes, 3) << "an event resolved";
+    Segment(Work(4));
+    ASSERT_TRUE(Event().active);
+    EXPECT_EQ(changes, 4);
+    Hub().PauseRun();
+    EXPECT_EQ(changes, 5) << "an event cancelled";
+    Hub().ResumeRun();
+    EXPECT_EQ(changes, 5) << "nothing to cancel";
+    EXPECT_FALSE(Director().CanJamHelicopter()) << "the active event is no helicopter";
+    EXPECT_FALSE(Director().TryJamHelicopter());
+    EXPECT_FALSE(Director().HasHelicopterJammerPerk()) << "no perk service";
+}
+
+TEST_F(DirectorTest, DebugTriggersNeedAnEscapeAndStartTheirControllerWhateverTheSchedule) {
+    SceneSetup setup = WithEvent();
+    setup.roadblock = true;
+    Boot(setup);
+    Engine::LogCapture log;
+    BeginRun(MissionTier::VaultRun, RunMode::Standard, 6000.0f);
+    Director().DebugTriggerRoadblock();
+    Director().DebugTriggerHelicopter();
+    EXPECT_EQ(log.Count(Engine::LogType::Warning), 2);
+    EXPECT_TRUE(log.ContainsExact("[SpecialEventDirector] Debug trigger requires an active Escape-phase run."));
+    EXPECT_FALSE(Director().HasActiveEvent());
+    Hub().GoToMainMenu();
+
+    Escape(RunMode::HotJob, 9000.0f);
+    Segment(Work(2));
+    ASSERT_TRUE(Event().active);
+    int changes = 0;
+    Director().OnJammerAvailabilityChanged.Add(this, [&changes] { ++changes; });
+    log.Clear();
+    Director().DebugTriggerRoadblock();
+    EXPECT_EQ(Event().cancels, 1) << "the active event gives way";
+    EXPECT_TRUE(Director().HasActiveEvent()) << "the roadblock, which never resolves";
+    EXPECT_GE(changes, 2) << "cancelled, then started";
+    EXPECT_TRUE(log.ContainsExact("[SpecialEventDirector] Debug triggered RoadblockController.")) << log.Joined();
+    EXPECT_EQ(Director().ResolvedSpecialCount(), 0);
+    Segment(Work(4));
+    EXPECT_EQ(Event().activations.size(), 1u) << "the roadblock blocks further events";
+
+    Director().DebugTriggerHelicopter();
+    EXPECT_TRUE(log.ContainsExact("[SpecialEventDirector] No HelicopterController registered on controllersHost."));
+    Hub().PauseRun();
+    EXPECT_FALSE(Director().HasActiveEvent()) << "a pause cancels a debug-triggered event too";
+}
+
+TEST_F(DirectorTest, DebugTriggerWithoutItsControllerIsAnError) {
+    Boot(WithEvent());
+    Escape(RunMode::Standard, 3000.0f);
+    Engine::LogCapture log;
+    Director().DebugTriggerRoadblock();
+    EXPECT_TRUE(log.ContainsExact("[SpecialEventDirector] No RoadblockController registered on controllersHost."));
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 1);
+    EXPECT_FALSE(Director().HasActiveEvent());
+}
+
 TEST_F(DirectorTest, DemoRunTakesItsCountAndSkipFromTheDemoRouteAndOnlyEverPicksTheHelicopter) {
     SceneSetup setup = WithEvent();
     setup.progression = true;
