@@ -35,6 +35,17 @@ bool ParsePositiveFloat(std::string_view text, float& out) {
     return std::isfinite(out) && out > 0.0f;
 }
 
+bool ParseScreenSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !Engine::TryParseInt(text.substr(0, x), w) ||
+        !Engine::TryParseInt(text.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string CommandLineUsage() {
@@ -57,7 +68,10 @@ std::string CommandLineUsage() {
            "  --matching-url URL    map-matching service base URL\n"
            "  --remote-config-url URL  remote configuration source (default: remote_config.json in the data folder)\n"
            "  --start LAT,LON       start position (default: the GPS fallback coordinate)\n"
-           "  --json                one JSON object per ended run on standard output\n";
+           "  --json                one JSON object per ended run on standard output\n"
+           "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
+           "  --screen WxH          screen size in pixels (default 1080x2400)\n"
+           "without --headless: a desktop window (needs a display)\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -87,6 +101,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                                        : arg == "--routing-url"       ? &o.routingUrl
                                        : arg == "--matching-url"      ? &o.matchingUrl
                                        : arg == "--remote-config-url" ? &o.remoteConfigUrl
+                                       : arg == "--screenshots"       ? &o.screenshots
                                                                       : nullptr) {
             if (!value(v) || v.empty()) return fail(arg + " needs a value");
             *text = v;
@@ -130,6 +145,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.runner = RunnerStyle::Steady;
             else
                 return fail("unknown runner '" + v + "'; valid runners: intervals, steady");
+        } else if (arg == "--screen") {
+            if (!value(v) || !ParseScreenSize(v, o.screenWidth, o.screenHeight))
+                return fail("--screen needs WIDTHxHEIGHT in pixels, each from 16 to 8192");
+            o.screenSet = true;
         } else if (arg == "--start") {
             if (!value(v)) return fail("--start needs LAT,LON");
             const size_t comma = v.find(',');

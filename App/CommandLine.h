@@ -38,6 +38,10 @@ struct CommandLineOptions {
     std::string remoteConfigUrl;               // empty: remote_config.json in the data folder
     std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
     bool json = false;
+    std::string screenshots;  // empty: the headless run draws nothing
+    int screenWidth = 1080;   // the screen (headless target, or window) in pixels
+    int screenHeight = 2400;
+    bool screenSet = false;  // --screen was given
 };
 
 struct CommandLineResult {

@@ -8,6 +8,7 @@
 #include "App/EngineSettings.h"
 #include "App/HeadlessDriver.h"
 #include "App/Scenes.h"
+#include "App/ScreenshotRecorder.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
@@ -17,6 +18,9 @@
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
+#include "Engine/Platform/GpuContext.h"
+#include "Engine/Platform/Screen.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Services/RemoteConfigClient.h"
 #include "Engine/Text/Format.h"
 #include "Engine/Web/WebClient.h"
@@ -83,6 +87,21 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
     if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
     Engine::Random::Shared().InitState(result.seed);
 
+    // Pictures need the headless GPU context; without --screenshots nothing is drawn at all.
+    Engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+    if (!options.screenshots.empty()) {
+        std::string error;
+        auto context = Engine::CreateHeadlessGpuContext(error);
+        if (!context || !Engine::Graphics::Start(std::move(context), options.screenWidth, options.screenHeight)) {
+            Engine::Log::Error("[Orvanta] --screenshots needs a headless GPU context: " +
+                               (error.empty() ? std::string("the renderer did not start") : error));
+            result.exitCode = 5;
+            return result;
+        }
+        // A whole run is tens of thousands of frames; only those with a picture are drawn.
+        Engine::Graphics::SetRenderMode(Engine::RenderMode::OnRequest);
+    }
+
     Engine::SimulatedRunnerLocation* runnerLocation =
         &InstallSimulatedRunner(StartPosition(options), options.noise, result.seed);
 
@@ -101,6 +120,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driver.settings.runner = options.runner;
         driver.settings.seed = result.seed;
         driver.runnerLocation = runnerLocation;
+        if (!options.screenshots.empty()) driverObject.AddComponent<ScreenshotRecorder>().folder = options.screenshots;
         driver.onRunEnded = [&](const RunReport& report) {
             if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;
             if (!streams.out) return;
@@ -145,9 +165,13 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
             if (Engine::WebClient::Instance().ActiveCount() > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        // The last moment (the run's end) may wait for the end of a frame that has not come yet.
+        if (!options.screenshots.empty()) runner.Step();
         result.runs = driver.Reports();
         result.exitCode = driver.IsFinished() ? driver.ExitCode() : 4;
     }
+    Engine::Graphics::Stop();
+    Engine::Screen::Reset();
     Engine::LocationService::SetCurrent(nullptr);
     Engine::Log::SetPrintPrefix("");
     return result;

@@ -16,7 +16,9 @@
 namespace Orvanta::App {
 
 struct HeadlessResult {
-    int exitCode = 0;  // 0 every run ended, 3 a route could not be generated, 4 a run had to be quit
+    // 0 every run ended, 3 a route could not be generated, 4 a run had to be quit,
+    // 5 --screenshots without a usable headless GPU context
+    int exitCode = 0;
     uint32_t seed = 0;
     std::vector<RunReport> runs;
 };

@@ -4,6 +4,7 @@
 #include "App/PursuitSceneObjects.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Render/Camera.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
@@ -28,6 +29,16 @@ void BuildGameScene() {
     // Start-up order: PlayerProfileService, SkillTreeService, PerkService, DailyJobService, then the
     // components of default order with GameManager, then MissionTierSelector, HelicopterController last.
     ProgressionSceneObjects::Create();
+
+    // The map scene's camera: 500 units above the map's centre, tilted 20 degrees off straight
+    // down towards the north, over the dark night-map ground colour.
+    Engine::GameObject& cameraObject = Engine::GameObject::Create("Main Camera");
+    cameraObject.transform().SetPosition({0.0f, 500.0f, -181.985f});
+    cameraObject.transform().SetRotation(glm::angleAxis(glm::radians(70.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    camera.isMainCamera = true;
+    camera.farClipPlane = 3000.0f;
+    camera.backgroundColor = {0.043f, 0.059f, 0.090f, 1.0f};
 
     Engine::GameObject& hub = Engine::GameObject::Create("GameManager");
     hub.AddComponent<Core::GameManager>();

@@ -1,4 +1,4 @@
-// orvanta: the game's executable. On this machine it runs headless (`--headless`).
+// orvanta: the game's executable: a desktop window, or headless (`--headless`) without a display.
 #include <unistd.h>
 
 #include <iostream>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/CommandLine.h"
+#include "App/DesktopApp.h"
 #include "App/HeadlessApp.h"
 #include "Engine/Core/Log.h"
 
@@ -20,11 +21,7 @@ int main(int argc, char** argv) {
         std::cout << Orvanta::App::CommandLineUsage();
         return 0;
     }
-    if (!parsed.options.headless) {
-        std::cerr << "orvanta: this build has no window yet; run it with --headless\n"
-                  << Orvanta::App::CommandLineUsage();
-        return 2;
-    }
+    if (!parsed.options.headless) return Orvanta::App::RunDesktop(parsed.options);
     Orvanta::App::HeadlessStreams streams;
     streams.out = &std::cout;
     if (!parsed.options.json) {

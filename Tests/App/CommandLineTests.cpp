@@ -20,6 +20,9 @@ TEST(CommandLine, DefaultsMatchTheDocumentedMainJob) {
     EXPECT_FALSE(r.options.seed.has_value());
     EXPECT_FLOAT_EQ(r.options.dt, 1.0f / 60.0f);
     EXPECT_FALSE(r.options.json);
+    EXPECT_TRUE(r.options.screenshots.empty()) << "the headless run draws nothing by default";
+    EXPECT_EQ(r.options.screenWidth, 1080);
+    EXPECT_EQ(r.options.screenHeight, 2400);
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
@@ -52,7 +55,11 @@ TEST(CommandLine, EveryOptionIsRead) {
                                "--data-dir",
                                "/tmp/x",
                                "--assets-dir",
-                               "/tmp/a"});
+                               "/tmp/a",
+                               "--screenshots",
+                               "/tmp/s",
+                               "--screen",
+                               "720x1600"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.tier, Orvanta::Core::MissionTier::StreetSweep);
@@ -72,6 +79,10 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_TRUE(o.json);
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.assetsDir, "/tmp/a");
+    EXPECT_EQ(o.screenshots, "/tmp/s");
+    EXPECT_TRUE(o.screenSet);
+    EXPECT_EQ(o.screenWidth, 720);
+    EXPECT_EQ(o.screenHeight, 1600);
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
@@ -94,6 +105,11 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {{"--start", "12.5"}, "--start"},
         {{"--tier"}, "--tier"},
         {{"--frobnicate"}, "unknown option"},
+        {{"--screen", "1080"}, "--screen"},
+        {{"--screen", "10x2400"}, "--screen"},
+        {{"--screen", "1080x99999"}, "--screen"},
+        {{"--screen", "x"}, "--screen"},
+        {{"--screenshots"}, "--screenshots"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "Engine/IO/FileIO.h"
 #include "Engine/IO/Json.h"
+#include "Engine/Render/Texture2D.h"
+#include "Tests/Support/GpuTest.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -102,6 +105,38 @@ TEST_F(Executable, WithoutJsonTheSeedIsLoggedAndASummaryPrinted) {
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.err.find("[Orvanta] Seed 77"), std::string::npos);
     EXPECT_NE(o.out.find("Run DemoRun Standard: finished"), std::string::npos) << o.out;
+}
+
+TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
+    if (!Tests::RequireHeadlessGpu()) return;
+    const fs::path shots = folder.Path() / "shots";
+    const Outcome o = RunOrvanta(
+        "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    const char* expected[] = {"01-boot.png",  "02-GeneratingRoute.png", "03-InRun.png",   "04-VaultEvent.png",
+                              "05-InRun.png", "06-RunFinished.png",     "07-MainMenu.png"};
+    for (const char* name : expected) {
+        const fs::path file = shots / name;
+        EXPECT_NE(o.err.find("[Screenshots] Wrote " + file.string()), std::string::npos) << name;
+        const auto bytes = Engine::FileIO::ReadAllBytes(file);
+        ASSERT_TRUE(bytes.IsOk()) << name;
+        Engine::Texture2D picture(1, 1);
+        ASSERT_TRUE(
+            picture.LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.Value().data()), bytes.Value().size())));
+        EXPECT_EQ(picture.width(), 108);
+        EXPECT_EQ(picture.height(), 240);
+        // The map camera's ground colour, opaque: the frame was drawn, not left empty.
+        const Engine::Color32 c = picture.GetPixels32()[0];
+        EXPECT_EQ(c.a, 255);
+        EXPECT_GT(c.b, c.r) << name;
+    }
+}
+
+TEST_F(Executable, WithoutScreenshotsNothingIsDrawnAndNoPictureWritten) {
+    const Outcome o = RunOrvanta("--headless --seed 5" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err.find("[Graphics]"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("[Screenshots]"), std::string::npos);
 }
 
 }  // namespace

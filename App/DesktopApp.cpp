@@ -1,0 +1,69 @@
+#include "App/DesktopApp.h"
+
+#include <chrono>
+#include <thread>
+
+#include "App/HeadlessApp.h"
+#include "App/Scenes.h"
+#include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Device/LocationService.h"
+#include "Engine/IO/Paths.h"
+#include "Engine/Platform/Screen.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Render/Graphics.h"
+
+namespace Orvanta::App {
+
+int RunDesktop(const CommandLineOptions& options) {
+    Engine::WindowSettings settings;
+    if (options.screenSet) {
+        settings.width = options.screenWidth;
+        settings.height = options.screenHeight;
+    }
+    std::string error;
+    auto window = Engine::Window::Open(settings, error);
+    if (!window) {
+        Engine::Log::Error("[Orvanta] No window: " + error + " (run with --headless on a machine without a display)");
+        return 2;
+    }
+    Engine::Window& shown = *window;
+    const bool vsync = shown.vsync();
+    if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height())) return 2;
+
+    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
+    const uint32_t seed = options.seed
+                              ? *options.seed
+                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Engine::Random::Shared().InitState(seed);
+    InstallSimulatedRunner(FallbackStartPosition(), options.noise, seed);
+    RegisterScenes();
+    {
+        // The runner's scene loading and shutdown serve the desktop loop too; its fixed step is unused.
+        Engine::HeadlessRunner world;
+        world.LoadScene(BootSceneIndex);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        while (shown.PollEvents()) {
+            const Clock::time_point now = Clock::now();
+            // A stall (a debugger, a dragged window) counts as a tenth of a second at most.
+            const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+            last = now;
+            Engine::RunFrame(std::max(dt, 1e-4f), std::max(dt, 1e-4f));
+            const int fps = Engine::Time::targetFrameRate();
+            if (!vsync) {
+                const auto frame = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+                std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(frame));
+            }
+        }
+    }
+    Engine::Graphics::Stop();
+    Engine::LocationService::SetCurrent(nullptr);
+    return 0;
+}
+
+}  // namespace Orvanta::App

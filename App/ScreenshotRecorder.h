@@ -1,0 +1,37 @@
+#pragma once
+// ScreenshotRecorder: writes the frame as a PNG file at named moments of a headless run.
+//
+// Moments: "boot" on the first frame the hub is up after boot, then one per game state the
+// hub enters, named after the state. Files are numbered in order ("01-boot.png",
+// "02-GeneratingRoute.png", ...) so that a state entered twice keeps both pictures. Each picture
+// is taken at the end of its frame, after rendering; a line on standard error names each file.
+
+#include <filesystem>
+#include <string>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Object.h"
+#include "Scripts/Core/GameManager.h"
+
+namespace Orvanta::App {
+
+class ScreenshotRecorder : public Engine::Component {
+public:
+    std::filesystem::path folder;
+
+    void Update() override;
+    void OnDestroy() override;
+    // Takes a picture named `moment` at the end of this frame.
+    void Capture(const std::string& moment);
+    int written() const { return _written; }
+
+private:
+    Engine::Routine CaptureAtEndOfFrame(std::string fileName);
+    void OnStateChanged(Core::GameState state);
+
+    Engine::Ref<Core::GameManager> _hub;
+    int _taken = 0;
+    int _written = 0;
+};
+
+}  // namespace Orvanta::App

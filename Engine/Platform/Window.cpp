@@ -1,0 +1,110 @@
+#include "Engine/Platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "Engine/Platform/Screen.h"
+
+namespace Engine {
+
+namespace {
+
+void UpdateScreen(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    Screen::SetSize(w, h);
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+        Screen::SetDpi(ddpi);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video did not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the engine's framebuffer has its own depth
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    std::unique_ptr<Window> window(new Window());
+    auto* sdlWindow = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       settings.width, settings.height, flags);
+    if (!sdlWindow) {
+        error = std::string("SDL could not open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    window->_window = sdlWindow;
+    window->_glContext = SDL_GL_CreateContext(sdlWindow);
+    if (!window->_glContext) {
+        error = std::string("SDL could not create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;  // the destructor closes the window
+    }
+    window->_vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    UpdateScreen(sdlWindow);
+    return window;
+}
+
+Window::~Window() {
+    if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::Describe() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string("SDL window (") + SDL_GetCurrentVideoDriver() + "), " +
+           (renderer ? renderer : "unknown renderer");
+}
+
+bool Window::MakeCurrent() {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_glContext)) == 0;
+}
+
+void Window::Present(unsigned framebuffer, int width, int height) {
+    auto* window = static_cast<SDL_Window*>(_window);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(window);
+}
+
+bool Window::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) _closeRequested = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) _closeRequested = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            UpdateScreen(static_cast<SDL_Window*>(_window));
+        // NOTE: a listener may remove itself; iterate over a copy.
+        const std::vector<Listener> listeners = _listeners;
+        for (const auto& l : listeners) l.call(event);
+    }
+    return !_closeRequested;
+}
+
+int Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {
+    const int key = _nextKey++;
+    _listeners.push_back({key, std::move(listener)});
+    return key;
+}
+
+void Window::RemoveEventListener(int key) {
+    std::erase_if(_listeners, [key](const Listener& l) { return l.key == key; });
+}
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#pragma once
+// Graphics: the renderer's switch and its per-frame work, in the frame's render phase.
+//
+// Three ways to run, one renderer. Without Start (the default of `--headless`) nothing is
+// drawn and the render phase costs nothing. Start hands the renderer a GPU context — a window
+// or the headless EGL context — and the size of the engine's own 8-bit framebuffer; from then
+// on each frame's render phase draws, in order:
+//   1. every active camera by depth: opaque geometry (by queue), then transparent geometry back
+//      to front; into a half-float target when the camera allows HDR;
+//   2. for HDR cameras with post-processing: the global volumes' bloom and tone mapping into
+//      the framebuffer (without post-processing the HDR target is copied, clamped);
+//   3. the overlay passes (Overlay.h) on the 8-bit framebuffer, in order;
+//   4. a window shows the framebuffer.
+// Screenshots read that framebuffer, so pictures are the same in every mode.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Render/Color.h"
+
+namespace Engine {
+
+class GpuContext;
+
+enum class RenderMode {
+    EveryFrame,  // a window, tests
+    OnRequest,   // headless pictures: only frames that someone asked for are drawn
+};
+
+struct FrameStats {
+    int drawCalls = 0;  // every draw call of the frame, post-processing passes included
+    int triangles = 0;
+    int cameras = 0;
+};
+
+class Graphics {
+public:
+    // Takes the context, makes the framebuffer (the Screen's size becomes width x height) and
+    // joins the render phase. False, with the reason logged, when the context cannot draw.
+    static bool Start(std::unique_ptr<GpuContext> context, int width, int height);
+    // Frees every GPU object and the context; the render phase does nothing again.
+    static void Stop();
+    static bool active();
+    static GpuContext* context();
+    // One line about the context and GL renderer, for the log.
+    static std::string Describe();
+
+    // Draws the frame now (the render phase calls it; benchmarks and tests may too).
+    static void Render();
+    static void SetRenderMode(RenderMode mode);
+    // In OnRequest mode: draw this frame's render phase (call it before the render phase).
+    static void RequestFrame();
+    static const FrameStats& lastFrame();
+
+    // The framebuffer's pixels, row 0 at the bottom; empty without a GPU.
+    static std::vector<Color32> ReadPixels();
+    static int width();
+    static int height();
+};
+
+}  // namespace Engine
