@@ -9,28 +9,43 @@ namespace Engine {
 
 namespace {
 
+// The display is initialised once and kept to the end of the process.
+// NOTE: terminating it unloads Mesa's driver, whose remaining allocations then show up as leaks
+// from an unknown module in the sanitizer build; kept loaded, they stay reachable.
+EGLDisplay SharedDisplay(std::string& error) {
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static std::string failure;
+    static bool tried = false;
+    if (tried) {
+        error = failure;
+        return display;
+    }
+    tried = true;
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+        failure = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+    } else {
+        display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+            failure = "EGL surfaceless display did not initialise";
+            display = EGL_NO_DISPLAY;
+        }
+    }
+    error = failure;
+    return display;
+}
+
 class HeadlessGpuContext final : public GpuContext {
 public:
     ~HeadlessGpuContext() override {
         if (_display == EGL_NO_DISPLAY) return;
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (_context != EGL_NO_CONTEXT) eglDestroyContext(_display, _context);
-        eglTerminate(_display);
-        eglReleaseThread();
     }
 
     bool Create(std::string& error) {
-        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-            error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
-            return false;
-        }
-        _display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        EGLint major = 0, minor = 0;
-        if (_display == EGL_NO_DISPLAY || !eglInitialize(_display, &major, &minor)) {
-            error = "EGL surfaceless display did not initialise";
-            _display = EGL_NO_DISPLAY;
-            return false;
-        }
+        _display = SharedDisplay(error);
+        if (_display == EGL_NO_DISPLAY) return false;
         if (!epoxy_has_egl_extension(_display, "EGL_KHR_no_config_context") ||
             !epoxy_has_egl_extension(_display, "EGL_KHR_surfaceless_context")) {
             error = "EGL lacks EGL_KHR_no_config_context or EGL_KHR_surfaceless_context";
