@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "App/EngineSettings.h"
 #include "App/HeadlessApp.h"
 #include "App/Scenes.h"
 #include "Engine/Core/HeadlessRunner.h"
@@ -19,7 +20,9 @@
 namespace Orvanta::App {
 
 int RunDesktop(const CommandLineOptions& options) {
+    ApplyEngineSettings();
     Engine::WindowSettings settings;
+    settings.title = "Orvanta";
     if (options.screenSet) {
         settings.width = options.screenWidth;
         settings.height = options.screenHeight;

@@ -18,8 +18,8 @@ union SDL_Event;
 namespace Engine {
 
 struct WindowSettings {
-    std::string title = "Orvanta";
-    int width = 450;  // 1080 x 2400 at 5/12, so the phone's aspect fits a laptop screen
+    std::string title;  // the application names its window
+    int width = 450;    // 1080 x 2400 at 5/12, so the phone's aspect fits a laptop screen
     int height = 1000;
     bool resizable = true;
     bool vsync = true;  // else the frame loop paces itself to Time::targetFrameRate
