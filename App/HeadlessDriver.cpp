@@ -98,15 +98,16 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         co_return;
     }
     bool routeGenerated = false;
-    hub->OnRouteGenerated.Add(this, [&routeGenerated] { routeGenerated = true; });
+    Engine::Subscription routeGeneratedSubscription =
+        hub->OnRouteGenerated.Subscribe(this, [&routeGenerated] { routeGenerated = true; });
     hub->StartRouteGeneration(settings.tier, settings.mode);
     // No limit of our own: every route request ends by its time-out, and then the search ends.
     co_await Engine::WaitUntil([&routeGenerated] {
         auto* h = Core::GameManager::Instance();
         return routeGenerated || !h || h->CurrentState() != Core::GameState::GeneratingRoute;
     });
+    routeGeneratedSubscription.Reset();
     hub = Core::GameManager::Instance();
-    if (hub) hub->OnRouteGenerated.Remove(this);
     if (!routeGenerated || !hub || !hub->CurrentSession()) {
         if (hub && hub->CurrentState() == Core::GameState::GeneratingRoute) hub->GoToMainMenu();
         EndRun("route_failed");
@@ -152,23 +153,21 @@ Engine::Routine HeadlessDriver::PlayVaultSequence() {
 
 void HeadlessDriver::SubscribeToRun() {
     if (auto* hub = Core::GameManager::Instance()) {
-        hub->OnStateChanged.Remove(this, &HeadlessDriver::OnStateChanged);
-        hub->OnStateChanged.Add(this, &HeadlessDriver::OnStateChanged);
+        _hubStateChanged.Reset();
+        _hubStateChanged = hub->OnStateChanged.Subscribe(this, &HeadlessDriver::OnStateChanged);
     }
     if (auto* police = Core::PolicePresenceService::Instance()) {
-        police->OnCaught.Remove(this, &HeadlessDriver::OnCaught);
-        police->OnCaught.Add(this, &HeadlessDriver::OnCaught);
-        police->OnRunForcedEnd.Remove(this, &HeadlessDriver::OnCaught);
-        police->OnRunForcedEnd.Add(this, &HeadlessDriver::OnCaught);
+        _policeCaught.Reset();
+        _policeCaught = police->OnCaught.Subscribe(this, &HeadlessDriver::OnCaught);
+        _policeForcedEnd.Reset();
+        _policeForcedEnd = police->OnRunForcedEnd.Subscribe(this, &HeadlessDriver::OnCaught);
     }
 }
 
 void HeadlessDriver::UnsubscribeFromRun() {
-    if (auto* hub = Core::GameManager::Instance()) hub->OnStateChanged.Remove(this, &HeadlessDriver::OnStateChanged);
-    if (auto* police = Core::PolicePresenceService::Instance()) {
-        police->OnCaught.Remove(this, &HeadlessDriver::OnCaught);
-        police->OnRunForcedEnd.Remove(this, &HeadlessDriver::OnCaught);
-    }
+    _hubStateChanged.Reset();
+    _policeCaught.Reset();
+    _policeForcedEnd.Reset();
 }
 
 void HeadlessDriver::OnStateChanged(Core::GameState state) {

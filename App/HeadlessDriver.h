@@ -13,6 +13,7 @@
 #include "App/CommandLine.h"
 #include "App/RunReport.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/RunSession.h"
@@ -68,6 +69,9 @@ private:
     int _catches = 0;
     float _peakHeat = 0.0f;
     RunReport _current;
+    Engine::Subscription _hubStateChanged;
+    Engine::Subscription _policeCaught;
+    Engine::Subscription _policeForcedEnd;
 };
 
 }  // namespace Orvanta::App

@@ -17,6 +17,7 @@
 // Not thread-safe: events are raised and subscribed on the main thread.
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -27,6 +28,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 
 namespace Engine {
 
@@ -59,7 +61,26 @@ public:
         std::memcpy(handler.method.data(), &method, sizeof(M));
         handler.call = &CallMethod<T, M>;
         handler.life = LifeOf(target);
+        handler.id = _nextId++;
         Replace([&](std::vector<Handler>& list) { list.push_back(std::move(handler)); });
+    }
+
+    // Subscribes target->method and returns the subscription that owns it.
+    template <class T, class M>
+    requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, T*, Param<Args>...>
+    [[nodiscard]] Subscription Subscribe(T* target, M method) {
+        if (!target || !method) return {};
+        Add(target, method);
+        return Track();
+    }
+
+    // Subscribes a lambda under an owner (skipped once an Engine::Object owner is destroyed) and
+    // returns the subscription that owns it.
+    template <class O>
+    [[nodiscard]] Subscription Subscribe(const O* owner, Function function) {
+        if (!function) return {};
+        Add(owner, std::move(function));
+        return Track();
     }
 
     // Removes the last subscription of target->method, if any (as `-=` does).
@@ -133,7 +154,27 @@ private:
         void (*call)(const Handler&, Param<Args>...) = nullptr;
         Function function;  // set for lambda subscriptions only
         std::shared_ptr<ObjectLife> life;
+        uint64_t id = 0;  // what a Subscription removes
     };
+
+    // The subscription of the handler added last.
+    Subscription Track() {
+        if (!_anchor) _anchor = std::make_shared<char>(0);
+        return Subscription(std::weak_ptr<const void>(_anchor), this, _nextId - 1, &RemoveById);
+    }
+
+    static void RemoveById(void* event, uint64_t id) {
+        auto& self = *static_cast<Event*>(event);
+        if (!self._handlers) return;
+        const auto& list = *self._handlers;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].id == id) {
+                self.Replace(
+                    [i](std::vector<Handler>& copy) { copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i)); });
+                return;
+            }
+        }
+    }
 
     template <class M>
     static constexpr char MethodKind = 0;
@@ -166,6 +207,7 @@ private:
         handler.call = &CallFunction;
         handler.function = std::move(function);
         handler.life = std::move(life);
+        handler.id = _nextId++;
         Replace([&](std::vector<Handler>& list) { list.push_back(std::move(handler)); });
     }
 
@@ -181,6 +223,8 @@ private:
     }
 
     std::shared_ptr<const std::vector<Handler>> _handlers;
+    uint64_t _nextId = 1;
+    std::shared_ptr<char> _anchor;  // lives exactly as long as the event; subscriptions watch it
 };
 
 }  // namespace Engine

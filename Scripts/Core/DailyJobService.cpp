@@ -83,18 +83,12 @@ void DailyJobService::Start() {
     SeedNewDayIfNeeded();
     SyncRandomSlots();
     if (auto* tree = SkillTreeService::Instance()) {
-        tree->OnNodeUnlocked.Add(this, &DailyJobService::HandleNodeUnlocked);
-        _subscribed = true;
+        _treeNodeUnlocked = tree->OnNodeUnlocked.Subscribe(this, &DailyJobService::HandleNodeUnlocked);
     }
 }
 
 void DailyJobService::OnDestroy() {
-    if (_subscribed) {
-        if (auto* tree = SkillTreeService::Instance()) {
-            tree->OnNodeUnlocked.Remove(this, &DailyJobService::HandleNodeUnlocked);
-        }
-        _subscribed = false;
-    }
+    _treeNodeUnlocked.Reset();
     s_instance.Release(this);
 }
 

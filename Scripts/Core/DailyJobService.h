@@ -22,6 +22,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/ActiveDailyJob.h"
 #include "Scripts/Core/DailyJobTemplateSO.h"
 #include "Scripts/Core/JobState.h"
@@ -78,7 +79,7 @@ private:
     bool Advance(const DailyJobTemplateSO& jobTemplate, JobState& state, const RunCompletionSummary& summary);
     void HandleNodeUnlocked(const SkillTreeNodeData& node);
 
-    bool _subscribed = false;
+    Engine::Subscription _treeNodeUnlocked;
 
     static inline Engine::InstanceSlot<DailyJobService> s_instance;
     static inline std::function<std::string()> s_dayKeySource;

@@ -16,17 +16,12 @@ void PerkService::Awake() {
 void PerkService::Start() {
     Recompute();
     if (auto* tree = SkillTreeService::Instance()) {
-        tree->OnNodeUnlocked.Add(this, &PerkService::HandleNodeUnlocked);
-        _subscribed = true;
+        _treeNodeUnlocked = tree->OnNodeUnlocked.Subscribe(this, &PerkService::HandleNodeUnlocked);
     }
 }
 
 void PerkService::OnDestroy() {
-    if (_subscribed) {
-        if (auto* tree = SkillTreeService::Instance())
-            tree->OnNodeUnlocked.Remove(this, &PerkService::HandleNodeUnlocked);
-        _subscribed = false;
-    }
+    _treeNodeUnlocked.Reset();
     s_instance.Release(this);
 }
 

@@ -14,6 +14,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Core/SkillTreeNodeData.h"
 
@@ -89,7 +90,7 @@ private:
     bool _ghostProtocolUnlocked = false;
     bool _hotJobUnlocked = false;
 
-    bool _subscribed = false;
+    Engine::Subscription _treeNodeUnlocked;
 
     static inline Engine::InstanceSlot<PerkService> s_instance;
 };

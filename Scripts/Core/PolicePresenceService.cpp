@@ -57,19 +57,13 @@ void PolicePresenceService::Start() {
         Engine::Log::Warning("[PolicePresenceService] GameManager not found.");
         return;
     }
-    hub->OnPhaseChanged.Add(this, &PolicePresenceService::HandlePhaseChanged);
-    hub->OnStateChanged.Add(this, &PolicePresenceService::HandleStateChanged);
-    _subscribed = true;
+    _hubPhaseChanged = hub->OnPhaseChanged.Subscribe(this, &PolicePresenceService::HandlePhaseChanged);
+    _hubStateChanged = hub->OnStateChanged.Subscribe(this, &PolicePresenceService::HandleStateChanged);
 }
 
 void PolicePresenceService::OnDestroy() {
-    if (_subscribed) {
-        if (GameManager* hub = GameManager::Instance()) {
-            hub->OnPhaseChanged.Remove(this, &PolicePresenceService::HandlePhaseChanged);
-            hub->OnStateChanged.Remove(this, &PolicePresenceService::HandleStateChanged);
-        }
-        _subscribed = false;
-    }
+    _hubPhaseChanged.Reset();
+    _hubStateChanged.Reset();
     s_instance.Release(this);
 }
 

@@ -22,6 +22,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Core/MissionTier.h"
@@ -137,7 +138,8 @@ private:
     // The route the spatial check last measured, and its cumulative distances.
     std::vector<GpsCoordinate> _spatialWaypoints;
     std::vector<float> _spatialCumDist;
-    bool _subscribed = false;
+    Engine::Subscription _hubPhaseChanged;
+    Engine::Subscription _hubStateChanged;
 
     static inline Engine::InstanceSlot<PolicePresenceService> s_instance;
 };

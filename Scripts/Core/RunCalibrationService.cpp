@@ -47,17 +47,15 @@ void RunCalibrationService::Subscribe() {
     GameManager* hub = GameManager::Instance();
     if (!hub) return;
     Unsubscribe();
-    hub->OnRunStarted.Add(this, &RunCalibrationService::HandleRunStarted);
-    hub->OnRunFinished.Add(this, &RunCalibrationService::HandleRunFinished);
-    hub->OnStateChanged.Add(this, &RunCalibrationService::HandleStateChanged);
+    _hubRunStarted = hub->OnRunStarted.Subscribe(this, &RunCalibrationService::HandleRunStarted);
+    _hubRunFinished = hub->OnRunFinished.Subscribe(this, &RunCalibrationService::HandleRunFinished);
+    _hubStateChanged = hub->OnStateChanged.Subscribe(this, &RunCalibrationService::HandleStateChanged);
 }
 
 void RunCalibrationService::Unsubscribe() {
-    GameManager* hub = GameManager::Instance();
-    if (!hub) return;
-    hub->OnRunStarted.Remove(this, &RunCalibrationService::HandleRunStarted);
-    hub->OnRunFinished.Remove(this, &RunCalibrationService::HandleRunFinished);
-    hub->OnStateChanged.Remove(this, &RunCalibrationService::HandleStateChanged);
+    _hubRunStarted.Reset();
+    _hubRunFinished.Reset();
+    _hubStateChanged.Reset();
 }
 
 float RunCalibrationService::RelativeEffort() const {

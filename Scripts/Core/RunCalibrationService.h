@@ -17,6 +17,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Intervals/PaceBaseline.h"
 
@@ -54,6 +55,9 @@ private:
     void HandleStateChanged(GameState state);
     void CommitRunSample();
 
+    Engine::Subscription _hubRunStarted;
+    Engine::Subscription _hubRunFinished;
+    Engine::Subscription _hubStateChanged;
     std::optional<Intervals::PaceBaseline> _baseline;
     float _sampleSpeedSecondsSum = 0.0f;  // metres: speed x frame time over the samples
     float _sampleSeconds = 0.0f;

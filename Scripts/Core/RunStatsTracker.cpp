@@ -39,20 +39,8 @@ void RunStatsTracker::Start() {
 void RunStatsTracker::OnDestroy() {
     if (!s_instance.IsLive(this)) return;
     s_instance.Release(this);
-    if (_gpsSubscribed) {
-        if (auto* gps = Location::GpsLocationService::Instance())
-            gps->OnLocationUpdated.Remove(this, &RunStatsTracker::HandleLocationUpdated);
-        _gpsSubscribed = false;
-    }
-    if (_policeSubscribed) {
-        if (auto* police = PolicePresenceService::Instance()) {
-            police->OnDistanceChanged.Remove(this, &RunStatsTracker::HandlePoliceDistanceChanged);
-            police->OnEncounterThresholdCrossed.Remove(this, &RunStatsTracker::HandleEncounterThresholdCrossed);
-            police->OnSegmentChanged.Remove(this, &RunStatsTracker::HandleSegmentChanged);
-            police->OnCaught.Remove(this, &RunStatsTracker::HandlePoliceCaught);
-        }
-        _policeSubscribed = false;
-    }
+    _gpsLocationUpdated.Reset();
+    UnsubscribeFromPolice();
     UnsubscribeFromGameManager();
 }
 
@@ -60,35 +48,36 @@ void RunStatsTracker::SubscribeToGameManager() {
     GameManager* hub = GameManager::Instance();
     if (!hub) return;
     UnsubscribeFromGameManager();
-    hub->OnRunStarted.Add(this, &RunStatsTracker::HandleRunStarted);
-    hub->OnStateChanged.Add(this, &RunStatsTracker::HandleStateChanged);
+    _hubRunStarted = hub->OnRunStarted.Subscribe(this, &RunStatsTracker::HandleRunStarted);
+    _hubStateChanged = hub->OnStateChanged.Subscribe(this, &RunStatsTracker::HandleStateChanged);
 }
 
 void RunStatsTracker::UnsubscribeFromGameManager() {
-    GameManager* hub = GameManager::Instance();
-    if (!hub) return;
-    hub->OnRunStarted.Remove(this, &RunStatsTracker::HandleRunStarted);
-    hub->OnStateChanged.Remove(this, &RunStatsTracker::HandleStateChanged);
+    _hubRunStarted.Reset();
+    _hubStateChanged.Reset();
+}
+
+void RunStatsTracker::UnsubscribeFromPolice() {
+    _policeDistanceChanged.Reset();
+    _policeEncounterThresholdCrossed.Reset();
+    _policeSegmentChanged.Reset();
+    _policeCaught.Reset();
 }
 
 void RunStatsTracker::EnsureSensorSubscriptions() {
-    if (!_gpsSubscribed) {
-        if (auto* gps = Location::GpsLocationService::Instance()) {
-            gps->OnLocationUpdated.Add(this, &RunStatsTracker::HandleLocationUpdated);
-            _gpsSubscribed = true;
-        }
+    if (!_gpsLocationUpdated) {
+        if (auto* gps = Location::GpsLocationService::Instance())
+            _gpsLocationUpdated = gps->OnLocationUpdated.Subscribe(this, &RunStatsTracker::HandleLocationUpdated);
     }
-    if (!_policeSubscribed) {
+    if (!_policeCaught) {
         if (auto* police = PolicePresenceService::Instance()) {
-            police->OnDistanceChanged.Remove(this, &RunStatsTracker::HandlePoliceDistanceChanged);
-            police->OnEncounterThresholdCrossed.Remove(this, &RunStatsTracker::HandleEncounterThresholdCrossed);
-            police->OnSegmentChanged.Remove(this, &RunStatsTracker::HandleSegmentChanged);
-            police->OnCaught.Remove(this, &RunStatsTracker::HandlePoliceCaught);
-            police->OnDistanceChanged.Add(this, &RunStatsTracker::HandlePoliceDistanceChanged);
-            police->OnEncounterThresholdCrossed.Add(this, &RunStatsTracker::HandleEncounterThresholdCrossed);
-            police->OnSegmentChanged.Add(this, &RunStatsTracker::HandleSegmentChanged);
-            police->OnCaught.Add(this, &RunStatsTracker::HandlePoliceCaught);
-            _policeSubscribed = true;
+            UnsubscribeFromPolice();
+            _policeDistanceChanged =
+                police->OnDistanceChanged.Subscribe(this, &RunStatsTracker::HandlePoliceDistanceChanged);
+            _policeEncounterThresholdCrossed =
+                police->OnEncounterThresholdCrossed.Subscribe(this, &RunStatsTracker::HandleEncounterThresholdCrossed);
+            _policeSegmentChanged = police->OnSegmentChanged.Subscribe(this, &RunStatsTracker::HandleSegmentChanged);
+            _policeCaught = police->OnCaught.Subscribe(this, &RunStatsTracker::HandlePoliceCaught);
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/RunCompletionSummary.h"
 #include "Scripts/Intervals/IntervalSegment.h"
@@ -42,6 +43,7 @@ public:
 private:
     void SubscribeToGameManager();
     void UnsubscribeFromGameManager();
+    void UnsubscribeFromPolice();
     void EnsureSensorSubscriptions();
     void HandleRunStarted(RunSession& session);
     void HandleStateChanged(GameState state);
@@ -67,8 +69,13 @@ private:
     float _currentEncounterSprintMeters = 0.0f;
     float _maxEncounterSprintMeters = 0.0f;
     bool _inEncounter = false;
-    bool _gpsSubscribed = false;
-    bool _policeSubscribed = false;
+    Engine::Subscription _hubRunStarted;
+    Engine::Subscription _hubStateChanged;
+    Engine::Subscription _gpsLocationUpdated;
+    Engine::Subscription _policeDistanceChanged;
+    Engine::Subscription _policeEncounterThresholdCrossed;
+    Engine::Subscription _policeSegmentChanged;
+    Engine::Subscription _policeCaught;
     float _zone1Seconds = 0.0f;
     float _zone3Seconds = 0.0f;
     float _zone2Seconds = 0.0f;

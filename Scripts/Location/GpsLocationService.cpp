@@ -32,15 +32,15 @@ void GpsLocationService::Awake() {
 
 void GpsLocationService::Start() {
     if (!s_instance.IsLive(this)) return;
-    if (auto* gm = Core::GameManager::Instance()) gm->OnStateChanged.Add(this, &GpsLocationService::OnGameStateChanged);
+    if (auto* gm = Core::GameManager::Instance())
+        _hubStateChanged = gm->OnStateChanged.Subscribe(this, &GpsLocationService::OnGameStateChanged);
     StartRoutine(RequestAndroidPermissionThenStart());
 }
 
 void GpsLocationService::OnDestroy() {
     // A refused second instance never started anything and must not stop the live one's GPS.
     if (!s_instance.IsLive(this)) return;
-    if (auto* gm = Core::GameManager::Instance())
-        gm->OnStateChanged.Remove(this, &GpsLocationService::OnGameStateChanged);
+    _hubStateChanged.Reset();
     if (!Engine::Application::isEditor()) {
         auto& location = LocationService::Current();
         if (location.Status() == LocationServiceStatus::Running) location.Stop();

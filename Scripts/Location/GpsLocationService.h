@@ -17,6 +17,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/InstanceSlot.h"
 #include "Engine/Core/Routine.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Device/LocationService.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Location/GpsKalmanFilter.h"
@@ -110,6 +111,7 @@ private:
     SpeedZone _pendingZone = SpeedZone::Stand;
     float _pendingZoneTimer = 0.0f;
     bool _isActiveMode = false;
+    Engine::Subscription _hubStateChanged;
     bool _androidLocationManager = false;  // the bridge answered; the Doppler speed can be read
     GpsKalmanFilter _kalmanLat;
     GpsKalmanFilter _kalmanLon;

@@ -55,12 +55,10 @@ void MapMatchingService::Start() {
         return;
     }
     if (GpsLocationService* gps = GpsLocationService::Instance()) {
-        gps->OnLocationUpdated.Add(this, &MapMatchingService::OnLocationUpdated);
-        _subscribedGps = gps;
+        _gpsLocationUpdated = gps->OnLocationUpdated.Subscribe(this, &MapMatchingService::OnLocationUpdated);
     }
     if (Core::GameManager* hub = Core::GameManager::Instance()) {
-        hub->OnStateChanged.Add(this, &MapMatchingService::OnStateChanged);
-        _subscribedHub = hub;
+        _hubStateChanged = hub->OnStateChanged.Subscribe(this, &MapMatchingService::OnStateChanged);
         OnStateChanged(hub->CurrentState());
     }
 }
@@ -72,8 +70,8 @@ void MapMatchingService::OnDisable() {
 
 void MapMatchingService::OnDestroy() {
     s_instance.Release(this);
-    if (auto* gps = _subscribedGps.Get()) gps->OnLocationUpdated.Remove(this, &MapMatchingService::OnLocationUpdated);
-    if (auto* hub = _subscribedHub.Get()) hub->OnStateChanged.Remove(this, &MapMatchingService::OnStateChanged);
+    _gpsLocationUpdated.Reset();
+    _hubStateChanged.Reset();
 }
 
 void MapMatchingService::OnStateChanged(GameState state) {

@@ -21,6 +21,7 @@
 #include "Engine/Core/InstanceSlot.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Routine.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Web/WebRequest.h"
 #include "Scripts/Core/GameState.h"
 
@@ -79,8 +80,8 @@ private:
 
     static inline Engine::InstanceSlot<MapMatchingService> s_instance;
 
-    Engine::Ref<GpsLocationService> _subscribedGps;
-    Engine::Ref<Core::GameManager> _subscribedHub;
+    Engine::Subscription _gpsLocationUpdated;
+    Engine::Subscription _hubStateChanged;
     bool _isMatched = false;
     double _matchedLatitude = 0.0;
     double _matchedLongitude = 0.0;

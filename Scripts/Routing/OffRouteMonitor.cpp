@@ -35,18 +35,16 @@ const char* ToString(OffRouteMonitor::OffRouteState state) {
 
 void OffRouteMonitor::Start() {
     if (auto* gps = Location::GpsLocationService::Instance()) {
-        gps->OnLocationUpdated.Add(this, &OffRouteMonitor::OnLocationUpdated);
-        _subscribedGps = gps;
+        _gpsLocationUpdated = gps->OnLocationUpdated.Subscribe(this, &OffRouteMonitor::OnLocationUpdated);
     }
     if (GameManager* hub = GameManager::Instance()) {
-        hub->OnPhaseChanged.Add(this, &OffRouteMonitor::OnPhaseChanged);
-        _subscribedHub = hub;
+        _hubPhaseChanged = hub->OnPhaseChanged.Subscribe(this, &OffRouteMonitor::OnPhaseChanged);
     }
 }
 
 void OffRouteMonitor::OnDestroy() {
-    if (auto* gps = _subscribedGps.Get()) gps->OnLocationUpdated.Remove(this, &OffRouteMonitor::OnLocationUpdated);
-    if (GameManager* hub = _subscribedHub.Get()) hub->OnPhaseChanged.Remove(this, &OffRouteMonitor::OnPhaseChanged);
+    _gpsLocationUpdated.Reset();
+    _hubPhaseChanged.Reset();
 }
 
 void OffRouteMonitor::OnPhaseChanged(RunPhase phase) {

@@ -14,6 +14,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Core/RunPhase.h"
 
@@ -62,8 +63,8 @@ private:
     void Deactivate();
     void Confirm();
 
-    Engine::Ref<Core::GameManager> _subscribedHub;
-    Engine::Ref<Location::GpsLocationService> _subscribedGps;
+    Engine::Subscription _hubPhaseChanged;
+    Engine::Subscription _gpsLocationUpdated;
     OffRouteState _state = OffRouteState::OnRoute;
     float _graceTimeRemaining = 0.0f;
     float _distanceToRouteMeters = 0.0f;

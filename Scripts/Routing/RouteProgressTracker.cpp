@@ -28,20 +28,17 @@ void RouteProgressTracker::Awake() {
 void RouteProgressTracker::Start() {
     if (!s_instance.IsLive(this)) return;
     if (GameManager* hub = GameManager::Instance()) {
-        hub->OnStateChanged.Add(this, &RouteProgressTracker::OnGameStateChanged);
-        _subscribedHub = hub;
+        _hubStateChanged = hub->OnStateChanged.Subscribe(this, &RouteProgressTracker::OnGameStateChanged);
     }
     if (Location::GpsLocationService* gps = locationService.Get()) {
-        gps->OnLocationUpdated.Add(this, &RouteProgressTracker::OnLocationUpdated);
-        _subscribedGps = gps;
+        _gpsLocationUpdated = gps->OnLocationUpdated.Subscribe(this, &RouteProgressTracker::OnLocationUpdated);
     }
 }
 
 void RouteProgressTracker::OnDestroy() {
     s_instance.Release(this);
-    if (GameManager* hub = _subscribedHub.Get())
-        hub->OnStateChanged.Remove(this, &RouteProgressTracker::OnGameStateChanged);
-    if (auto* gps = _subscribedGps.Get()) gps->OnLocationUpdated.Remove(this, &RouteProgressTracker::OnLocationUpdated);
+    _hubStateChanged.Reset();
+    _gpsLocationUpdated.Reset();
     _trackedSession.reset();
     _waypoints = nullptr;
 }

@@ -23,6 +23,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/InstanceSlot.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/GpsCoordinate.h"
 
@@ -72,8 +73,8 @@ private:
 
     static inline Engine::InstanceSlot<RouteProgressTracker> s_instance;
 
-    Engine::Ref<Core::GameManager> _subscribedHub;
-    Engine::Ref<Location::GpsLocationService> _subscribedGps;
+    Engine::Subscription _hubStateChanged;
+    Engine::Subscription _gpsLocationUpdated;
     // The tracked run's record, held so that _waypoints (its route) stays valid while tracking.
     std::shared_ptr<Core::RunSession> _trackedSession;
     const std::vector<Core::GpsCoordinate>* _waypoints = nullptr;

@@ -102,33 +102,22 @@ void SpecialEventDirector::RegisterControllers() {
 void SpecialEventDirector::Start() {
     if (!s_instance.IsLive(this)) return;
     if (GameManager* hub = GameManager::Instance()) {
-        hub->OnPhaseChanged.Add(this, &SpecialEventDirector::HandlePhaseChanged);
-        hub->OnStateChanged.Add(this, &SpecialEventDirector::HandleStateChanged);
-        _hubSubscribed = true;
+        _hubPhaseChanged = hub->OnPhaseChanged.Subscribe(this, &SpecialEventDirector::HandlePhaseChanged);
+        _hubStateChanged = hub->OnStateChanged.Subscribe(this, &SpecialEventDirector::HandleStateChanged);
     } else {
         Engine::Log::Warning("[SpecialEventDirector] GameManager not found.");
     }
     if (auto* police = Core::PolicePresenceService::Instance()) {
-        police->OnSegmentChanged.Add(this, &SpecialEventDirector::HandleSegmentChanged);
-        _policeSubscribed = true;
+        _policeSegmentChanged = police->OnSegmentChanged.Subscribe(this, &SpecialEventDirector::HandleSegmentChanged);
     } else {
         Engine::Log::Warning("[SpecialEventDirector] PolicePresenceService not found.");
     }
 }
 
 void SpecialEventDirector::OnDestroy() {
-    if (_hubSubscribed) {
-        if (GameManager* hub = GameManager::Instance()) {
-            hub->OnPhaseChanged.Remove(this, &SpecialEventDirector::HandlePhaseChanged);
-            hub->OnStateChanged.Remove(this, &SpecialEventDirector::HandleStateChanged);
-        }
-        _hubSubscribed = false;
-    }
-    if (_policeSubscribed) {
-        if (auto* police = Core::PolicePresenceService::Instance())
-            police->OnSegmentChanged.Remove(this, &SpecialEventDirector::HandleSegmentChanged);
-        _policeSubscribed = false;
-    }
+    _hubPhaseChanged.Reset();
+    _hubStateChanged.Reset();
+    _policeSegmentChanged.Reset();
     if (ISpecialEventController* active = ActiveController()) Unsubscribe(active);
     _active = {};
     s_instance.Release(this);

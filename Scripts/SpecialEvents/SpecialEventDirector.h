@@ -22,6 +22,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/InstanceSlot.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/Core/RunPhase.h"
@@ -106,8 +107,9 @@ private:
     Registered _active;
     bool _countdownShown = false;
     float _helicopterBlockedSeconds = 0.0f;  // the hacker window
-    bool _hubSubscribed = false;
-    bool _policeSubscribed = false;
+    Engine::Subscription _hubPhaseChanged;
+    Engine::Subscription _hubStateChanged;
+    Engine::Subscription _policeSegmentChanged;
 
     static inline Engine::InstanceSlot<SpecialEventDirector> s_instance;
 };
