@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Texture2D.h"
 #include "Engine/Web/WebRequest.h"
 
 namespace Engine {
@@ -84,7 +85,7 @@ void TileLoader::Harvest() {
             NoteFailure(tile, "the tile server's answer is no image: " + image.Error());
         } else {
             if (_disk) _disk->Store(tile, result.Bytes());
-            _memory.Insert(tile, std::move(image).Value());
+            _memory.Insert(tile, LoadedTile{std::move(image).Value(), nullptr});
             _failedAt.erase(tile);
             if (_failing) Log::Info("[TileMap] map tiles arrive again");
             _failing = false;
@@ -109,7 +110,7 @@ bool TileLoader::LoadFromDisk(const TileId& tile) {
         _disk->Remove(tile);  // damaged on disk: fetch it again
         return false;
     }
-    _memory.Insert(tile, std::move(image).Value());
+    _memory.Insert(tile, LoadedTile{std::move(image).Value(), nullptr});
     return true;
 }
 
@@ -123,15 +124,18 @@ bool TileLoader::IsInFlight(const TileId& tile) const {
 }
 
 void TileLoader::NoteFailure(const TileId& tile, const std::string& why) {
-    _failedAt[tile] = _clock();
+    const double now = _clock();
+    if (_failedAt.size() >= 4096)  // a long run over many places: forget failures old enough to retry
+        std::erase_if(_failedAt, [&](const auto& f) { return now - f.second >= _settings.retryAfterFailureSeconds; });
+    _failedAt[tile] = now;
     if (_failing) return;
     _failing = true;
     Log::Warning("[TileMap] map tile " + tile.ToString() + " did not load (" + why +
                  "); the map shows its plain ground where tiles are missing");
 }
 
-const TileImage* TileLoader::Find(const TileId& tile) { return _memory.Find(tile); }
-const TileImage* TileLoader::Peek(const TileId& tile) const { return _memory.Peek(tile); }
+LoadedTile* TileLoader::Find(const TileId& tile) { return _memory.Find(tile); }
+const LoadedTile* TileLoader::Peek(const TileId& tile) const { return _memory.Peek(tile); }
 
 TileLoadState TileLoader::State(const TileId& tile) const {
     if (_memory.Contains(tile)) return TileLoadState::Ready;

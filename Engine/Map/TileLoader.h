@@ -4,7 +4,7 @@
 //
 //   loader.Want(tilesNearestFirst);  // every frame: what the view needs now
 //   loader.Step();                   // every frame: finished downloads in, new ones out
-//   if (const TileImage* image = loader.Find(tile)) { ... }
+//   if (LoadedTile* loaded = loader.Find(tile)) { ... }
 //
 // - At most `maxRequestsInFlight` requests at once, each with a time-out; a request whose tile
 //   is no longer wanted is abandoned, freeing its place.
@@ -38,7 +38,15 @@
 
 namespace Engine {
 
+class Texture2D;
 class WebRequest;
+
+// A tile in memory: its pixels until the map has made its texture from them (then the pixels
+// are let go), and that texture. Without a GPU the texture is never made.
+struct LoadedTile {
+    TileImage image;
+    std::shared_ptr<Texture2D> texture;
+};
 
 struct TileLoaderSettings {
     int maxRequestsInFlight = 4;
@@ -75,8 +83,8 @@ public:
     void Want(std::span<const TileId> tilesNearestFirst);  // replaces the last frame's wish
     void Step();
 
-    const TileImage* Find(const TileId& tile);  // a decoded tile, marked as used; null when not ready
-    const TileImage* Peek(const TileId& tile) const;
+    LoadedTile* Find(const TileId& tile);  // a decoded tile, marked as used; null when not ready
+    const LoadedTile* Peek(const TileId& tile) const;
     TileLoadState State(const TileId& tile) const;
 
     std::size_t InFlight() const { return _inFlight.size(); }
@@ -101,7 +109,7 @@ private:
     TileLoaderSettings _settings;
     SecondsClock _clock;
     std::unique_ptr<TileDiskCache> _disk;
-    LruCache<TileId, TileImage, TileIdHash> _memory;
+    LruCache<TileId, LoadedTile, TileIdHash> _memory;
     std::vector<TileId> _wanted;
     std::vector<Download> _inFlight;
     std::unordered_map<TileId, double, TileIdHash> _failedAt;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Map/TileCoverage.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Graphics.h"
 
 namespace Engine {
 
@@ -19,6 +22,37 @@ void TileMap::Awake() {
     if (loading.diskCacheFolder.empty() && !settings.source.IsOffline())
         loading.diskCacheFolder = Paths::persistentDataPath() / "map-tiles";
     _loader = std::make_unique<TileLoader>(settings.source, std::move(loading));
+}
+
+void TileMap::OnEnable() {
+    if (_hook < 0) _hook = FrameHooks::Add(FramePhase::PreRender, [this] { BeforeRender(); });
+}
+
+void TileMap::OnDisable() {
+    if (_hook >= 0) FrameHooks::Remove(_hook);
+    _hook = -1;
+    if (_view) _view->Hide();
+}
+
+void TileMap::OnDestroy() {
+    if (_hook >= 0) FrameHooks::Remove(_hook);
+    _hook = -1;
+}
+
+void TileMap::BeforeRender() {
+    Camera* camera = Graphics::active() ? Camera::main() : nullptr;
+    if (!camera || !_initialized) {
+        if (_view) _view->Hide();
+        return;
+    }
+    UpdateTiles(glm::dmat4(camera->viewProjectionMatrix()));
+    if (!_view) _view = std::make_unique<TileMapView>(gameObject(), settings.look);
+    _view->Draw(*this, *_loader, _footprint);
+}
+
+const std::string& TileMap::VisibleAttribution() const {
+    static const std::string none;
+    return _view && (_view->TilesShown() > 0 || _view->GapsFilled() > 0) ? settings.source.attribution : none;
 }
 
 void TileMap::Start() {
@@ -50,6 +84,7 @@ void TileMap::ApplyView(LatLon centre, float zoom) {
 int TileMap::TileZoom() const { return static_cast<int>(std::floor(_zoom)); }
 
 void TileMap::UpdateTiles(const glm::dmat4& viewProjection) {
+    _footprint = TileCoverage::GroundFootprint(viewProjection);
     _tilesInView = TileCoverage::TilesInView({.viewProjection = viewProjection,
                                               .centre = _centreMeters,
                                               .scale = _scale,

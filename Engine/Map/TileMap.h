@@ -16,6 +16,9 @@
 // has not arrived, its parent's picture or the plain ground fills the gap; an offline source
 // (no URL template) draws the ground alone — what the headless runs and the tests use unless
 // told otherwise. The tile provider's attribution is shown whenever its tiles are.
+//
+// The map's object stays at the world origin, unrotated and unscaled: its drawing objects are
+// its children. The camera that draws the map is the main camera.
 
 #include <cstddef>
 #include <glm/glm.hpp>
@@ -26,6 +29,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Map/TileId.h"
 #include "Engine/Map/TileLoader.h"
+#include "Engine/Map/TileMapView.h"
 #include "Engine/Map/TileSource.h"
 #include "Engine/Map/WebMercator.h"
 
@@ -38,6 +42,7 @@ struct TileMapSettings {
     TileSource source;                 // offline unless a template is set
     TileLoaderSettings loading;        // an empty cache folder means "map-tiles" in the data folder
     std::size_t maxTilesInView = 128;  // the nearest are kept when the camera sees more
+    TileMapLook look;                  // the ground's colours
 };
 
 class TileMap : public Component {
@@ -68,14 +73,23 @@ public:
     // Fits the tiles to a camera (its world → clip matrix): which tiles it sees, what to fetch.
     // The map's render hook calls it each frame with the drawing camera; tests call it directly.
     void UpdateTiles(const glm::dmat4& viewProjection);
-    const std::vector<TileId>& TilesInView() const { return _tilesInView; }  // nearest first
+    const std::vector<TileId>& TilesInView() const { return _tilesInView; }        // nearest first
+    const std::vector<glm::dvec2>& GroundFootprint() const { return _footprint; }  // world (x, z)
     TileLoader& Loader() { return *_loader; }
+    const TileMapView* View() const { return _view.get(); }  // null until the renderer first draws the map
+
+    // The provider's attribution while any of its tiles is on screen; empty otherwise.
+    const std::string& VisibleAttribution() const;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void ApplyView(LatLon centre, float zoom);
+    void BeforeRender();  // after every Update and LateUpdate of the frame: the view is final
 
     bool _initialized = false;
     LatLon _centre;
@@ -83,7 +97,10 @@ private:
     float _zoom = 17.0f;
     float _scale = 1.0f;
     std::unique_ptr<TileLoader> _loader;
+    std::unique_ptr<TileMapView> _view;
     std::vector<TileId> _tilesInView;
+    std::vector<glm::dvec2> _footprint;
+    int _hook = -1;
 };
 
 }  // namespace Engine

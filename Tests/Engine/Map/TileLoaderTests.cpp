@@ -82,8 +82,8 @@ TEST_F(TileLoaderTest, FetchesTheWantedTilesWithTheTokenAndDecodesThem) {
     EXPECT_EQ(requests[2].path, "/tiles/17/70416/42984.png");
     for (const auto& r : requests) EXPECT_EQ(r.query, std::string("access_token=") + EncodedToken);
     for (int i = 0; i < 3; ++i) {
-        const auto* image = loader->Find(tiles[i]);
-        ASSERT_NE(image, nullptr) << tiles[i].ToString();
+        ASSERT_NE(loader->Find(tiles[i]), nullptr) << tiles[i].ToString();
+        const auto* image = &loader->Find(tiles[i])->image;
         EXPECT_EQ(image->width, 16);
         EXPECT_EQ(image->PixelAt(8, 8), colours[i]);
     }
@@ -158,7 +158,7 @@ TEST_F(TileLoaderTest, ASecondRunIsServedFromTheDiskWithoutRequests) {
     second->Step();
     for (const auto& t : tiles) {
         ASSERT_NE(second->Find(t), nullptr) << t.ToString();
-        EXPECT_EQ(second->Find(t)->PixelAt(3, 3), 0x123456FFu);
+        EXPECT_EQ(second->Find(t)->image.PixelAt(3, 3), 0x123456FFu);
     }
     EXPECT_EQ(server.RequestCount(), tiles.size()) << "no request in the second run";
     EXPECT_EQ(second->RequestsSent(), 0u);
