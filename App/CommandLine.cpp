@@ -67,6 +67,8 @@ std::string CommandLineUsage() {
            "  --routing-url URL     routing service base URL\n"
            "  --matching-url URL    map-matching service base URL\n"
            "  --remote-config-url URL  remote configuration source (default: remote_config.json in the data folder)\n"
+           "  --tile-url TEMPLATE   map tiles, {z}/{x}/{y} and an optional {token} (default: the map service's\n"
+           "                        dark tiles when MAPBOX_ACCESS_TOKEN is set, else the offline ground)\n"
            "  --start LAT,LON       start position (default: the GPS fallback coordinate)\n"
            "  --json                one JSON object per ended run on standard output\n"
            "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
@@ -101,6 +103,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                                        : arg == "--routing-url"       ? &o.routingUrl
                                        : arg == "--matching-url"      ? &o.matchingUrl
                                        : arg == "--remote-config-url" ? &o.remoteConfigUrl
+                                       : arg == "--tile-url"          ? &o.tileUrl
                                        : arg == "--screenshots"       ? &o.screenshots
                                                                       : nullptr) {
             if (!value(v) || v.empty()) return fail(arg + " needs a value");

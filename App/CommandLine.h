@@ -36,6 +36,7 @@ struct CommandLineOptions {
     std::string routingUrl;                    // empty: the routing service's default
     std::string matchingUrl;                   // empty: the map-matching service's default
     std::string remoteConfigUrl;               // empty: remote_config.json in the data folder
+    std::string tileUrl;                       // empty: the map service's tiles with a token, else offline
     std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
     bool json = false;
     std::string screenshots;  // empty: the headless run draws nothing

@@ -52,6 +52,8 @@ TEST(CommandLine, EveryOptionIsRead) {
                                "--json",
                                "--remote-config-url",
                                "http://127.0.0.1:7/c",
+                               "--tile-url",
+                               "http://127.0.0.1:6/{z}/{x}/{y}.png",
                                "--data-dir",
                                "/tmp/x",
                                "--assets-dir",
@@ -73,6 +75,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.routingUrl, "http://127.0.0.1:9");
     EXPECT_EQ(o.matchingUrl, "http://127.0.0.1:8");
     EXPECT_EQ(o.remoteConfigUrl, "http://127.0.0.1:7/c");
+    EXPECT_EQ(o.tileUrl, "http://127.0.0.1:6/{z}/{x}/{y}.png");
     ASSERT_TRUE(o.start.has_value());
     EXPECT_DOUBLE_EQ(o.start->Latitude, 52.5);
     EXPECT_DOUBLE_EQ(o.start->Longitude, -13.25);
