@@ -13,13 +13,16 @@ double Cross(const glm::dvec2& o, const glm::dvec2& a, const glm::dvec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Andrew's monotone chain; counter-clockwise, collinear points dropped.
-std::vector<glm::dvec2> ConvexHull(std::vector<glm::dvec2> points) {
+// Andrew's monotone chain; counter-clockwise, collinear points dropped. Sorts `points`.
+void ConvexHull(std::vector<glm::dvec2>& points, std::vector<glm::dvec2>& hull) {
     std::sort(points.begin(), points.end(),
               [](const glm::dvec2& a, const glm::dvec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3) return points;
-    std::vector<glm::dvec2> hull(points.size() * 2);
+    if (points.size() < 3) {
+        hull = points;
+        return;
+    }
+    hull.resize(points.size() * 2);
     std::size_t k = 0;
     for (const auto& p : points) {
         while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
@@ -30,7 +33,6 @@ std::vector<glm::dvec2> ConvexHull(std::vector<glm::dvec2> points) {
         hull[k++] = points[i];
     }
     hull.resize(k - 1);
-    return hull;
 }
 
 // The range [first, last] of whole cells that the interval [lo, hi] overlaps; an interval that
@@ -43,7 +45,8 @@ std::pair<std::int64_t, std::int64_t> CellRange(double lo, double hi) {
 
 }  // namespace
 
-std::vector<glm::dvec2> GroundFootprint(const glm::dmat4& viewProjection) {
+void GroundFootprint(const glm::dmat4& viewProjection, std::vector<glm::dvec2>& footprint,
+                     TileCoverageScratch& scratch) {
     const glm::dmat4 inverse = glm::inverse(viewProjection);
     std::array<glm::dvec3, 8> corners;
     for (int i = 0; i < 8; ++i) {
@@ -51,7 +54,8 @@ std::vector<glm::dvec2> GroundFootprint(const glm::dmat4& viewProjection) {
         const glm::dvec4 world = inverse * clip;
         corners[i] = glm::dvec3(world) / world.w;
     }
-    std::vector<glm::dvec2> points;
+    std::vector<glm::dvec2>& points = scratch.points;
+    points.clear();
     for (int a = 0; a < 8; ++a) {
         if (corners[a].y == 0.0) points.emplace_back(corners[a].x, corners[a].z);
         for (int bit = 1; bit < 8; bit <<= 1) {
@@ -64,13 +68,30 @@ std::vector<glm::dvec2> GroundFootprint(const glm::dmat4& viewProjection) {
             }
         }
     }
-    return ConvexHull(std::move(points));
+    ConvexHull(points, footprint);
+}
+
+std::vector<glm::dvec2> GroundFootprint(const glm::dmat4& viewProjection) {
+    TileCoverageScratch scratch;
+    std::vector<glm::dvec2> footprint;
+    GroundFootprint(viewProjection, footprint, scratch);
+    return footprint;
 }
 
 std::vector<TileId> TilesInView(const TileCoverageInput& input) {
-    if (input.zoom < 0 || input.zoom > WebMercator::MaxZoom || !(input.scale > 0.0) || input.maxTiles == 0) return {};
-    const std::vector<glm::dvec2> footprint = GroundFootprint(input.viewProjection);
-    if (footprint.empty()) return {};
+    TileCoverageScratch scratch;
+    std::vector<glm::dvec2> footprint;
+    std::vector<TileId> tiles;
+    GroundFootprint(input.viewProjection, footprint, scratch);
+    TilesInView(input, footprint, tiles, scratch);
+    return tiles;
+}
+
+void TilesInView(const TileCoverageInput& input, const std::vector<glm::dvec2>& footprint, std::vector<TileId>& tiles,
+                 TileCoverageScratch& scratch) {
+    tiles.clear();
+    if (input.zoom < 0 || input.zoom > WebMercator::MaxZoom || !(input.scale > 0.0) || input.maxTiles == 0) return;
+    if (footprint.empty()) return;
 
     // Tile space: one unit per tile, column east from the antimeridian, row south from the top.
     const std::int64_t n = std::int64_t{1} << input.zoom;
@@ -79,8 +100,8 @@ std::vector<TileId> TilesInView(const TileCoverageInput& input) {
         return glm::dvec2((mx + WebMercator::OriginShiftMeters) / tileSize,
                           (WebMercator::OriginShiftMeters - my) / tileSize);
     };
-    std::vector<glm::dvec2> polygon;
-    polygon.reserve(footprint.size());
+    std::vector<glm::dvec2>& polygon = scratch.polygon;
+    polygon.clear();
     for (const auto& p : footprint)
         polygon.push_back(toTiles(input.centre.x + p.x / input.scale, input.centre.y + p.y / input.scale));
     const glm::dvec2 centre = toTiles(input.centre.x, input.centre.y);
@@ -99,11 +120,9 @@ std::vector<TileId> TilesInView(const TileCoverageInput& input) {
     firstRow = std::max({firstRow, std::int64_t{0}, centreRow - reach});
     lastRow = std::min({lastRow, n - 1, centreRow + reach});
 
-    struct Candidate {
-        double distance;
-        std::int64_t row, column;
-    };
-    std::vector<Candidate> candidates;
+    using Candidate = TileCoverageScratch::Candidate;
+    std::vector<Candidate>& candidates = scratch.candidates;
+    candidates.clear();
     for (std::int64_t row = firstRow; row <= lastRow; ++row) {
         // The polygon's extent in x within the band [row, row + 1]: its vertices inside the band
         // and the points where its edges cross the band's two lines.
@@ -135,11 +154,8 @@ std::vector<TileId> TilesInView(const TileCoverageInput& input) {
     });
     if (candidates.size() > input.maxTiles) candidates.resize(input.maxTiles);
 
-    std::vector<TileId> tiles;
-    tiles.reserve(candidates.size());
     for (const Candidate& c : candidates)
         tiles.push_back({input.zoom, static_cast<int>(((c.column % n) + n) % n), static_cast<int>(c.row)});
-    return tiles;
 }
 
 }  // namespace Engine::TileCoverage

@@ -10,6 +10,7 @@
 // Pure maths, no GPU: the map component and the tests call it with plain matrices.
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -26,13 +27,28 @@ struct TileCoverageInput {
     std::size_t maxTiles = 256;      // the nearest ones are kept when the view holds more
 };
 
+// Working memory of one caller, kept between frames so that a steady view allocates nothing.
+struct TileCoverageScratch {
+    struct Candidate {
+        double distance;
+        std::int64_t row, column;
+    };
+    std::vector<glm::dvec2> points;
+    std::vector<glm::dvec2> polygon;
+    std::vector<Candidate> candidates;
+};
+
 namespace TileCoverage {
 
 // The footprint as a convex polygon of world (x, z) points, counter-clockwise seen from above
 // with x east and z north; empty when the frustum does not reach the plane.
+void GroundFootprint(const glm::dmat4& viewProjection, std::vector<glm::dvec2>& footprint,
+                     TileCoverageScratch& scratch);
 std::vector<glm::dvec2> GroundFootprint(const glm::dmat4& viewProjection);
 
-// The tiles touched by the footprint, nearest the centre first (ties by row, then column).
+// The tiles touched by a footprint, nearest the centre first (ties by row, then column).
+void TilesInView(const TileCoverageInput& input, const std::vector<glm::dvec2>& footprint, std::vector<TileId>& tiles,
+                 TileCoverageScratch& scratch);
 std::vector<TileId> TilesInView(const TileCoverageInput& input);
 
 }  // namespace TileCoverage

@@ -84,12 +84,13 @@ void TileMap::ApplyView(LatLon centre, float zoom) {
 int TileMap::TileZoom() const { return static_cast<int>(std::floor(_zoom)); }
 
 void TileMap::UpdateTiles(const glm::dmat4& viewProjection) {
-    _footprint = TileCoverage::GroundFootprint(viewProjection);
-    _tilesInView = TileCoverage::TilesInView({.viewProjection = viewProjection,
-                                              .centre = _centreMeters,
-                                              .scale = _scale,
-                                              .zoom = TileZoom(),
-                                              .maxTiles = settings.maxTilesInView});
+    TileCoverage::GroundFootprint(viewProjection, _footprint, _coverageScratch);
+    TileCoverage::TilesInView({.viewProjection = viewProjection,
+                               .centre = _centreMeters,
+                               .scale = _scale,
+                               .zoom = TileZoom(),
+                               .maxTiles = settings.maxTilesInView},
+                              _footprint, _tilesInView, _coverageScratch);
     if (!_loader) return;
     _loader->Want(_tilesInView);
     _loader->Step();

@@ -27,6 +27,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
+#include "Engine/Map/TileCoverage.h"
 #include "Engine/Map/TileId.h"
 #include "Engine/Map/TileLoader.h"
 #include "Engine/Map/TileMapView.h"
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<TileMapView> _view;
     std::vector<TileId> _tilesInView;
     std::vector<glm::dvec2> _footprint;
+    TileCoverageScratch _coverageScratch;
     int _hook = -1;
 };
 

@@ -22,6 +22,16 @@ constexpr int GroundQueue = RenderQueue::Background;
 constexpr int TileQueue = RenderQueue::Background + 10;
 constexpr int MaxParentLevels = 4;  // a tile 16 × 16 times coarser still beats the bare ground
 
+struct PropertyIds {
+    int mainTex = Shader::PropertyToID("_MainTex");
+    int uvRect = Shader::PropertyToID("_UvRect");
+    int grid = Shader::PropertyToID("_Grid");
+};
+const PropertyIds& Ids() {
+    static const PropertyIds ids;
+    return ids;
+}
+
 // A tile's picture, or the part of a coarser one given by _UvRect (offset xy, size zw).
 Shader* TileShader() {
     static Shader* shader = Shader::Register({
@@ -170,9 +180,9 @@ void TileMapView::Draw(const TileMap& map, TileLoader& loader, const std::vector
         const double tileMeters = WebMercator::TileSizeMeters(zoom);
         const double fx = (centre.x + WebMercator::OriginShiftMeters) / tileMeters;
         const double fy = (centre.y - WebMercator::OriginShiftMeters) / tileMeters;
-        _ground.material->SetVector("_Grid", {static_cast<float>(tileWorld / 4.0), static_cast<float>(tileWorld),
-                                              static_cast<float>((fx - std::floor(fx)) * tileWorld),
-                                              static_cast<float>((fy - std::floor(fy)) * tileWorld)});
+        _ground.material->SetVector(Ids().grid, {static_cast<float>(tileWorld / 4.0), static_cast<float>(tileWorld),
+                                                 static_cast<float>((fx - std::floor(fx)) * tileWorld),
+                                                 static_cast<float>((fy - std::floor(fy)) * tileWorld)});
         _ground.renderer->SetEnabled(true);
     }
 
@@ -199,13 +209,13 @@ void TileMapView::Draw(const TileMap& map, TileLoader& loader, const std::vector
         quad.object->transform().SetLocalPosition(
             {static_cast<float>((nw.x - centre.x) * scale), 0.0f, static_cast<float>((nw.y - centre.y) * scale)});
         quad.object->transform().SetLocalScale({static_cast<float>(tileWorld), 1.0f, static_cast<float>(tileWorld)});
-        quad.material->SetTexture("_MainTex", *texture);
-        quad.material->SetVector("_UvRect", uvRect);
+        quad.material->SetTexture(Ids().mainTex, *texture);
+        quad.material->SetVector(Ids().uvRect, uvRect);
         quad.renderer->SetEnabled(true);
     }
     for (std::size_t i = used; i < _tiles.size(); ++i) {
         _tiles[i].renderer->SetEnabled(false);
-        _tiles[i].material->SetTexture("_MainTex", nullptr);  // no texture kept alive by a hidden quad
+        _tiles[i].material->SetTexture(Ids().mainTex, nullptr);  // no texture kept alive by a hidden quad
     }
 }
 
