@@ -52,7 +52,7 @@ struct TileLoaderSettings {
     int maxRequestsInFlight = 4;
     double requestTimeoutSeconds = 10.0;
     double retryAfterFailureSeconds = 60.0;
-    std::size_t memoryCacheTiles = 192;  // decoded tiles kept (512² RGBA ≈ 1 MiB each)
+    std::size_t memoryCacheTiles = 128;  // decoded tiles kept (512² RGBA ≈ 1 MiB each); more than a view holds
     int diskLoadsPerStep = 4;
     std::filesystem::path diskCacheFolder;  // the source's folder is made inside it; empty: no disk cache
     std::uintmax_t diskCacheMaxBytes = 256ull << 20;

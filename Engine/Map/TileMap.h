@@ -37,13 +37,13 @@
 namespace Engine {
 
 struct TileMapSettings {
-    LatLon centre;                     // the view at start
-    float zoom = 17.0f;                // the tiles' zoom is its whole part
-    float tileWorldSize = 128.0f;      // world units across one tile of the whole zoom
-    TileSource source;                 // offline unless a template is set
-    TileLoaderSettings loading;        // an empty cache folder means "map-tiles" in the data folder
-    std::size_t maxTilesInView = 128;  // the nearest are kept when the camera sees more
-    TileMapLook look;                  // the ground's colours
+    LatLon centre;                    // the view at start
+    float zoom = 17.0f;               // the tiles' zoom is its whole part
+    float tileWorldSize = 128.0f;     // world units across one tile of the whole zoom
+    TileSource source;                // offline unless a template is set
+    TileLoaderSettings loading;       // an empty cache folder means "map-tiles" in the data folder
+    std::size_t maxTilesInView = 96;  // the nearest are kept when the camera sees more (about 62 from 1000 up)
+    TileMapLook look;                 // the ground's colours
 };
 
 class TileMap : public Component {

@@ -164,7 +164,7 @@ TEST(TileCoverageTest, TheDefaultViewNeedsAFewDozenTiles) {
     const auto far = Coverage::TilesInView(at1000);
     EXPECT_GE(near.size(), 10u);
     EXPECT_LE(near.size(), 40u);
-    EXPECT_LE(far.size(), 128u) << "the farthest zoom still fits the map's default budget";
+    EXPECT_LE(far.size(), 96u) << "the farthest zoom still fits the map's default budget";
 }
 
 TEST(TileCoverageTest, KeepsTheNearestTilesWhenTheViewHoldsMore) {
