@@ -63,7 +63,7 @@ std::string CommandLineUsage() {
            "  --runner STYLE        intervals (default) or steady\n"
            "  --noise METRES        GPS noise sigma (default 3)\n"
            "  --seed N              seed of every random source (default: from the clock)\n"
-           "  --dt SECONDS          fixed frame time (default 1/60)\n"
+           "  --dt SECONDS          fixed frame time, 0.001 to 0.25 (default 1/60)\n"
            "  --routing-url URL     routing service base URL\n"
            "  --matching-url URL    map-matching service base URL\n"
            "  --remote-config-url URL  remote configuration source (default: remote_config.json in the data folder)\n"
@@ -73,7 +73,17 @@ std::string CommandLineUsage() {
            "  --json                one JSON object per ended run on standard output\n"
            "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
            "  --screen WxH          screen size in pixels (default 1080x2400)\n"
-           "without --headless: a desktop window (needs a display)\n";
+           "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
+           "without --headless: a desktop window (needs a display)\n"
+           "\n"
+           "exit status of --headless:\n"
+           "  0  every run ended (finished or caught) and was saved\n"
+           "  2  nothing was played: a bad option, a locked tier, or the data folder, the wallet or the\n"
+           "     assets folder cannot be used (the message says which); the data folder is left as it was\n"
+           "  3  a route could not be generated\n"
+           "  4  a run did not end in its time and was quit\n"
+           "  5  the wallet could not be saved (the run's report says \"saved\": false); outweighs 3 and 4\n"
+           "  1  the game did not come up (a fault of the program)\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -98,6 +108,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (arg == "--json") {
             o.json = true;
+        } else if (arg == "--unlock-all") {
+            o.unlockAll = true;
         } else if (std::string* text = arg == "--data-dir"            ? &o.dataDir
                                        : arg == "--assets-dir"        ? &o.assetsDir
                                        : arg == "--routing-url"       ? &o.routingUrl
@@ -133,8 +145,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--noise needs a sigma in metres between 0 and 1000");
             o.noise = static_cast<float>(noise);
         } else if (arg == "--dt") {
-            if (!value(v) || !ParsePositiveFloat(v, o.dt) || o.dt > 1.0f)
-                return fail("--dt needs a frame time above 0 and at most 1 second");
+            if (!value(v) || !ParsePositiveFloat(v, o.dt) || o.dt < MinFrameTime || o.dt > MaxFrameTime)
+                return fail("--dt needs a frame time from 0.001 to 0.25 seconds");
         } else if (arg == "--seed") {
             int64_t seed = 0;
             if (!value(v) || !Engine::TryParseInt64(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)

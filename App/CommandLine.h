@@ -32,7 +32,7 @@ struct CommandLineOptions {
     RunnerStyle runner = RunnerStyle::Intervals;
     float noise = 3.0f;                        // GPS noise sigma, metres
     std::optional<uint32_t> seed;              // empty: from the clock
-    float dt = 1.0f / 60.0f;                   // fixed frame time, seconds
+    float dt = 1.0f / 60.0f;                   // fixed frame time, seconds (MinFrameTime..MaxFrameTime)
     std::string routingUrl;                    // empty: the routing service's default
     std::string matchingUrl;                   // empty: the map-matching service's default
     std::string remoteConfigUrl;               // empty: remote_config.json in the data folder
@@ -43,7 +43,12 @@ struct CommandLineOptions {
     int screenWidth = 1080;   // the screen (headless target, or window) in pixels
     int screenHeight = 2400;
     bool screenSet = false;  // --screen was given
+    bool unlockAll = false;  // unlock every skill node in the profile first
 };
+
+// The frame times the game's clocks and accumulators stay exact for.
+constexpr float MinFrameTime = 0.001f;
+constexpr float MaxFrameTime = 0.25f;
 
 struct CommandLineResult {
     bool ok = false;

@@ -1,5 +1,8 @@
 #include "App/HeadlessApp.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <ostream>
@@ -7,8 +10,10 @@
 
 #include "App/EngineSettings.h"
 #include "App/HeadlessDriver.h"
+#include "App/ProgressLine.h"
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"
+#include "App/StartChecks.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
@@ -16,6 +21,8 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/FolderLock.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Platform/GpuContext.h"
@@ -24,6 +31,8 @@
 #include "Engine/Services/RemoteConfigClient.h"
 #include "Engine/Text/Format.h"
 #include "Engine/Web/WebClient.h"
+#include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
 #include "Scripts/Routing/RouteService.h"
@@ -32,22 +41,46 @@ namespace Orvanta::App {
 
 namespace {
 
+constexpr int DefaultTerminalColumns = 80;
+
 // Where the runner stands before a route exists: the command line's start, else the fallback.
 Core::GpsCoordinate StartPosition(const CommandLineOptions& options) {
     return options.start ? *options.start : FallbackStartPosition();
 }
 
-std::string Bar(float fraction, int width) {
-    const int filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(width)));
-    return std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '-');
-}
-
 std::string Summary(const RunReport& r) {
     return Engine::FormatInvariant(
-        "Run {0} {1}: {2} — {3:F0} m of a {4:F0} m loop in {5:F0} s, gold {6}, catches {7}, peak heat {8:P0}, "
-        "wallet {9}",
-        r.tier, r.mode, r.result, r.distance_m, r.route_length_m, r.elapsed_s, r.gold_earned, r.catches, r.peak_heat,
-        r.wallet_gold);
+               "Run {0} {1}: {2} — {3:F0} m of a {4:F0} m loop in {5:F0} s, gold {6}, catches {7}, peak heat {8:P0}, "
+               "wallet {9}",
+               r.tier, r.mode, r.result, r.distance_m, r.route_length_m, r.elapsed_s, r.gold_earned, r.catches,
+               r.peak_heat, r.wallet_gold) +
+           (r.saved ? "" : " (NOT SAVED: wallet.json could not be written)");
+}
+
+int TerminalColumns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return DefaultTerminalColumns;
+}
+
+// The start checks; on success `lock` holds the data folder for this process.
+Engine::Status OpenDataFolder(Engine::FolderLock& lock) {
+    // The assets first: a wrong --assets-dir must not even create the data folder.
+    if (auto assets = CheckAssets(); !assets) return assets;
+    const std::filesystem::path& folder = Engine::Paths::persistentDataPath();
+    Engine::Log::Info("[Orvanta] Data folder: " + folder.string());
+    if (auto usable = CheckDataFolder(folder); !usable) return usable;
+    auto locked = Engine::FolderLock::TryAcquire(folder);
+    if (!locked) return Engine::Status::Failure("cannot use the data folder: " + locked.Error());
+    lock = std::move(locked.Value());
+    // Only now is it certain that no other process is writing here.
+    for (const std::string& name : Engine::FileIO::RemoveTemporaryFiles(folder))
+        Engine::Log::Info("[Orvanta] Removed " + name + ", left by an interrupted write.");
+    if (auto wallet = Core::PlayerProfileService::CheckFileReadable(); !wallet)
+        return Engine::Status::Failure(wallet.Error() +
+                                       "; the wallet is kept as it is. Make it readable, or move it away to start a "
+                                       "new profile, and run again");
+    return Engine::Status::Success();
 }
 
 }  // namespace
@@ -85,6 +118,13 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
     if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
     if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
     if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
+
+    Engine::FolderLock dataFolderLock;
+    if (auto ready = OpenDataFolder(dataFolderLock); !ready) {
+        result.exitCode = ExitRefused;
+        result.error = ready.Error();
+        return result;
+    }
     Engine::Random::Shared().InitState(result.seed);
 
     // Pictures need the headless GPU context; without --screenshots nothing is drawn at all.
@@ -93,9 +133,9 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         std::string error;
         auto context = Engine::CreateHeadlessGpuContext(error);
         if (!context || !Engine::Graphics::Start(std::move(context), options.screenWidth, options.screenHeight)) {
-            Engine::Log::Error("[Orvanta] --screenshots needs a headless GPU context: " +
-                               (error.empty() ? std::string("the renderer did not start") : error));
-            result.exitCode = 5;
+            result.exitCode = ExitRefused;
+            result.error = "--screenshots needs a headless GPU context: " +
+                           (error.empty() ? std::string("the renderer did not start") : error);
             return result;
         }
         // A whole run is tens of thousands of frames; only those with a picture are drawn.
@@ -119,6 +159,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driver.settings.pace = options.pace;
         driver.settings.runner = options.runner;
         driver.settings.seed = result.seed;
+        driver.settings.unlockAll = options.unlockAll;
         driver.runnerLocation = runnerLocation;
         if (!options.screenshots.empty()) driverObject.AddComponent<ScreenshotRecorder>().folder = options.screenshots;
         driver.onRunEnded = [&](const RunReport& report) {
@@ -141,24 +182,28 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
                 const Clock::time_point now = Clock::now();
                 if (now - lastDraw < std::chrono::milliseconds(100)) return;
                 lastDraw = now;
-                *streams.progress << "\r\033[2K"
-                                  << Engine::FormatInvariant("{0,-8} [{1}] {2,4:P0}  heat [{3}]  gold {4,5}", phase,
-                                                             Bar(progress, 30), progress, Bar(heat, 10), gold)
-                                  << std::flush;
+                const int columns = streams.progressColumns > 0 ? streams.progressColumns : TerminalColumns();
+                *streams.progress << "\r\033[2K" << ProgressLine(phase, progress, heat, gold, columns) << std::flush;
                 return;
             }
             const int frame = Engine::Time::frameCount();
             if (frame - lastLineFrame < static_cast<int>(std::lround(60.0f / options.dt))) return;
             lastLineFrame = frame;
-            *streams.progress << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}",
-                                                         phase, progress, heat, gold)
-                              << std::endl;
+            if (std::string_view(phase) == HeadlessDriver::FetchingRoutePhase)
+                *streams.progress << "[Orvanta] " << phase << std::endl;
+            else
+                *streams.progress << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}",
+                                                             phase, progress, heat, gold)
+                                  << std::endl;
         };
 
-        // Every run ends by the driver's own limits; this bound only guards against a stuck loop.
-        const double maxSeconds = 120.0 + options.runs * (4.0 * 3600.0 + 300.0);
-        const int maxFrames = static_cast<int>(std::min(2.0e9, maxSeconds / options.dt));
-        for (int frame = 0; frame < maxFrames && !driver.IsFinished(); ++frame) {
+        // Every run ends by the driver's own limits; this bound only guards against a stuck loop:
+        // the longest loop of the tier at its run-time limit, twice, and an hour for the rest.
+        const double longestLoop = Core::MissionTierDatabase::GetInfo(options.tier).MaxKm * 1000.0;
+        const double maxSeconds =
+            120.0 + options.runs * (2.0 * HeadlessDriver::RunTimeLimitSeconds(longestLoop, options.pace) + 3600.0);
+        const int64_t maxFrames = static_cast<int64_t>(maxSeconds / options.dt);
+        for (int64_t frame = 0; frame < maxFrames && !driver.IsFinished(); ++frame) {
             runner.Step();
             // NOTE: simulated frames run far faster than real time; while a web request is open,
             // give the network real time so that answers arrive before game-time waits run out.
@@ -168,7 +213,8 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         // The last moment (the run's end) may wait for the end of a frame that has not come yet.
         if (!options.screenshots.empty()) runner.Step();
         result.runs = driver.Reports();
-        result.exitCode = driver.IsFinished() ? driver.ExitCode() : 4;
+        result.exitCode = driver.IsFinished() ? driver.ExitCode() : ExitRunQuit;
+        result.error = driver.Error();
     }
     Engine::Graphics::Stop();
     Engine::Screen::Reset();

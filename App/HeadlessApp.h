@@ -2,13 +2,18 @@
 // HeadlessApp: the headless main job — boot, then whole runs driven by a simulated runner.
 //
 // Runs in-process so that whole-run tests and benchmarks call it exactly as the executable
-// does. Standard output carries only the JSON lines (with --json) or the run summaries;
-// everything else (logs, progress) goes to standard error.
+// does. Before anything loads it checks the data folder (a folder that takes files), takes it
+// for this process alone (a second process on the same folder is refused), clears temporary
+// files that interrupted writes left there, and checks that the wallet can be read and that
+// the assets folder holds every data asset; any failure is refused with ExitRefused. Standard output carries only the
+// JSON lines (with --json) or the run summaries; everything else (logs, progress) goes to standard error.
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "App/CommandLine.h"
+#include "App/ExitStatus.h"
 #include "App/RunReport.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GpsCoordinate.h"
@@ -16,9 +21,8 @@
 namespace Orvanta::App {
 
 struct HeadlessResult {
-    // 0 every run ended, 3 a route could not be generated, 4 a run had to be quit,
-    // 5 --screenshots without a usable headless GPU context
-    int exitCode = 0;
+    int exitCode = ExitOk;
+    std::string error;  // with ExitRefused: what to tell the user
     uint32_t seed = 0;
     std::vector<RunReport> runs;
 };
@@ -27,6 +31,7 @@ struct HeadlessStreams {
     std::ostream* out = nullptr;       // JSON lines or summaries; null: none
     std::ostream* progress = nullptr;  // progress lines; null: none
     bool progressIsTerminal = false;   // draw one updating bar instead of lines
+    int progressColumns = 0;           // the terminal's width; 0: asked of standard error at each redraw
 };
 
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams);

@@ -4,9 +4,13 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Text/Format.h"
+#include "Scripts/Core/DailyJobService.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/PerkService.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/PolicePresenceService.h"
+#include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::App {
@@ -18,6 +22,10 @@ constexpr float VaultGoldDelaySeconds = 0.3f;
 constexpr float VaultSequenceSeconds = 2.8f;
 // How much faster than the police's work speed a player following the timeline runs.
 constexpr float WorkSegmentSpeedMargin = 1.1f;
+// The slowest average speed a run is given time for; a slower simulated runner gets time for
+// its own pace with a margin.
+constexpr float SlowestRunSpeed = 0.5f;
+constexpr float SlowPaceMargin = 0.8f;
 
 Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
     const double until = Engine::Time::timeAsDouble() + seconds;
@@ -26,6 +34,11 @@ Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
 }
 
 }  // namespace
+
+double HeadlessDriver::RunTimeLimitSeconds(double routeLengthMeters, float pace) {
+    const double slowest = std::min(SlowestRunSpeed, SlowPaceMargin * pace);
+    return std::max(0.0, routeLengthMeters) / slowest + VaultSequenceSeconds;
+}
 
 void HeadlessDriver::Start() {
     if (runnerLocation) runnerLocation->SetSpeedCallback([this] { return RunnerSpeed(); });
@@ -39,9 +52,11 @@ void HeadlessDriver::Update() {
     auto* hub = Core::GameManager::Instance();
     if (!hub || !hub->CurrentSession()) return;
     const auto& session = *hub->CurrentSession();
-    const char* phase = hub->CurrentState() == Core::GameState::VaultEvent ? "Vault"
-                        : session.CurrentPhase == Core::RunPhase::Escape   ? "Escape"
-                                                                           : "Approach";
+    const Core::GameState state = hub->CurrentState();
+    const char* phase = state == Core::GameState::GeneratingRoute        ? FetchingRoutePhase
+                        : state == Core::GameState::VaultEvent           ? "Vault"
+                        : session.CurrentPhase == Core::RunPhase::Escape ? "Escape"
+                                                                         : "Approach";
     onProgress(phase, session.ProgressPercent(), police && police->IsActive() ? police->Heat() : 0.0f,
                session.GoldEarned);
 }
@@ -63,19 +78,60 @@ Engine::Routine HeadlessDriver::Drive() {
     });
     if (!Core::GameManager::Instance()) {
         Engine::Log::Error("[HeadlessDriver] The Game scene did not come up.");
-        _exitCode = 1;
+        _exitCode = ExitInternal;
+        _finished = true;
+        co_return;
+    }
+    if (settings.unlockAll) UnlockAllNodes();
+    _error = ClosedTierError();
+    if (!_error.empty()) {
+        _exitCode = ExitRefused;
         _finished = true;
         co_return;
     }
     for (int run = 0; run < settings.runs; ++run) {
         co_await PlayOneRun();
         if (_reports.empty() || _reports.back().result == "route_failed") {
-            _exitCode = 3;
+            _exitCode = ExitRouteFailed;
             break;
         }
-        if (_reports.back().result == "quit") _exitCode = 4;
+        if (_reports.back().result == "quit") _exitCode = ExitRunQuit;
     }
+    // Progress that did not reach the disk outweighs every other outcome.
+    auto* profile = Core::PlayerProfileService::Instance();
+    const bool allSaved = std::ranges::all_of(_reports, [](const RunReport& r) { return r.saved; }) &&
+                          (!profile || profile->FailedSaveCount() == _failedSavesReported);
+    if (!allSaved) _exitCode = ExitNotSaved;
     _finished = true;
+}
+
+void HeadlessDriver::UnlockAllNodes() {
+    auto* profile = Core::PlayerProfileService::Instance();
+    auto* tree = Core::SkillTreeService::Instance();
+    if (!profile || !tree || !tree->Definition()) {
+        Engine::Log::Warning("[HeadlessDriver] --unlock-all: no profile or skill tree; nothing unlocked.");
+        return;
+    }
+    // What the developer cheat does: every node into the profile, then the perks and the
+    // daily-job slots brought up to date, in that order.
+    profile->Debug_UnlockAllSkillNodes(tree->Definition());
+    if (auto* perks = Core::PerkService::Instance()) perks->Recompute();
+    if (auto* jobs = Core::DailyJobService::Instance()) jobs->RefreshAfterPerkChange();
+    Engine::Log::Info("[HeadlessDriver] --unlock-all: every skill node is unlocked in this profile, for good (" +
+                      Core::PlayerProfileService::FilePath().string() + ").");
+}
+
+std::string HeadlessDriver::ClosedTierError() const {
+    auto* tree = Core::SkillTreeService::Instance();
+    if (tree && tree->IsMissionTierUnlocked(settings.tier)) return {};
+    const std::string tier = Core::ToString(settings.tier);
+    const Core::SkillTreeNodeData* node =
+        tree && tree->Definition() ? tree->Definition()->GetSpineNode(settings.tier) : nullptr;
+    if (!node) return "the tier " + tier + " is locked, and no skill node opens it";
+    return Engine::FormatInvariant(
+        "the tier {0} is locked: the skill node '{1}' ({2}, {3} gold) opens it; buy it in the game or start with "
+        "--unlock-all",
+        tier, node->NodeId, node->DisplayName, node->GoldCost);
 }
 
 Engine::Routine HeadlessDriver::PlayOneRun() {
@@ -126,9 +182,9 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     SubscribeToRun();
     hub->StartRun();
     const double runStartedAt = Engine::Time::timeAsDouble();
-    co_await Engine::WaitUntil([this, runStartedAt] {
-        return _runOver || Engine::Time::timeAsDouble() - runStartedAt >= settings.maxRunSeconds;
-    });
+    const double runLimit = RunTimeLimitSeconds(session->RouteLengthMeters, settings.pace);
+    co_await Engine::WaitUntil(
+        [this, runStartedAt, runLimit] { return _runOver || Engine::Time::timeAsDouble() - runStartedAt >= runLimit; });
     if (!_runOver) {
         Engine::Log::Warning("[HeadlessDriver] The run did not end in time — quitting it.");
         if (auto* h = Core::GameManager::Instance()) h->AbortRun();
@@ -205,7 +261,11 @@ void HeadlessDriver::PublishReport(const Core::RunSession* session) {
         _current.elapsed_s = session->ElapsedSeconds;
         _current.gold_earned = _current.result == "finished" ? session->GoldEarned : 0;
     }
-    if (auto* profile = Core::PlayerProfileService::Instance()) _current.wallet_gold = profile->Balance();
+    if (auto* profile = Core::PlayerProfileService::Instance()) {
+        _current.wallet_gold = profile->Balance();
+        _current.saved = profile->FailedSaveCount() == _failedSavesReported;
+        _failedSavesReported = profile->FailedSaveCount();
+    }
     _reports.push_back(_current);
     if (onRunEnded) onRunEnded(_reports.back());
 }

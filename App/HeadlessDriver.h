@@ -5,12 +5,19 @@
 // once the route is generated), makes the vault sequence's calls to the hub with that screen's
 // timings (loot at once, gold after 0.3 s, back to the run at 2.8 s), steers the simulated
 // runner's speed, and reports every ended run. It reads the game only through the public
-// operations and events of the hub and the pursuit.
+// operations and events of the hub, the pursuit and the progression services.
+//
+// Like the menu, it plays only a tier that is open; a closed one ends the job before any run
+// with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
+// unlocks every node, as the developer cheat does). A run whose wallet saves failed is reported
+// as not saved, and the job's status is then 5.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "App/CommandLine.h"
+#include "App/ExitStatus.h"
 #include "App/RunReport.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Subscription.h"
@@ -29,9 +36,16 @@ public:
         float pace = 2.5f;
         RunnerStyle runner = RunnerStyle::Intervals;
         uint32_t seed = 0;
-        float maxRunSeconds = 4.0f * 3600.0f;  // a run still going then is quit
-        float maxWaitSeconds = 120.0f;         // for the hub, a GPS fix or a route
+        bool unlockAll = false;
+        float maxWaitSeconds = 120.0f;  // for the hub, a GPS fix or a route
     };
+
+    // Run time after which a run on a loop of this length is quit: the whole loop at the
+    // slowest speed a run may drop to, plus the vault sequence.
+    static double RunTimeLimitSeconds(double routeLengthMeters, float pace);
+
+    // The progress phase while the route is being fetched (no figures yet).
+    static constexpr const char* FetchingRoutePhase = "fetching route";
 
     Settings settings;
     Engine::SimulatedRunnerLocation* runnerLocation = nullptr;  // owned by the location service slot
@@ -40,6 +54,7 @@ public:
 
     bool IsFinished() const { return _finished; }
     int ExitCode() const { return _exitCode; }
+    const std::string& Error() const { return _error; }  // why the job ended early; empty otherwise
     const std::vector<RunReport>& Reports() const { return _reports; }
 
     void Start() override;
@@ -58,9 +73,13 @@ private:
     void UnsubscribeFromRun();
     void EndRun(const char* result);
     void PublishReport(const Core::RunSession* session);
+    void UnlockAllNodes();
+    std::string ClosedTierError() const;  // empty when the tier is open
 
     bool _finished = false;
-    int _exitCode = 0;
+    int _exitCode = ExitOk;
+    std::string _error;
+    int _failedSavesReported = 0;
     std::vector<RunReport> _reports;
 
     // Per run.

@@ -14,6 +14,7 @@ Engine::OrderedJson RunReport::ToJson() const {
     j["catches"] = catches;
     j["peak_heat"] = peak_heat;
     j["wallet_gold"] = wallet_gold;
+    j["saved"] = saved;
     j["seed"] = seed;
     return j;
 }

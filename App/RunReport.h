@@ -19,6 +19,7 @@ struct RunReport {
     int catches = 0;
     float peak_heat = 0.0f;  // 0..1
     int wallet_gold = 0;     // balance after the run
+    bool saved = true;       // every wallet save since the previous report reached wallet.json
     uint32_t seed = 0;
 
     Engine::OrderedJson ToJson() const;

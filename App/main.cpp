@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const auto parsed = Orvanta::App::ParseCommandLine(args);
     if (!parsed.ok) {
         std::cerr << "orvanta: " << parsed.error << "\n" << Orvanta::App::CommandLineUsage();
-        return 2;
+        return Orvanta::App::ExitRefused;
     }
     if (parsed.options.help) {
         std::cout << Orvanta::App::CommandLineUsage();
@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
         streams.progressIsTerminal = isatty(STDERR_FILENO) != 0;
     }
     const auto result = Orvanta::App::RunHeadless(parsed.options, streams);
+    if (!result.error.empty()) std::cerr << "orvanta: " << result.error << "\n";
     return result.exitCode;
 }

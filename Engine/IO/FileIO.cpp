@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -46,6 +47,18 @@ void SyncFolder(const fs::path& folder) {
 }
 
 std::atomic<unsigned> s_tempCounter{0};
+
+constexpr std::string_view TempMarker = ".tmp-";
+
+// A fresh temporary name for a file that will become `target`: ".<target>.tmp-<pid>-<n>".
+fs::path TemporaryPath(const fs::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + std::string(TempMarker) +
+                                   std::to_string(::getpid()) + "-" + std::to_string(s_tempCounter.fetch_add(1)));
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 }  // namespace
 
@@ -107,9 +120,7 @@ Status FileIO::WriteAllText(const fs::path& path, std::string_view text) {
 
     // NOTE: the temporary file must live in the target's folder: rename is only atomic within
     // one file system. The leading dot keeps it out of the way of anyone listing the folder.
-    const std::string tempName = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(s_tempCounter.fetch_add(1));
-    const fs::path temp = folder / tempName;
+    const fs::path temp = TemporaryPath(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return Status::Failure("cannot write " + Describe(path) + ": " + ErrnoText(errno));
 
@@ -174,6 +185,38 @@ Result<fs::path> FileIO::MoveAside(const fs::path& path) {
         return Result<fs::path>::Failure("cannot move " + Describe(path) + " aside: " + ErrnoText(errno));
     }
     return Result<fs::path>::Failure("cannot move " + Describe(path) + " aside: no free name");
+}
+
+Status FileIO::CheckWritable(const fs::path& folder) {
+    // Named like a write's temporary file, so that one left by a kill is cleared with the others.
+    const fs::path probe = TemporaryPath(folder / "write-check");
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Status::Failure("cannot create files in " + Describe(folder) + ": " + ErrnoText(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return Status::Success();
+}
+
+bool FileIO::IsTemporaryFileName(std::string_view name) {
+    // ".<target>.tmp-<pid>-<n>" with a target name of at least one character.
+    if (!name.starts_with('.')) return false;
+    const size_t marker = name.rfind(TempMarker);
+    if (marker == std::string_view::npos || marker < 2) return false;
+    const std::string_view numbers = name.substr(marker + TempMarker.size());
+    const size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && AllDigits(numbers.substr(0, dash)) && AllDigits(numbers.substr(dash + 1));
+}
+
+std::vector<std::string> FileIO::RemoveTemporaryFiles(const fs::path& folder) {
+    std::vector<std::string> removed;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!IsTemporaryFileName(name) || it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+        if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+    }
+    return removed;
 }
 
 bool FileIO::IsValidUtf8(std::string_view text) {

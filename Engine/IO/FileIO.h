@@ -7,11 +7,16 @@
 // target, so a reader sees either the old file or the new one, never a torn mix. A failed
 // write returns an error text and leaves the old file as it was.
 //
+// The temporary files are named ".<target>.tmp-<pid>-<n>". A process killed mid-write leaves
+// one behind; `RemoveTemporaryFiles` clears them, for a caller that knows no other process
+// writes in the folder.
+//
 // Not for files that grow line by line (logs): those append (`AppendText`).
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Engine/Core/Result.h"
 
@@ -45,6 +50,16 @@ public:
     // appended when that name is taken) so that it is kept for inspection and never
     // overwritten. Returns the new path.
     static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);
+
+    // Whether a file can be created in the folder: makes one and removes it again.
+    static Status CheckWritable(const std::filesystem::path& folder);
+
+    // True for the names of WriteAllText's temporary files.
+    static bool IsTemporaryFileName(std::string_view name);
+
+    // Removes the temporary files of WriteAllText left in the folder (not in its subfolders) and
+    // returns their names. Only safe while no other process writes in the folder.
+    static std::vector<std::string> RemoveTemporaryFiles(const std::filesystem::path& folder);
 
     // True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
     static bool IsValidUtf8(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "Engine/Core/Log.h"
@@ -21,14 +22,33 @@ const std::array<AppSecrets::EnvVar, 5>& AppSecrets::EnvVars() {
     return vars;
 }
 
+namespace {
+
+// "A, B, C and D" of one column of the bindings.
+std::string ListOf(const std::array<AppSecrets::EnvVar, 5>& vars, const char* AppSecrets::EnvVar::*column) {
+    std::string list;
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (i > 0) list += i + 1 == vars.size() ? " and " : ", ";
+        list += vars[i].*column;
+    }
+    return list;
+}
+
+// Says where the secrets come from on this platform: the variables, or the file and its members.
+const std::string& MissingSecretsMessage() {
+    static const std::string message = "[AppSecrets] AppSecrets not found. Set the environment variables " +
+                                       ListOf(AppSecrets::EnvVars(), &AppSecrets::EnvVar::Name) +
+                                       " (each as needed), or create " + AppSecrets::FileName +
+                                       " in the data folder: one JSON object with the string members " +
+                                       ListOf(AppSecrets::EnvVars(), &AppSecrets::EnvVar::FieldName) + ".";
+    return message;
+}
+
+}  // namespace
+
 const AppSecrets* AppSecrets::Instance() {
     if (!_instance) _instance = Load();
-    if (!_instance) {
-        Engine::Log::Error(
-            "[AppSecrets] AppSecrets not found. Set MAPBOX_ACCESS_TOKEN, ORS_API_KEY, GITLAB_FEEDBACK_TOKEN, "
-            "GITLAB_PROJECT_ID or GITLAB_BASE_URL, or create secrets.json in the data folder "
-            "(Orvanta > App Secrets).");
-    }
+    if (!_instance) Engine::Log::Error(MissingSecretsMessage());
     return _instance.get();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/FileIO.h"
@@ -20,6 +21,27 @@ constexpr const char* Tag = "[PlayerProfileService] ";
 
 std::filesystem::path PlayerProfileService::FilePath() { return Engine::Paths::persistentDataPath() / FileName; }
 
+namespace {
+
+// Whether something stands at the wallet's path (a dangling link counts as nothing); set when
+// even that cannot be told.
+bool SomethingAt(const std::filesystem::path& path, std::error_code& error) {
+    const bool there = std::filesystem::exists(path, error);
+    return there || error;
+}
+
+}  // namespace
+
+Engine::Status PlayerProfileService::CheckFileReadable() {
+    const auto path = FilePath();
+    std::error_code error;
+    if (!SomethingAt(path, error)) return Engine::Status::Success();
+    if (error) return Engine::Status::Failure("cannot read " + path.string() + ": " + error.message());
+    auto bytes = Engine::FileIO::ReadAllBytes(path);
+    if (!bytes) return Engine::Status::Failure(bytes.Error());
+    return Engine::Status::Success();
+}
+
 void PlayerProfileService::Awake() {
     if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::GameObject)) return;
     Engine::DontDestroyOnLoad(gameObject());
@@ -30,8 +52,19 @@ void PlayerProfileService::OnDestroy() { s_instance.Release(this); }
 
 void PlayerProfileService::Load() {
     _profile = PlayerProfile();
+    _keepUnreadableFile = false;
     const auto path = FilePath();
-    if (!Engine::FileIO::Exists(path)) return;
+    std::error_code missing;
+    if (!SomethingAt(path, missing)) return;
+    if (auto readable = CheckFileReadable(); !readable) {
+        // Not a damaged file but one out of reach: moving it or saving over it could destroy
+        // good progress that only needs its permissions or its disk put right.
+        Engine::Log::Error(std::string(Tag) + "Failed to load wallet.json: " + readable.Error() +
+                           ". It is kept as it is and nothing will be saved over it; starting with a new profile "
+                           "in memory only.");
+        _keepUnreadableFile = true;
+        return;
+    }
 
     auto fail = [&](const std::string& message) {
         Engine::Log::Warning(std::string(Tag) + "Failed to load wallet.json: " + message + ". Starting fresh.");
@@ -67,8 +100,17 @@ void PlayerProfileService::Load() {
 }
 
 void PlayerProfileService::Save() {
+    if (_keepUnreadableFile) {
+        ++_failedSaves;
+        Engine::Log::Error(std::string(Tag) +
+                           "Failed to save wallet.json: the file could not be read at start and is kept as it is.");
+        return;
+    }
     auto written = Engine::Json::WriteFile(FilePath(), _profile.ToJson(), Engine::JsonStyle::Pretty);
-    if (!written) Engine::Log::Error(std::string(Tag) + "Failed to save wallet.json: " + written.Error());
+    if (!written) {
+        ++_failedSaves;
+        Engine::Log::Error(std::string(Tag) + "Failed to save wallet.json: " + written.Error());
+    }
 }
 
 void PlayerProfileService::AddGold(int amount) {

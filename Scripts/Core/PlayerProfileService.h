@@ -4,8 +4,11 @@
 // mirrors it into wallet.json in the persistent-data folder after every change.
 //
 // wallet.json is the player's whole progress and there is no other copy, so it is written
-// atomically (a crash mid-write leaves the old file) and a file that cannot be read is moved
-// aside ("wallet.json.corrupt-<time stamp>") before anything can save over it.
+// atomically (a crash mid-write leaves the old file) and a file that is damaged (not JSON, not
+// UTF-8) is moved aside ("wallet.json.corrupt-<time stamp>") before anything can save over it.
+// A file that cannot be read at all (no permission, an I/O error, a folder in its place) may
+// be perfectly good: it stays where it is, the profile starts from the defaults in memory, and
+// nothing is saved over it while this service lives.
 //
 // Events are raised after the file has been written. Gold sums saturate at the int range.
 // Execution order -100: the first progression service, so the profile is loaded before the
@@ -20,6 +23,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/InstanceSlot.h"
+#include "Engine/Core/Result.h"
 #include "Scripts/Core/JobState.h"
 #include "Scripts/Core/LifetimeStats.h"
 #include "Scripts/Core/PlayerProfile.h"
@@ -36,6 +40,8 @@ public:
 
     static PlayerProfileService* Instance() { return s_instance.Get(); }
     static std::filesystem::path FilePath();
+    // Whether wallet.json, when there is one, can be read; the error names the file and why not.
+    static Engine::Status CheckFileReadable();
 
     int Balance() const { return _profile.GoldBalance; }
     int TotalGoldEarned() const { return _profile.TotalGoldEarned; }
@@ -64,6 +70,9 @@ public:
     std::shared_ptr<JobState> GetOrCreatePermanentJobStatePtr(std::string_view templateId);
     void SaveActiveJobs() { Save(); }
 
+    // Saves that did not reach wallet.json since this service started (the changes stay in memory).
+    int FailedSaveCount() const { return _failedSaves; }
+
     void Debug_AddGold(int amount);
     void Debug_ResetProfile();
     void Debug_UnlockAllSkillNodes(const SkillTreeDefinition* definition);
@@ -76,6 +85,8 @@ private:
     void Save();
 
     PlayerProfile _profile;
+    bool _keepUnreadableFile = false;  // wallet.json could not be read: never save over it
+    int _failedSaves = 0;
 
     static inline Engine::InstanceSlot<PlayerProfileService> s_instance;
 };

@@ -23,6 +23,7 @@ TEST(CommandLine, DefaultsMatchTheDocumentedMainJob) {
     EXPECT_TRUE(r.options.screenshots.empty()) << "the headless run draws nothing by default";
     EXPECT_EQ(r.options.screenWidth, 1080);
     EXPECT_EQ(r.options.screenHeight, 2400);
+    EXPECT_FALSE(r.options.unlockAll);
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
@@ -61,7 +62,9 @@ TEST(CommandLine, EveryOptionIsRead) {
                                "--screenshots",
                                "/tmp/s",
                                "--screen",
-                               "720x1600"});
+                               "720x1600",
+
+                               "--unlock-all"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.tier, Orvanta::Core::MissionTier::StreetSweep);
@@ -86,6 +89,29 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_TRUE(o.screenSet);
     EXPECT_EQ(o.screenWidth, 720);
     EXPECT_EQ(o.screenHeight, 1600);
+    EXPECT_TRUE(o.unlockAll);
+}
+
+TEST(CommandLine, FrameTimesFromAMillisecondToAQuarterSecondAreAccepted) {
+    // Below a millisecond the clocks stop resolving a frame; above a quarter second the pursuit's
+    // step is capped and the run's figures part from the pursuit's.
+    struct Case {
+        const char* dt;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"0.001", true}, Case{"0.25", true}, Case{"0.1", true}, Case{"0.000999", false},
+                          Case{"1e-6", false}, Case{"0.2501", false}, Case{"1", false}}) {
+        auto r = ParseCommandLine({"--headless", "--dt", c.dt});
+        EXPECT_EQ(r.ok, c.accepted) << c.dt;
+        if (!r.ok) EXPECT_NE(r.error.find("from 0.001 to 0.25"), std::string::npos) << r.error;
+    }
+}
+
+TEST(CommandLine, HelpListsEveryExitStatus) {
+    const std::string usage = Orvanta::App::CommandLineUsage();
+    for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "})
+        EXPECT_NE(usage.find(status), std::string::npos) << "exit status" << status;
+    EXPECT_NE(usage.find("--unlock-all"), std::string::npos);
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {

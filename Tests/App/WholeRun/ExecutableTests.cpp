@@ -1,15 +1,24 @@
-// The executable as a user calls it: exit statuses, the error for a bad name, and --json output
-// that holds one object per run and nothing else.
+// The executable as a user calls it: exit statuses, the error for a bad name, --json output
+// that holds one object per run and nothing else, and the start checks that refuse a data
+// folder, a wallet, an assets folder or a tier before anything is played, leaving the data
+// folder as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Engine/IO/FileIO.h"
+#include "Engine/IO/FolderLock.h"
 #include "Engine/IO/Json.h"
 #include "Engine/Render/Texture2D.h"
 #include "Tests/Support/GpuTest.h"
@@ -32,13 +41,18 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Runs the `orvanta` beside this test binary with `args` (our own fixed words, no outside text).
-Outcome RunOrvanta(const std::string& args, const fs::path& folder) {
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The `orvanta` beside this test binary, keys from the environment taken away: the tests expect none.
+std::string OrvantaCommand(const std::string& args) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
+    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN " + Quoted(exe) + " " + args + " < /dev/null";
+}
+
+// Runs orvanta with `args` (our own fixed words, no outside text).
+Outcome RunOrvanta(const std::string& args, const fs::path& folder) {
     const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-    // Keys from the environment must not reach the child: the tests expect none.
-    const std::string command = "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN '" + exe.string() + "' " + args + " > '" +
-                                out.string() + "' 2> '" + err.string() + "' < /dev/null";
+    const std::string command = OrvantaCommand(args) + " > " + Quoted(out) + " 2> " + Quoted(err);
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -47,11 +61,56 @@ Outcome RunOrvanta(const std::string& args, const fs::path& folder) {
     return o;
 }
 
+// Runs orvanta where no file can grow (a full disk, as far as the process can tell): writes to
+// files fail with EFBIG. Its output goes through pipes, which the limit does not touch, and its
+// status comes back as a last line "exit=N" on standard output.
+Outcome RunOrvantaWithoutRoomToWrite(const std::string& args, const fs::path& folder) {
+    const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
+    const std::string command = "{ (trap '' XFSZ; ulimit -f 0; " + OrvantaCommand(args) +
+                                "; echo \"exit=$?\") 2>&1 1>&3 | cat > " + Quoted(err) + "; } 3>&1 | cat > " +
+                                Quoted(out);
+    Outcome o;
+    if (std::system(command.c_str()) != 0) return o;
+    o.out = ReadFile(out);
+    o.err = ReadFile(err);
+    const size_t mark = o.out.rfind("exit=");
+    if (mark == std::string::npos) return o;
+    o.status = std::atoi(o.out.c_str() + mark + 5);
+    o.out.resize(mark);
+    return o;
+}
+
+// Every entry of a folder with its content (folders as "<folder>"), the lock file left out:
+// what "left as it was" compares.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name == Engine::FolderLock::FileName) continue;
+        std::error_code typeError;
+        entries[name] = it->symlink_status(typeError).type() == fs::file_type::regular ? ReadFile(it->path())
+                                                                                       : std::string("<not a file>");
+    }
+    return entries;
+}
+
+// A wallet a player would not want to lose.
+constexpr const char* SavedWallet =
+    R"({"GoldBalance": 1234, "TotalGoldEarned": 5000, "UnlockedSkillNodes": ["street_sweep"], "DailyJobSeed": "2026-01-02"})";
+
 class Executable : public ::testing::Test {
 protected:
     Tests::TempFolder folder{"orvanta-exe"};
-    std::string DataDir() const { return " --data-dir '" + (folder.Path() / "data").string() + "'"; }
+    fs::path Data() const { return folder.Path() / "data"; }
+    std::string DataDir() const { return " --data-dir " + Quoted(Data()); }
+    void WriteWallet() const {
+        fs::create_directories(Data());
+        std::ofstream(Data() / "wallet.json") << SavedWallet;
+    }
 };
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(Executable, AnUnknownTierOrModeIsExitTwoWithTheValidNames) {
     const Outcome tier = RunOrvanta("--headless --tier Marathon" + DataDir(), folder.Path());
@@ -77,14 +136,15 @@ TEST_F(Executable, JsonModePrintsOneObjectPerRunAndNothingElse) {
         const auto& j = parsed.Value();
         int key = 0;
         for (const char* expected : {"tier", "mode", "result", "route_length_m", "distance_m", "elapsed_s",
-                                     "gold_earned", "catches", "peak_heat", "wallet_gold", "seed"}) {
+                                     "gold_earned", "catches", "peak_heat", "wallet_gold", "saved", "seed"}) {
             ASSERT_LT(key, static_cast<int>(j.size()));
             EXPECT_EQ(std::next(j.begin(), key).key(), expected);
             ++key;
         }
-        EXPECT_EQ(j.size(), 11u);
+        EXPECT_EQ(j.size(), 12u);
         EXPECT_EQ(j["tier"], "DemoRun");
         EXPECT_EQ(j["result"], "finished");
+        EXPECT_EQ(j["saved"], true);
         EXPECT_EQ(j["seed"], 5);
         ++objects;
     }
@@ -105,6 +165,175 @@ TEST_F(Executable, WithoutJsonTheSeedIsLoggedAndASummaryPrinted) {
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.err.find("[Orvanta] Seed 77"), std::string::npos);
     EXPECT_NE(o.out.find("Run DemoRun Standard: finished"), std::string::npos) << o.out;
+    const std::string dataLine = "[Orvanta] Data folder: " + Data().string() + "\n";
+    ASSERT_TRUE(Has(o.err, dataLine)) << o.err;
+    EXPECT_EQ(o.err.find(dataLine), o.err.rfind(dataLine)) << "logged once";
+}
+
+TEST_F(Executable, ADataFolderThatCannotTakeFilesIsExitTwoNamingItAndNothingRuns) {
+    const fs::path file = folder.Path() / "a-file";
+    std::ofstream(file) << "keep me";
+    std::vector<fs::path> folders{file, file / "below", "/proc"};
+    const fs::path readOnly = folder.Path() / "read-only";
+    if (geteuid() != 0) {  // permissions bind every user but root
+        fs::create_directories(readOnly);
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+        folders.push_back(readOnly);
+    }
+    for (const fs::path& data : folders) {
+        const Outcome o = RunOrvanta("--headless --json --seed 1 --data-dir " + Quoted(data), folder.Path());
+        EXPECT_EQ(o.status, 2) << data;
+        EXPECT_TRUE(Has(o.err, "orvanta: cannot use the data folder")) << o.err;
+        EXPECT_TRUE(Has(o.err, data.string())) << o.err;
+        EXPECT_FALSE(Has(o.err, "Crash reporter")) << "refused before the boot: " << o.err;
+        EXPECT_TRUE(o.out.empty()) << o.out;
+    }
+    EXPECT_EQ(ReadFile(file), "keep me");
+    if (geteuid() != 0) fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST_F(Executable, ASaveThatFailsDuringARunIsReportedAndExitsFiveLeavingTheWalletAsItWas) {
+    WriteWallet();
+    const auto before = Contents(Data());
+    const Outcome o = RunOrvantaWithoutRoomToWrite("--headless --json --seed 5" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 5) << o.err;
+    auto report = Engine::Json::Parse(o.out.substr(0, o.out.find('\n')));
+    ASSERT_TRUE(report.IsOk()) << o.out;
+    EXPECT_EQ(report.Value()["result"], "finished");
+    EXPECT_EQ(report.Value()["saved"], false);
+    EXPECT_GT(report.Value()["wallet_gold"].get<int>(), 1234) << "the run's gold, in memory only";
+    EXPECT_TRUE(Has(o.err, "Failed to save wallet.json")) << o.err;
+    EXPECT_EQ(Contents(Data()), before);
+
+    const Outcome text = RunOrvantaWithoutRoomToWrite("--headless --seed 5" + DataDir(), folder.Path());
+    EXPECT_EQ(text.status, 5);
+    EXPECT_TRUE(Has(text.out, "NOT SAVED")) << text.out;
+}
+
+TEST_F(Executable, ALockedTierIsExitTwoNamingTheNodeThatOpensIt) {
+    const Outcome o = RunOrvanta("--headless --json --tier ShadowHunt --seed 2" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_TRUE(Has(o.err, "orvanta: the tier ShadowHunt is locked: the skill node 'shadow_hunt'")) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+    auto wallet = Engine::Json::ReadFile(Data() / "wallet.json");
+    EXPECT_TRUE(!wallet.IsOk() || wallet.Value().value("GoldBalance", -1) == 0) << "nothing was paid";
+
+    // Unlocked first, the tier is played: without a routing key its route cannot be had.
+    const Outcome unlocked =
+        RunOrvanta("--headless --json --tier ShadowHunt --unlock-all --seed 2" + DataDir(), folder.Path());
+    EXPECT_EQ(unlocked.status, 3) << unlocked.err;
+    EXPECT_TRUE(Has(unlocked.err, "--unlock-all: every skill node is unlocked")) << unlocked.err;
+    auto after = Engine::Json::ReadFile(Data() / "wallet.json");
+    ASSERT_TRUE(after.IsOk()) << after.Error();
+    const auto& nodes = after.Value()["UnlockedSkillNodes"];
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), "shadow_hunt"), nodes.end());
+}
+
+TEST_F(Executable, AMissingOrIncompleteAssetsFolderIsExitTwoNamingItAndNothingIsSaved) {
+    WriteWallet();
+    const auto before = Contents(Data());
+    const fs::path empty = folder.Path() / "no-assets";
+    fs::create_directories(empty);
+    const fs::path partial = folder.Path() / "partial-assets";
+    fs::copy(ORVANTA_ASSETS_DIR, partial, fs::copy_options::recursive);
+    fs::remove(partial / "Resources" / "DailyJobs" / "Templates" / "long_haul.json");
+    for (const fs::path& assets : {empty, partial, folder.Path() / "nowhere"}) {
+        const Outcome o = RunOrvanta("--headless --seed 4 --assets-dir " + Quoted(assets) + DataDir(), folder.Path());
+        EXPECT_EQ(o.status, 2) << assets;
+        EXPECT_TRUE(Has(o.err, "orvanta: the assets folder " + assets.string())) << o.err;
+        EXPECT_FALSE(Has(o.err, "Orvanta →")) << "no editor menu here: " << o.err;
+        EXPECT_TRUE(o.out.empty()) << o.out;
+        EXPECT_EQ(Contents(Data()), before) << "the day's jobs are not wiped";
+    }
+}
+
+TEST_F(Executable, ASecondProcessOnTheDataFolderIsExitTwoAndTouchesNothing) {
+    WriteWallet();
+    const fs::path stale = Data() / ".wallet.json.tmp-4000000-3";
+    std::ofstream(stale) << "half a wallet";
+    const auto before = Contents(Data());
+
+    // Another process holds the folder.
+    const int held = ::open((Data() / Engine::FolderLock::FileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const Outcome o = RunOrvanta("--headless --json --runs 3 --seed 6" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(Has(o.err, "orvanta: cannot use the data folder: " + Data().string() + " is in use")) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+    EXPECT_EQ(Contents(Data()), before) << "not even another process's temporary file is removed";
+    ::close(held);
+
+    // Alone, it plays; the gold of both sessions adds up.
+    const Outcome alone = RunOrvanta("--headless --json --seed 6" + DataDir(), folder.Path());
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    auto report = Engine::Json::Parse(alone.out.substr(0, alone.out.find('\n')));
+    ASSERT_TRUE(report.IsOk()) << alone.out;
+    auto wallet = Engine::Json::ReadFile(Data() / "wallet.json");
+    ASSERT_TRUE(wallet.IsOk());
+    EXPECT_EQ(wallet.Value()["GoldBalance"], 1234 + report.Value()["gold_earned"].get<int>());
+}
+
+TEST_F(Executable, TemporaryFilesOfInterruptedWritesAreRemovedAndNothingElse) {
+    fs::create_directories(Data());
+    const std::vector<std::string> stale{".wallet.json.tmp-4000000-3", ".settings.json.tmp-12-0",
+                                         ".write-check.tmp-77-1"};
+    const std::vector<std::string> kept{".wallet.json.tmp-x-1", "wallet.json.tmp-5-1", ".tmp-5-1", "notes.txt",
+                                        ".wallet.json.tmp-5-"};
+    for (const auto& name : stale) std::ofstream(Data() / name) << "{";
+    for (const auto& name : kept) std::ofstream(Data() / name) << "mine";
+    const Outcome o = RunOrvanta("--headless --seed 8" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const auto& name : stale) {
+        EXPECT_FALSE(fs::exists(Data() / name)) << name;
+        EXPECT_TRUE(Has(o.err, "Removed " + name)) << name;
+    }
+    for (const auto& name : kept) EXPECT_EQ(ReadFile(Data() / name), "mine") << name;
+}
+
+TEST_F(Executable, AWalletThatCannotBeReadIsKeptAndExitsTwoNamingIt) {
+    const fs::path wallet = Data() / "wallet.json";
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& wallet);
+    };
+    std::vector<Case> cases{
+        {"a folder in its place",
+         [](const fs::path& w) {
+             fs::create_directories(w);
+             std::ofstream(w / "inside") << "x";
+         }},
+        {"a loop of links",
+         [](const fs::path& w) {
+             fs::create_symlink("loop", w);
+             fs::create_symlink("wallet.json", w.parent_path() / "loop");
+         }},
+    };
+    if (geteuid() != 0) {  // permissions bind every user but root
+        cases.push_back({"no permission to read", [](const fs::path& w) {
+                             std::ofstream(w) << SavedWallet;
+                             fs::permissions(w, fs::perms::owner_write);
+                         }});
+    }
+    for (const Case& c : cases) {
+        fs::remove_all(Data());
+        fs::create_directories(Data());
+        c.make(wallet);
+        const auto before = Contents(Data());
+        const Outcome o = RunOrvanta("--headless --json --seed 9" + DataDir(), folder.Path());
+        EXPECT_EQ(o.status, 2) << c.what;
+        EXPECT_TRUE(Has(o.err, "orvanta: cannot read " + wallet.string())) << c.what << ": " << o.err;
+        EXPECT_TRUE(Has(o.err, "kept as it is")) << o.err;
+        EXPECT_TRUE(o.out.empty()) << o.out;
+        EXPECT_EQ(Contents(Data()), before) << c.what << ": not moved aside, not saved over";
+    }
+}
+
+TEST_F(Executable, AFrameTimeBelowTheClocksResolutionIsExitTwo) {
+    const Outcome o = RunOrvanta("--headless --dt 0.000001" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(Has(o.err, "--dt needs a frame time from 0.001 to 0.25 seconds")) << o.err;
+    EXPECT_FALSE(fs::exists(Data()));
 }
 
 TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {

@@ -4,7 +4,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "App/HeadlessApp.h"
 #include "Engine/Core/Log.h"
@@ -136,19 +139,30 @@ TEST_F(WholeRun, FiveRunsCalibrateTheEasyPaceAndARestartKeepsTheProfile) {
     EXPECT_EQ(wallet["LifetimeStats"].value("RunsCompleted", -1), 6);
 }
 
-TEST_F(WholeRun, AStreetSweepLoopFromALoopbackRoutingServiceIsWithinRangeAndFinishes) {
+// A loopback routing service standing in for the real one, with a key for it, for one test.
+class LoopbackRouting {
+public:
+    explicit LoopbackRouting(CommandLineOptions& options) {
+        server.Answer("POST", Orvanta::Routing::RouteService::Endpoint, RoutingTest::RoundTripHandler(1.0));
+        setenv("ORS_API_KEY", "whole-run-test-key", 1);
+        Orvanta::Core::AppSecrets::ResetInstance();
+        options.routingUrl = server.BaseUrl();
+    }
+    ~LoopbackRouting() {
+        Orvanta::Routing::RouteService::SetBaseUrl("");
+        unsetenv("ORS_API_KEY");
+        Orvanta::Core::AppSecrets::ResetInstance();
+    }
     Tests::LoopbackServer server;
-    server.Answer("POST", Orvanta::Routing::RouteService::Endpoint, RoutingTest::RoundTripHandler(1.0));
-    setenv("ORS_API_KEY", "whole-run-test-key", 1);
-    Orvanta::Core::AppSecrets::ResetInstance();
+};
 
+TEST_F(WholeRun, AStreetSweepLoopFromALoopbackRoutingServiceIsWithinRangeAndFinishes) {
     CommandLineOptions options = Options(31);
     options.tier = Orvanta::Core::MissionTier::StreetSweep;
-    options.routingUrl = server.BaseUrl();
+    options.unlockAll = true;
+    LoopbackRouting routing(options);
     const HeadlessResult result = Run(options);
-    Orvanta::Routing::RouteService::SetBaseUrl("");
-    unsetenv("ORS_API_KEY");
-    Orvanta::Core::AppSecrets::ResetInstance();
+    const Tests::LoopbackServer& server = routing.server;
 
     ASSERT_EQ(result.runs.size(), 1u);
     const auto& run = result.runs.front();
@@ -159,6 +173,55 @@ TEST_F(WholeRun, AStreetSweepLoopFromALoopbackRoutingServiceIsWithinRangeAndFini
     ASSERT_GE(server.RequestCount(), 1);
     EXPECT_EQ(server.Requests().front().Header("Authorization"), "whole-run-test-key");
     EXPECT_GT(Wallet().value("GoldBalance", 0), 0);
+}
+
+TEST_F(WholeRun, TheLongestLoopsAreGivenTimeToFinish) {
+    // At 1.4 m/s every loop of the top tier (21 to 42 km) takes more than four hours.
+    CommandLineOptions options = Options(12);
+    options.tier = Orvanta::Core::MissionTier::ShadowHunt;
+    options.unlockAll = true;
+    options.pace = 1.4f;
+    options.dt = 0.25f;
+    LoopbackRouting routing(options);
+    const HeadlessResult result = Run(options);
+
+    ASSERT_EQ(result.runs.size(), 1u);
+    const auto& run = result.runs.front();
+    EXPECT_EQ(run.result, "finished") << run.elapsed_s << " s";
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_GE(run.route_length_m, 21000.0f);
+    EXPECT_GT(run.elapsed_s, 4.0f * 3600.0f);
+}
+
+TEST_F(WholeRun, TheTerminalBarFitsFiftyColumnsAndSaysWhenTheRouteIsFetched) {
+    CommandLineOptions options = Options(13);
+    options.tier = Orvanta::Core::MissionTier::QuickJob;
+    LoopbackRouting routing(options);
+    std::ostringstream progress;
+    Orvanta::App::HeadlessStreams streams;
+    streams.progress = &progress;
+    streams.progressIsTerminal = true;
+    streams.progressColumns = 50;
+    ResetPlatform();
+    const HeadlessResult result = Orvanta::App::RunHeadless(options, streams);
+    ASSERT_EQ(result.exitCode, 0);
+
+    // Each redraw clears the line and writes the bar anew.
+    const std::string clear = "\r\033[2K";
+    std::vector<std::string> draws;
+    for (size_t at = progress.str().find(clear); at != std::string::npos;) {
+        const size_t next = progress.str().find(clear, at + clear.size());
+        draws.push_back(progress.str().substr(
+            at + clear.size(), next == std::string::npos ? std::string::npos : next - at - clear.size()));
+        at = next;
+    }
+    ASSERT_FALSE(draws.empty());
+    for (const std::string& draw : draws) {
+        EXPECT_LE(draw.size(), 49u) << draw;
+        EXPECT_EQ(draw.find('\n'), std::string::npos) << draw;
+    }
+    EXPECT_EQ(draws.front(), "fetching route");
+    EXPECT_EQ(progress.str().find("Approach   0 %"), std::string::npos) << "no phase figures before the route";
 }
 
 }  // namespace

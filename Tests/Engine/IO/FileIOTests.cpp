@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "Engine/IO/FileIO.h"
 #include "Tests/Support/TempDataFolder.h"
@@ -150,4 +151,37 @@ TEST_F(FileIOTest, AppendAddsToTheEnd) {
     ASSERT_TRUE(FileIO::AppendText(path, "one\n"));
     ASSERT_TRUE(FileIO::AppendText(path, "two\n"));
     EXPECT_EQ(Read(path), "one\ntwo\n");
+}
+
+TEST_F(FileIOTest, OnlyTheTemporaryFilesOfInterruptedWritesAreRemoved) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".wallet.json.tmp-123-0", true},
+        {".a.tmp-1-99", true},
+        {".settings.json.tmp-7-12", true},
+        {"wallet.json.tmp-1-2", false},
+        {".tmp-1-2", false},
+        {".wallet.json.tmp-1-", false},
+        {".wallet.json.tmp--2", false},
+        {".wallet.json.tmp-x-2", false},
+        {".wallet.json.tmp-1-2x", false},
+        {".wallet.json", false},
+        {"notes.txt", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileIO::IsTemporaryFileName(c.name), c.temporary) << c.name;
+        std::ofstream(folder() / c.name) << "x";
+    }
+    fs::create_directory(folder() / ".dir.tmp-1-1");  // a folder is never removed
+    const auto removed = FileIO::RemoveTemporaryFiles(folder());
+    EXPECT_EQ(removed.size(), 3u);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder() / c.name), !c.temporary) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder() / ".dir.tmp-1-1"));
+
+    EXPECT_TRUE(FileIO::CheckWritable(folder()));
+    EXPECT_FALSE(FileIO::CheckWritable(folder() / "notes.txt"));
+    EXPECT_EQ(CountEntries(folder()), static_cast<int>(std::size(cases)) - 3 + 1) << "the checks leave nothing";
 }

@@ -33,6 +33,16 @@ TEST_F(AppSecretsTest, WithoutAnySourceEveryAccessLogsAndYieldsNothing) {
     EXPECT_TRUE(logs.Contains("[AppSecrets] AppSecrets not found."));
 }
 
+TEST_F(AppSecretsTest, TheMissingSecretsErrorNamesEveryVariableAndEveryMemberOfTheFile) {
+    EXPECT_EQ(AppSecrets::Instance(), nullptr);
+    for (const auto& var : AppSecrets::EnvVars()) {
+        EXPECT_TRUE(logs.Contains(var.Name)) << var.Name;
+        EXPECT_TRUE(logs.Contains(var.FieldName)) << var.FieldName;
+    }
+    EXPECT_TRUE(logs.Contains("secrets.json in the data folder"));
+    EXPECT_FALSE(logs.Contains("Orvanta >")) << "there is no editor menu here";
+}
+
 TEST_F(AppSecretsTest, EnvironmentFillsItsFieldsAndTheBaseUrlKeepsItsDefault) {
     setenv("ORS_API_KEY", "ors-1", 1);
     setenv("MAPBOX_ACCESS_TOKEN", "   ", 1);

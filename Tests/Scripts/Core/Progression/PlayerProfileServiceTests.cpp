@@ -386,6 +386,44 @@ TEST_F(PlayerProfileServiceTest, WriteFailureIsLoggedAndTheChangeStaysInMemory) 
     EXPECT_EQ(Profile().Balance(), 50);
     ASSERT_EQ(capture.Count(Engine::LogType::Error), 1) << capture.Joined();
     EXPECT_TRUE(capture.Lines()[0].message.starts_with("[PlayerProfileService] Failed to save wallet.json: "));
+    EXPECT_EQ(Profile().FailedSaveCount(), 1);
+}
+
+TEST_F(PlayerProfileServiceTest, AWalletThatCannotBeReadIsKeptWhereItIsAndNeverSavedOver) {
+    // Unlike a damaged file, one out of reach may hold good progress: no copy aside, no save.
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& wallet);
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const std::filesystem::path& w) { std::filesystem::create_directory(w); }},
+        {"a loop of links",
+         [](const std::filesystem::path& w) {
+             std::filesystem::create_symlink("loop", w);
+             std::filesystem::create_symlink(w.filename(), w.parent_path() / "loop");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(WalletPath());
+        std::filesystem::remove(folder() / "loop");
+        c.make(WalletPath());
+        const auto type = std::filesystem::symlink_status(WalletPath()).type();
+        EXPECT_FALSE(PlayerProfileService::CheckFileReadable());
+
+        Engine::LogCapture capture;
+        BootProfileOnly();
+        ASSERT_EQ(capture.Count(Engine::LogType::Error), 1) << capture.Joined();
+        EXPECT_NE(capture.Lines()[0].message.find(WalletPath().string()), std::string::npos) << capture.Joined();
+        EXPECT_NE(capture.Lines()[0].message.find("kept as it is"), std::string::npos) << capture.Joined();
+        EXPECT_EQ(Profile().Balance(), 0);
+
+        Profile().AddGold(10);
+        EXPECT_EQ(Profile().Balance(), 10) << "the change stays in memory";
+        EXPECT_EQ(Profile().FailedSaveCount(), 1);
+        EXPECT_EQ(std::filesystem::symlink_status(WalletPath()).type(), type) << "still there, as it was";
+        EXPECT_TRUE(CorruptCopies().empty());
+    }
 }
 
 TEST_F(PlayerProfileServiceTest, PermanentJobStateIsCreatedOnceAndStaysValidAsTheListGrows) {

@@ -1,0 +1,60 @@
+#include "App/StartChecks.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "App/ProgressionSceneObjects.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Paths.h"
+#include "Engine/IO/Resources.h"
+#include "Scripts/Core/DailyJobTemplatePool.h"
+#include "Scripts/Core/DemoRouteDefinition.h"
+#include "Scripts/Core/SkillTreeDefinition.h"
+
+namespace Orvanta::App {
+
+namespace fs = std::filesystem;
+
+Engine::Status CheckDataFolder(const fs::path& folder) {
+    auto refuse = [&](const std::string& why) {
+        return Engine::Status::Failure("cannot use the data folder " + folder.string() + ": " + why);
+    };
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return refuse(error.message());
+    if (!fs::is_directory(folder, error)) return refuse("it is not a folder");
+    if (auto writable = Engine::FileIO::CheckWritable(folder); !writable)
+        return Engine::Status::Failure("cannot use the data folder: " + writable.Error());
+    return Engine::Status::Success();
+}
+
+Engine::Status CheckAssets() {
+    const fs::path folder = Engine::Paths::assetsPath();
+    auto refuse = [&](const std::string& why) {
+        return Engine::Status::Failure("the assets folder " + folder.string() + " " + why +
+                                       "; --assets-dir names the folder that holds Resources/");
+    };
+    std::error_code error;
+    if (!fs::is_directory(Engine::Resources::Folder(), error)) return refuse("has no Resources folder");
+    auto missing = [&](const char* name) { return refuse(std::string("lacks ") + name); };
+
+    const auto* tree =
+        Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName);
+    if (!tree) return missing(ProgressionSceneObjects::SkillTreeDefinitionName);
+    if (std::ranges::find(tree->AllNodes, nullptr) != tree->AllNodes.end())
+        return refuse("lacks a skill-tree node (named above)");
+
+    const auto* pool =
+        Engine::Resources::Load<Core::DailyJobTemplatePool>(ProgressionSceneObjects::DailyJobTemplatePoolName);
+    if (!pool) return missing(ProgressionSceneObjects::DailyJobTemplatePoolName);
+    if (!pool->PermanentTemplate || std::ranges::find(pool->RandomTemplates, nullptr) != pool->RandomTemplates.end())
+        return refuse("lacks a daily-job template (named above)");
+
+    if (!Engine::Resources::Load<Core::DemoRouteDefinition>("DemoRouteDefinition") &&
+        !Engine::Resources::LoadText("Demo/DemoRoute"))
+        return refuse("lacks the demo route (DemoRouteDefinition or Demo/DemoRoute.gpx)");
+    return Engine::Status::Success();
+}
+
+}  // namespace Orvanta::App

@@ -1,0 +1,18 @@
+#pragma once
+// StartChecks: what the main job makes sure of before anything loads or saves. Each failure is
+// a message for the user (the process then exits 2) and leaves the data folder as it was.
+
+#include <filesystem>
+
+#include "Engine/Core/Result.h"
+
+namespace Orvanta::App {
+
+// The data folder exists or can be made, is a folder, and takes new files.
+Engine::Status CheckDataFolder(const std::filesystem::path& folder);
+
+// Every shipped data asset the game loads is in the assets folder: the skill tree with its
+// nodes, the daily-job pool with its templates, and the demo route.
+Engine::Status CheckAssets();
+
+}  // namespace Orvanta::App
