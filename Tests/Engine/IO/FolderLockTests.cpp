@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "Engine/IO/FolderLock.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 namespace {
 
