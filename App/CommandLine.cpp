@@ -50,9 +50,11 @@ bool ParseScreenSize(std::string_view text, int& width, int& height) {
 
 std::string CommandLineUsage() {
     return "usage: orvanta --headless [options]\n"
-           "  --data-dir DIR        persistent-data folder\n"
+           "  --data-dir DIR        persistent-data folder (default: $XDG_DATA_HOME/orvanta, else\n"
+           "                        ~/.local/share/orvanta); one orvanta at a time uses it\n"
            "  --assets-dir DIR      shipped assets folder\n"
-           "  --tier NAME           mission tier (default DemoRun): " +
+           "  --tier NAME           mission tier (default DemoRun; one above QuickJob opens with its skill\n"
+           "                        node): " +
            EnumNames<Core::MissionTier, Core::MissionTierCount>() +
            "\n"
            "  --mode NAME           run mode (default Standard): " +

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "App/EngineSettings.h"
@@ -68,7 +69,9 @@ Engine::Status OpenDataFolder(Engine::FolderLock& lock) {
     // The assets first: a wrong --assets-dir must not even create the data folder.
     if (auto assets = CheckAssets(); !assets) return assets;
     const std::filesystem::path& folder = Engine::Paths::persistentDataPath();
-    Engine::Log::Info("[Orvanta] Data folder: " + folder.string());
+    std::error_code unresolved;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, unresolved);
+    Engine::Log::Info("[Orvanta] Data folder: " + (unresolved ? folder : shown).string());
     if (auto usable = CheckDataFolder(folder); !usable) return usable;
     auto locked = Engine::FolderLock::TryAcquire(folder);
     if (!locked) return Engine::Status::Failure("cannot use the data folder: " + locked.Error());

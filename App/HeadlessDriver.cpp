@@ -123,7 +123,11 @@ void HeadlessDriver::UnlockAllNodes() {
 
 std::string HeadlessDriver::ClosedTierError() const {
     auto* tree = Core::SkillTreeService::Instance();
-    if (tree && tree->IsMissionTierUnlocked(settings.tier)) return {};
+    // Without the tree only the tiers that never need a node are open, as with an empty tree.
+    const bool open = tree
+                          ? tree->IsMissionTierUnlocked(settings.tier)
+                          : settings.tier == Core::MissionTier::QuickJob || settings.tier == Core::MissionTier::DemoRun;
+    if (open) return {};
     const std::string tier = Core::ToString(settings.tier);
     const Core::SkillTreeNodeData* node =
         tree && tree->Definition() ? tree->Definition()->GetSpineNode(settings.tier) : nullptr;

@@ -274,6 +274,43 @@ TEST_F(Executable, ASecondProcessOnTheDataFolderIsExitTwoAndTouchesNothing) {
     EXPECT_EQ(wallet.Value()["GoldBalance"], 1234 + report.Value()["gold_earned"].get<int>());
 }
 
+TEST_F(Executable, TwoProcessesOnOneDataFolderLoseNoGold) {
+    WriteWallet();
+    // The first plays many runs; the second starts once the first has reported its first run.
+    const fs::path firstOut = folder.Path() / "first.txt";
+    const std::string first = "exec " + OrvantaCommand("--headless --json --runs 40 --seed 10" + DataDir()) + " > " +
+                              Quoted(firstOut) + " 2> /dev/null";
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", first.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    for (int wait = 0; wait < 2000 && !Has(ReadFile(firstOut), "\n"); ++wait) usleep(5000);
+    const Outcome second = RunOrvanta("--headless --json --runs 3 --seed 11" + DataDir(), folder.Path());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_TRUE(Has(second.err, "is in use by another process")) << second.err;
+    EXPECT_TRUE(second.out.empty()) << second.out;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::istringstream lines(ReadFile(firstOut));
+    std::string line;
+    int runs = 0, paid = 0;
+    while (std::getline(lines, line)) {
+        auto report = Engine::Json::Parse(line);
+        ASSERT_TRUE(report.IsOk()) << line;
+        paid += report.Value()["gold_earned"].get<int>();
+        ++runs;
+    }
+    EXPECT_EQ(runs, 40);
+    auto wallet = Engine::Json::ReadFile(Data() / "wallet.json");
+    ASSERT_TRUE(wallet.IsOk());
+    EXPECT_EQ(wallet.Value()["GoldBalance"], 1234 + paid) << "every reported run's gold is in the wallet";
+}
+
 TEST_F(Executable, TemporaryFilesOfInterruptedWritesAreRemovedAndNothingElse) {
     fs::create_directories(Data());
     const std::vector<std::string> stale{".wallet.json.tmp-4000000-3", ".settings.json.tmp-12-0",
