@@ -6,6 +6,7 @@
 #include "App/EngineSettings.h"
 #include "App/HeadlessApp.h"
 #include "App/Scenes.h"
+#include "App/StartChecks.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -21,6 +22,14 @@ namespace Orvanta::App {
 
 int RunDesktop(const CommandLineOptions& options) {
     ApplyEngineSettings();
+    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
+    // The same checks as the headless job, and the same one process per data folder.
+    Engine::FolderLock dataFolderLock;
+    if (auto ready = OpenDataFolder(dataFolderLock); !ready) {
+        Engine::Log::Error("[Orvanta] " + ready.Error());
+        return ExitRefused;
+    }
     Engine::WindowSettings settings;
     settings.title = "Orvanta";
     if (options.screenSet) {
@@ -31,14 +40,13 @@ int RunDesktop(const CommandLineOptions& options) {
     auto window = Engine::Window::Open(settings, error);
     if (!window) {
         Engine::Log::Error("[Orvanta] No window: " + error + " (run with --headless on a machine without a display)");
-        return 2;
+        return ExitRefused;
     }
     Engine::Window& shown = *window;
     const bool vsync = shown.vsync();
-    if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height())) return 2;
+    if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height()))
+        return ExitRefused;
 
-    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
-    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
     const uint32_t seed = options.seed
                               ? *options.seed
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());

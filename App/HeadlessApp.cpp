@@ -64,28 +64,6 @@ int TerminalColumns() {
     return DefaultTerminalColumns;
 }
 
-// The start checks; on success `lock` holds the data folder for this process.
-Engine::Status OpenDataFolder(Engine::FolderLock& lock) {
-    // The assets first: a wrong --assets-dir must not even create the data folder.
-    if (auto assets = CheckAssets(); !assets) return assets;
-    const std::filesystem::path& folder = Engine::Paths::persistentDataPath();
-    std::error_code unresolved;
-    const std::filesystem::path shown = std::filesystem::absolute(folder, unresolved);
-    Engine::Log::Info("[Orvanta] Data folder: " + (unresolved ? folder : shown).string());
-    if (auto usable = CheckDataFolder(folder); !usable) return usable;
-    auto locked = Engine::FolderLock::TryAcquire(folder);
-    if (!locked) return Engine::Status::Failure("cannot use the data folder: " + locked.Error());
-    lock = std::move(locked.Value());
-    // Only now is it certain that no other process is writing here.
-    for (const std::string& name : Engine::FileIO::RemoveTemporaryFiles(folder))
-        Engine::Log::Info("[Orvanta] Removed " + name + ", left by an interrupted write.");
-    if (auto wallet = Core::PlayerProfileService::CheckFileReadable(); !wallet)
-        return Engine::Status::Failure(wallet.Error() +
-                                       "; the wallet is kept as it is. Make it readable, or move it away to start a "
-                                       "new profile, and run again");
-    return Engine::Status::Success();
-}
-
 }  // namespace
 
 Core::GpsCoordinate FallbackStartPosition() {
