@@ -188,7 +188,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
             runner.Step();
             // NOTE: simulated frames run far faster than real time; while a web request is open,
             // give the network real time so that answers arrive before game-time waits run out.
-            if (Engine::WebClient::Instance().ActiveCount() > 0)
+            if (Engine::WebClient::Current().ActiveCount() > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // The last moment (the run's end) may wait for the end of a frame that has not come yet.

@@ -1,5 +1,6 @@
 #include "Engine/Device/AndroidBridge.h"
 
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Device/DesktopAndroidBridge.h"
 
 namespace Engine {
@@ -22,5 +23,9 @@ void AndroidBridge::SetCurrent(std::unique_ptr<AndroidBridge> bridge) {
     Slot() = bridge ? std::move(bridge) : std::make_unique<DesktopAndroidBridge>();
     old.reset();
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Device, [] { AndroidBridge::SetCurrent(nullptr); });
+}  // namespace
 
 }  // namespace Engine

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Engine/Core/ResetForTests.h"
+
 namespace Engine {
 
 namespace fs = std::filesystem;
@@ -177,5 +179,9 @@ void Application::SetScreenSize(int width, int height) {
 }
 
 void Application::Reset() { TheState() = State{}; }
+
+namespace {
+const ResetStep reset(ResetOrder::Device, [] { Application::Reset(); });
+}  // namespace
 
 }  // namespace Engine

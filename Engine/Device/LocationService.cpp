@@ -1,5 +1,7 @@
 #include "Engine/Device/LocationService.h"
 
+#include "Engine/Core/ResetForTests.h"
+
 namespace Engine {
 
 const char* ToString(LocationServiceStatus status) {
@@ -51,5 +53,9 @@ void LocationService::SetCurrent(std::unique_ptr<LocationService> backend) {
     Slot() = backend ? std::move(backend) : std::make_unique<NoLocationService>();
     old.reset();
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Device, [] { LocationService::SetCurrent(nullptr); });
+}  // namespace
 
 }  // namespace Engine

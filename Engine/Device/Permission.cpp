@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Time.h"
 
 namespace Engine {
@@ -86,5 +87,9 @@ void Permission::ResetScripts() {
 int Permission::RequestCount(std::string_view name) { return StateOf(name).requests; }
 
 int Permission::CheckCount(std::string_view name) { return StateOf(name).checks; }
+
+namespace {
+const ResetStep reset(ResetOrder::Device, [] { Permission::ResetScripts(); });
+}  // namespace
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 
 namespace Engine {
 
@@ -120,5 +121,9 @@ void Paths::Reset() {
     s_dataPathCreated = false;
     s_assetsPath.reset();
 }
+
+namespace {
+const ResetStep reset(ResetOrder::IO, [] { Paths::Reset(); });
+}  // namespace
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
@@ -147,5 +148,9 @@ Status PlayerPrefs::Save() {
 }
 
 void PlayerPrefs::Reload() { TheStore() = Store{}; }
+
+namespace {
+const ResetStep reset(ResetOrder::IO, [] { PlayerPrefs::Reload(); });
+}  // namespace
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
@@ -94,5 +95,9 @@ std::optional<nlohmann::ordered_json> Resources::ReadDataAsset(std::string_view 
 void Resources::ReportBuildFailure(std::string_view name, std::string_view reason) {
     Log::Warning("[Resources] Cannot load asset '" + std::string(name) + "': " + std::string(reason));
 }
+
+namespace {
+const ResetStep reset(ResetOrder::IO, [] { Resources::UnloadAll(); });
+}  // namespace
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Engine/Core/ResetForTests.h"
+
 namespace Engine {
 
 void Screen::SetSize(int width, int height) {
@@ -14,5 +16,9 @@ void Screen::Reset() {
     _height = DefaultHeight;
     _dpi = DefaultDpi;
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Platform, [] { Screen::Reset(); });
+}  // namespace
 
 }  // namespace Engine

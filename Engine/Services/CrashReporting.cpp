@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Engine/Core/ResetForTests.h"
+
 namespace Engine {
 
 namespace {
@@ -86,7 +88,9 @@ std::string CrashReporting::Redact(std::string_view text) {
     return result;
 }
 
-void CrashReporting::SetBackend(std::unique_ptr<Backend> backend) {
+CrashReporting::Backend& CrashReporting::Current() { return TheBackend(); }
+
+void CrashReporting::SetCurrent(std::unique_ptr<Backend> backend) {
     State& state = TheState();
     state.backend = backend ? std::move(backend) : CreateDesktopBackend();
     if (state.fatal) state.backend->SetReportUncaughtExceptionsAsFatal(true);
@@ -98,5 +102,9 @@ void CrashReporting::Reset() {
     state.backend.reset();  // the desktop backend restores the terminate handler it replaced
     state = State{};
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Services, [] { CrashReporting::Reset(); });
+}  // namespace
 
 }  // namespace Engine

@@ -71,7 +71,8 @@ public:
     static void RegisterSecret(std::string_view secret);
     static std::string Redact(std::string_view text);
 
-    static void SetBackend(std::unique_ptr<Backend> backend);  // nullptr: the desktop backend
+    static Backend& Current();                                 // the desktop backend until SetCurrent
+    static void SetCurrent(std::unique_ptr<Backend> backend);  // nullptr: the desktop backend
     // Desktop backend, no secrets, fatal switch off, pending completions dropped. For tests.
     static void Reset();
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 
 namespace Engine {
 
@@ -125,7 +126,9 @@ std::string RemoteConfigClient::GetString(std::string_view key) {
     return Typed<std::string>(key, ToText, std::string(), "a text");
 }
 
-void RemoteConfigClient::SetBackend(std::unique_ptr<Backend> backend) {
+RemoteConfigClient::Backend& RemoteConfigClient::Current() { return TheBackend(); }
+
+void RemoteConfigClient::SetCurrent(std::unique_ptr<Backend> backend) {
     BackendSlot() = backend ? std::move(backend) : CreateDesktopBackend();
 }
 
@@ -133,5 +136,9 @@ void RemoteConfigClient::Reset() {
     detail::CancelScheduledPolls();
     BackendSlot().reset();
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Services, [] { RemoteConfigClient::Reset(); });
+}  // namespace
 
 }  // namespace Engine

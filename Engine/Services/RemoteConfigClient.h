@@ -75,7 +75,8 @@ public:
     static double GetDouble(std::string_view key);
     static std::string GetString(std::string_view key);
 
-    static void SetBackend(std::unique_ptr<Backend> backend);  // nullptr: the desktop backend
+    static Backend& Current();                                 // the desktop backend until SetCurrent
+    static void SetCurrent(std::unique_ptr<Backend> backend);  // nullptr: the desktop backend
     // Where the desktop backend fetches from; empty (the default): remote_config.json.
     static void SetSourceUrl(std::string url);
     static const std::string& GetSourceUrl();

@@ -1,5 +1,7 @@
 #include "Engine/Text/Culture.h"
 
+#include "Engine/Core/ResetForTests.h"
+
 namespace Engine {
 
 namespace {
@@ -24,5 +26,9 @@ Culture Culture::CommaDecimal() {
     // Built with initialisers rather than assignments, which also keeps GCC 12's -Wrestrict quiet at -O3.
     return Culture{.Name = "comma-decimal", .NumberDecimalSeparator = ",", .NumberGroupSeparator = "."};
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Text, [] { Culture::SetCurrent(Culture::Invariant()); });
+}  // namespace
 
 }  // namespace Engine

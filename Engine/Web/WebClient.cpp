@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Core/FrameHooks.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Web/CurlWebClient.h"
 
 namespace Engine {
@@ -35,7 +36,7 @@ WebClient::~WebClient() {
     for (auto& [request, result] : refused) Complete(*request, std::move(result));
 }
 
-WebClient& WebClient::Instance() {
+WebClient& WebClient::Current() {
     if (!Slot()) {
         Slot() = std::make_unique<CurlWebClient>();
         RegisterPoll();
@@ -43,7 +44,7 @@ WebClient& WebClient::Instance() {
     return *Slot();
 }
 
-void WebClient::Install(std::unique_ptr<WebClient> client) {
+void WebClient::SetCurrent(std::unique_ptr<WebClient> client) {
     Slot() = std::move(client);
     if (Slot()) RegisterPoll();
 }
@@ -90,5 +91,9 @@ void WebClient::Abandon(WebRequest& request) {
     }
     CancelTransfer(request);
 }
+
+namespace {
+const ResetStep reset(ResetOrder::Web, [] { WebClient::SetCurrent(nullptr); });
+}  // namespace
 
 }  // namespace Engine

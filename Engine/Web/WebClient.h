@@ -3,7 +3,7 @@
 //
 // Game code never talks to it: it creates WebRequests and sends them. The desktop backend
 // (CurlWebClient, libcurl's multi interface) is created on first use and its poll registered
-// in the frame's Poll phase; another platform installs its own backend with Install.
+// in the frame's Poll phase; another platform installs its own backend with SetCurrent.
 //
 // Contract for a backend:
 // - StartTransfer begins a transfer and returns at once; nothing may block the frame.
@@ -31,9 +31,10 @@ public:
     virtual ~WebClient();
 
     // The backend in use; the desktop backend is created on the first call.
-    static WebClient& Instance();
-    // Replaces the backend (another platform). Transfers of the old one end as failures.
-    static void Install(std::unique_ptr<WebClient> client);
+    static WebClient& Current();
+    // Replaces the backend (another platform; nullptr: the desktop backend on next use).
+    // Transfers of the old one end as failures.
+    static void SetCurrent(std::unique_ptr<WebClient> client);
     // One poll: what the frame's Poll phase runs. Does nothing before the first request.
     static void PollNow();
 

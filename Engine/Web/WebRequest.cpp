@@ -310,7 +310,7 @@ WebRequest& WebRequest::Send() {
         Log::Warning("[WebRequest] Send called twice; the request is already sent");
         return *this;
     }
-    WebClient& client = WebClient::Instance();
+    WebClient& client = WebClient::Current();
     _state = State::InFlight;
     _client = &client;
     const UrlParts parts = ParseUrl(_url);

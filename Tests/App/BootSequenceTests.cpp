@@ -15,6 +15,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Device/Permission.h"
@@ -70,12 +71,10 @@ protected:
     static constexpr float Dt = 0.5f;
 
     void SetUp() override {
+        Engine::ResetForTests();
         _folder = Tests::TempFolder::Create("orvanta-boot");
         ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
-        Engine::CrashReporting::Reset();
-        Engine::RemoteConfigClient::Reset();
-        Engine::Permission::ResetScripts();
         RemoteConfigService::ResetStaticState();
         Orvanta::App::RegisterScenes();
         UseCrashReporter(DependencyStatus::Available, ScriptedOutcome::Complete);
@@ -83,17 +82,13 @@ protected:
 
     void TearDown() override {
         _runner.reset();
-        Engine::SceneManager::ClearRegisteredScenes();
-        Engine::CrashReporting::Reset();
-        Engine::RemoteConfigClient::Reset();
-        Engine::Permission::ResetScripts();
         RemoteConfigService::ResetStaticState();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
     }
 
     void UseCrashReporter(DependencyStatus status, ScriptedOutcome outcome) {
-        Engine::CrashReporting::SetBackend(std::make_unique<RecordingCrashBackend>(_crash, status, outcome));
+        Engine::CrashReporting::SetCurrent(std::make_unique<RecordingCrashBackend>(_crash, status, outcome));
     }
 
     void WriteRemoteConfig(const std::string& json) { std::ofstream(_folder / "remote_config.json") << json; }
@@ -267,7 +262,7 @@ TEST_F(BootSequence, RemoteConfigStepThatNeverCompletesNoLongerBlocksTheLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteRemoteConfig(R"({"map_matching_enabled": false})");
-        Engine::RemoteConfigClient::SetBackend(Engine::RemoteConfigClient::CreateDesktopBackend(c.script));
+        Engine::RemoteConfigClient::SetCurrent(Engine::RemoteConfigClient::CreateDesktopBackend(c.script));
         RemoteConfigService::ResetStaticState();
         Engine::LogCapture log;
         StartBoot();
@@ -302,7 +297,7 @@ TEST_F(BootSequence, UnsuccessfulFetchKeepsDefaults) {
     WriteRemoteConfig(R"({"map_matching_enabled": false})");
     Engine::RemoteConfigClient::DesktopScript script;
     script.fetchStatus = Engine::LastFetchStatus::Failure;
-    Engine::RemoteConfigClient::SetBackend(Engine::RemoteConfigClient::CreateDesktopBackend(script));
+    Engine::RemoteConfigClient::SetCurrent(Engine::RemoteConfigClient::CreateDesktopBackend(script));
     Engine::LogCapture log;
     StartBoot();
     ASSERT_GT(RunUntilGame(), 0) << log.Joined();
@@ -340,7 +335,7 @@ TEST_F(BootSequence, LaterStartsCacheTheEarlierActivatedValueUnlessTheDefaultsFa
         // The next application start: static state as at load, a new client over the same cache.
         _runner.reset();
         RemoteConfigService::ResetStaticState();
-        Engine::RemoteConfigClient::SetBackend(Engine::RemoteConfigClient::CreateDesktopBackend(c.script));
+        Engine::RemoteConfigClient::SetCurrent(Engine::RemoteConfigClient::CreateDesktopBackend(c.script));
         Engine::LogCapture log;
         StartBoot();
         ASSERT_GT(RunUntilGame(), 0) << log.Joined();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "App/EngineSettings.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Web/WebClient.h"
 #include "Engine/Web/WebRequest.h"
@@ -20,7 +21,7 @@ protected:
         Engine::Paths::SetDataFolderName("application");
         Engine::Paths::SetAssetsFallback({});
         Engine::WebClient::SetUserAgent("");
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
     }
 };
 

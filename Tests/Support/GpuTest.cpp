@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Platform/GpuContext.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Render/Graphics.h"
@@ -49,9 +50,9 @@ void GpuTest::SetUp() {
 }
 
 void GpuTest::TearDown() {
-    Engine::ShutdownWorld();
+    Engine::ShutdownWorld();  // components release their GPU resources before the context goes
     Engine::Graphics::Stop();
-    Engine::Screen::Reset();
+    Engine::ResetForTests();
 }
 
 void GpuTest::RenderFrame() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Engine/Core/FrameHooks.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Device/Application.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Paths.h"
@@ -21,25 +22,16 @@
 class TempDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
+        Engine::ResetForTests();
         _folder = Tests::TempFolder::Create("orvanta-io");
         ASSERT_FALSE(_folder.empty());
         Engine::Paths::SetPersistentDataPath(_folder);
         Engine::Paths::SetAssetsPath(std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "IO" / "Assets");
-        ResetServices();
     }
 
     void TearDown() override {
-        ResetServices();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
-    }
-
-    static void ResetServices() {
-        Engine::PlayerPrefs::Reload();
-        Engine::Resources::UnloadAll();
-        Engine::CrashReporting::Reset();
-        Engine::RemoteConfigClient::Reset();
-        Engine::Application::Reset();
     }
 
     const std::filesystem::path& folder() const { return _folder; }

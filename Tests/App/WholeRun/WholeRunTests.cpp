@@ -11,6 +11,7 @@
 
 #include "App/HeadlessApp.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/IO/PlayerPrefs.h"
@@ -44,13 +45,7 @@ protected:
     }
 
     // A process start: the platform layer forgets everything it cached from the last boot.
-    static void ResetPlatform() {
-        Engine::Paths::Reset();
-        Engine::PlayerPrefs::Reload();
-        Engine::Resources::UnloadAll();
-        Engine::CrashReporting::Reset();
-        Engine::RemoteConfigClient::Reset();
-    }
+    static void ResetPlatform() { Engine::ResetForTests(); }
 
     CommandLineOptions Options(uint32_t seed) const {
         CommandLineOptions o;

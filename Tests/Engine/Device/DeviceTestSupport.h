@@ -3,6 +3,7 @@
 // phase, as the frame loop does at the start of each frame.
 
 #include "Engine/Core/FrameHooks.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
@@ -20,11 +21,6 @@ inline void StepFrames(int frames, float dt = Dt) {
 }
 
 // Puts every device stand-in back to its default before and after a test.
-inline void ResetDevices() {
-    Engine::Time::Reset();
-    Engine::LocationService::SetCurrent(nullptr);
-    Engine::AndroidBridge::SetCurrent(nullptr);
-    Engine::Permission::ResetScripts();
-}
+inline void ResetDevices() { Engine::ResetForTests(); }
 
 }  // namespace DeviceTest

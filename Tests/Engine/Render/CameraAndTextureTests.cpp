@@ -6,6 +6,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Texture2D.h"
@@ -14,7 +15,7 @@ namespace {
 
 class CameraMaths : public ::testing::Test {
 protected:
-    void TearDown() override { Engine::ShutdownWorld(); }
+    void TearDown() override { Engine::ResetForTests(); }
 
     // The map camera's pose: at height h, tilted t degrees off straight down, looking north.
     Engine::Camera& MapCamera(float height, float tiltDegrees) {

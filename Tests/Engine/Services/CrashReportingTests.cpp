@@ -21,7 +21,7 @@ TEST_F(CrashReportingTest, DependencyCheckCompletesOnALaterFrame) {
         int frames;
     };
     for (const Case c : {Case{DependencyStatus::Available, 1}, Case{DependencyStatus::UnavailableMissing, 3}}) {
-        CrashReporting::SetBackend(
+        CrashReporting::SetCurrent(
             CrashReporting::CreateDesktopBackend({c.status, ScriptedOutcome::Complete, c.frames}));
         AsyncTask<DependencyStatus> task = CrashReporting::CheckAndFixDependenciesAsync();
         EXPECT_FALSE(task.IsCompleted()) << "never inside the call that starts it";
@@ -32,7 +32,7 @@ TEST_F(CrashReportingTest, DependencyCheckCompletesOnALaterFrame) {
 }
 
 TEST_F(CrashReportingTest, ScriptedCheckCanFailOrHang) {
-    CrashReporting::SetBackend(
+    CrashReporting::SetCurrent(
         CrashReporting::CreateDesktopBackend({DependencyStatus::Available, ScriptedOutcome::Fault, 1}));
     auto failed = CrashReporting::CheckAndFixDependenciesAsync();
     PollFrame();
@@ -40,7 +40,7 @@ TEST_F(CrashReportingTest, ScriptedCheckCanFailOrHang) {
     EXPECT_TRUE(failed.IsFaulted());
     EXPECT_FALSE(failed.Error().empty());
 
-    CrashReporting::SetBackend(
+    CrashReporting::SetCurrent(
         CrashReporting::CreateDesktopBackend({DependencyStatus::Available, ScriptedOutcome::NeverComplete, 1}));
     auto hanging = CrashReporting::CheckAndFixDependenciesAsync();
     EXPECT_EQ(PollUntil([&] { return hanging.IsCompleted(); }, 50), -1);

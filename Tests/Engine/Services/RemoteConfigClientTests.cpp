@@ -115,7 +115,7 @@ TEST_F(RemoteConfigClientTest, FetchFailures) {
         if (c.remote) WriteRemote(c.remote);
         RemoteConfigClient::DesktopScript script;
         script.fetch = c.outcome;
-        RemoteConfigClient::SetBackend(RemoteConfigClient::CreateDesktopBackend(script));
+        RemoteConfigClient::SetCurrent(RemoteConfigClient::CreateDesktopBackend(script));
         Finish(RemoteConfigClient::SetDefaultsAsync(OrderedJson{{"map_matching_enabled", true}}));
 
         auto fetch = RemoteConfigClient::FetchAsync(0s);
@@ -131,7 +131,7 @@ TEST_F(RemoteConfigClientTest, ThrottledFetchCompletesButReportsFailure) {
     WriteRemote(R"({"map_matching_enabled": false})");
     RemoteConfigClient::DesktopScript script;
     script.fetchStatus = LastFetchStatus::Failure;
-    RemoteConfigClient::SetBackend(RemoteConfigClient::CreateDesktopBackend(script));
+    RemoteConfigClient::SetCurrent(RemoteConfigClient::CreateDesktopBackend(script));
     auto fetch = RemoteConfigClient::FetchAsync(0s);
     Finish(fetch);
     EXPECT_TRUE(fetch.IsCompletedSuccessfully());
@@ -144,7 +144,7 @@ TEST_F(RemoteConfigClientTest, ThrottledFetchCompletesButReportsFailure) {
 TEST_F(RemoteConfigClientTest, FetchThatNeverCompletesStaysPending) {
     RemoteConfigClient::DesktopScript script;
     script.fetch = ScriptedOutcome::NeverComplete;
-    RemoteConfigClient::SetBackend(RemoteConfigClient::CreateDesktopBackend(script));
+    RemoteConfigClient::SetCurrent(RemoteConfigClient::CreateDesktopBackend(script));
     auto fetch = RemoteConfigClient::FetchAsync(0s);
     EXPECT_EQ(PollUntil([&] { return fetch.IsCompleted(); }, 200), -1);
     EXPECT_EQ(RemoteConfigClient::lastFetchStatus(), LastFetchStatus::Pending);
@@ -154,7 +154,7 @@ TEST_F(RemoteConfigClientTest, ScriptedDefaultsAndActivateFailures) {
     RemoteConfigClient::DesktopScript script;
     script.setDefaults = ScriptedOutcome::Fault;
     script.activate = ScriptedOutcome::Fault;
-    RemoteConfigClient::SetBackend(RemoteConfigClient::CreateDesktopBackend(script));
+    RemoteConfigClient::SetCurrent(RemoteConfigClient::CreateDesktopBackend(script));
     auto defaults = RemoteConfigClient::SetDefaultsAsync(OrderedJson{{"map_matching_enabled", true}});
     Finish(defaults);
     EXPECT_TRUE(defaults.IsFaulted());

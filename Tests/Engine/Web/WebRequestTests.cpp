@@ -231,7 +231,7 @@ TEST(WebRequest, CredentialIsNeverSentOverPlainHttpToARemoteHost) {
         if (c.markedQueryKey != nullptr) req->MarkCredentialQueryKey(c.markedQueryKey);
         req->SetTimeout(5);
         req->Send();
-        EXPECT_EQ(Engine::WebClient::Instance().ActiveCount(), 0u) << "no transfer may start";
+        EXPECT_EQ(Engine::WebClient::Current().ActiveCount(), 0u) << "no transfer may start";
         EXPECT_FALSE(req->IsDone()) << "a refusal ends in the next poll, like every request";
         Engine::WebClient::PollNow();
         ASSERT_TRUE(req->IsDone());
@@ -273,7 +273,7 @@ TEST(WebRequest, UnusableUrlsFailInTheNextPollWithoutAnyTransfer) {
         auto req = WebRequest::Get(c.url);
         req->SetTimeout(5);
         req->Send();
-        EXPECT_EQ(Engine::WebClient::Instance().ActiveCount(), 0u);
+        EXPECT_EQ(Engine::WebClient::Current().ActiveCount(), 0u);
         Engine::WebClient::PollNow();
         ASSERT_TRUE(req->IsDone());
         EXPECT_EQ(req->Result().failure, WebFailure::ConnectionError);
@@ -356,7 +356,7 @@ TEST_F(WebFixture, StoppingTheRoutineAbandonsItsRequestInFlight) {
     bool frameDestroyed = false;
     fetcher.frameDestroyed = &frameDestroyed;
     fetcher.StartRoutine(fetcher.Fetch());
-    ASSERT_EQ(Engine::WebClient::Instance().ActiveCount(), 1u);
+    ASSERT_EQ(Engine::WebClient::Current().ActiveCount(), 1u);
 
     StepUntil(
         runner, [&] { return server.RequestCount() == 1; }, 5000);
@@ -365,7 +365,7 @@ TEST_F(WebFixture, StoppingTheRoutineAbandonsItsRequestInFlight) {
     Engine::Destroy(alive);
     runner.Step();
     EXPECT_TRUE(frameDestroyed);
-    EXPECT_EQ(Engine::WebClient::Instance().ActiveCount(), 0u);
+    EXPECT_EQ(Engine::WebClient::Current().ActiveCount(), 0u);
     for (int i = 0; i < 20; ++i) runner.Step();  // nothing of the abandoned transfer runs any more
 }
 
@@ -378,10 +378,10 @@ TEST_F(WebFixture, DestroyingARequestInFlightAbandonsItCleanly) {
     kept->SetTimeout(5);
     kept->Send();
     ASSERT_TRUE(LoopbackServer::PollUntil([&] { return server.RequestCount() == 2; }));
-    EXPECT_EQ(Engine::WebClient::Instance().ActiveCount(), 2u);
+    EXPECT_EQ(Engine::WebClient::Current().ActiveCount(), 2u);
 
     abandoned.reset();
-    EXPECT_EQ(Engine::WebClient::Instance().ActiveCount(), 1u);
+    EXPECT_EQ(Engine::WebClient::Current().ActiveCount(), 1u);
     ASSERT_TRUE(Finish(*kept));
     EXPECT_TRUE(kept->Result().success) << "the other transfer is untouched";
 
@@ -392,7 +392,7 @@ TEST_F(WebFixture, DestroyingARequestInFlightAbandonsItCleanly) {
     auto unsent = WebRequest::Get(server.BaseUrl() + "/slow");
     unsent.reset();
     Engine::WebClient::PollNow();
-    EXPECT_EQ(Engine::WebClient::Instance().ActiveCount(), 0u);
+    EXPECT_EQ(Engine::WebClient::Current().ActiveCount(), 0u);
 }
 
 TEST_F(WebFixture, NoCredentialInAnyErrorTextOrLogLine) {

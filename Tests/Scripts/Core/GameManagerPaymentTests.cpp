@@ -15,6 +15,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Mathf.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Json.h"
@@ -44,9 +45,7 @@ protected:
         hub = &Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
     }
     void TearDown() override {
-        Engine::ShutdownWorld();
-        Engine::SceneManager::ClearRegisteredScenes();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
     }
 
@@ -130,9 +129,7 @@ class GameManagerVaultPerks : public ::testing::Test {
 protected:
     void TearDown() override {
         Engine::Random::SetShared(nullptr);
-        Engine::ShutdownWorld();
-        Engine::SceneManager::ClearRegisteredScenes();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
     }
 

@@ -13,6 +13,7 @@
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/IO/Resources.h"
@@ -74,7 +75,7 @@ protected:
         recorder = &Engine::GameObject::Create("Recorder").AddComponent<EventRecorder>();
         recorder->Attach(*hub);
     }
-    void TearDown() override { Engine::SceneManager::ClearRegisteredScenes(); }
+    void TearDown() override { Engine::ResetForTests(); }
 
     std::shared_ptr<RunSession> Session(MissionTier tier = MissionTier::QuickJob, RunMode mode = RunMode::Standard,
                                         float target = 2000.0f) {

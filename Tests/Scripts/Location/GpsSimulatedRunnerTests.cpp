@@ -10,6 +10,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/GeoMath.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
@@ -36,15 +37,9 @@ std::vector<Engine::GeoPoint> Block() {
 
 class GpsSimulatedRunner : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Engine::Permission::ResetScripts();
-        Engine::AndroidBridge::SetCurrent(nullptr);  // the desktop bridge, fed by the simulated runner
-    }
-    void TearDown() override {
-        Engine::ShutdownWorld();
-        Engine::LocationService::SetCurrent(nullptr);
-        Engine::AndroidBridge::SetCurrent(nullptr);
-    }
+    // The desktop bridge, fed by the simulated runner.
+    void SetUp() override { Engine::ResetForTests(); }
+    void TearDown() override { Engine::ResetForTests(); }
     Engine::SimulatedRunnerLocation& InstallRunner(float speed, double noiseSigma, uint64_t seed) {
         Engine::SimulatedRunnerLocation::Settings settings;
         settings.path = Block();

@@ -11,6 +11,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
@@ -40,6 +41,7 @@ protected:
     void TearDown() override {
         Engine::ShutdownWorld();  // the service stops its backend on destruction, so before the backend goes
         _device.Uninstall();
+        Engine::ResetForTests();
     }
 
     GpsLocationService& AddService() {

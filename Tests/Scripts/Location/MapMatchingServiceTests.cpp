@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Time.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Services/RemoteConfigClient.h"
@@ -51,7 +52,7 @@ protected:
         unsetenv("MAPBOX_ACCESS_TOKEN");
         AppSecrets::ResetInstance();
         Orvanta::Core::RemoteConfigService::ResetStaticState();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(folder);
     }
 

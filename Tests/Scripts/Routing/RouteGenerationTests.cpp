@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
@@ -78,13 +79,7 @@ protected:
         ASSERT_TRUE(gps->IsReady());
         start = GpsCoordinate(gps->Latitude(), gps->Longitude());
     }
-    void TearDown() override {
-        Engine::ShutdownWorld();
-        Engine::LocationService::SetCurrent(nullptr);
-        Engine::AndroidBridge::SetCurrent(nullptr);
-        Engine::Permission::ResetScripts();
-        Fixture::TearDown();
-    }
+    void TearDown() override { Fixture::TearDown(); }
 
     // Answers the n-th request with a loop of lengths[n] metres (0: HTTP 500).
     void AnswerWithLengths(std::vector<double> lengths) {

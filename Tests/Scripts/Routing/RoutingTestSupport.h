@@ -17,6 +17,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/IO/PlayerPrefs.h"
 #include "Engine/IO/Resources.h"
@@ -62,9 +63,7 @@ protected:
         Orvanta::Routing::RouteService::SetBaseUrl("");
         Orvanta::Routing::RouteService::SetRequestTimeoutSeconds(0);
         ClearSecretEnvironment();
-        Engine::PlayerPrefs::Reload();
-        Engine::Resources::UnloadAll();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
     }
 

@@ -11,6 +11,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
@@ -56,12 +57,7 @@ protected:
         runner.RunFrames(2);
         ASSERT_TRUE(gps->IsReady());
     }
-    void TearDown() override {
-        Engine::ShutdownWorld();
-        Engine::LocationService::SetCurrent(nullptr);
-        Engine::AndroidBridge::SetCurrent(nullptr);
-        Engine::Permission::ResetScripts();
-    }
+    void TearDown() override { Engine::ResetForTests(); }
 
     // What the device reports: always the base point, with this accuracy.
     void SetDeviceFix(float accuracy) {

@@ -14,6 +14,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Paths.h"
@@ -54,10 +55,8 @@ protected:
 
     void TearDown() override {
         Shutdown();
-        Engine::SceneManager::ClearRegisteredScenes();
         DailyJobService::SetDayKeySource({});
-        Engine::Resources::UnloadAll();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
     }
 

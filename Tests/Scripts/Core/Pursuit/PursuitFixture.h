@@ -20,6 +20,7 @@
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Device/AndroidBridge.h"
@@ -150,9 +151,8 @@ protected:
 
     void TearDown() override {
         Shutdown();
-        Engine::SceneManager::ClearRegisteredScenes();
         _device.Uninstall();
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Tests::TempFolder::Remove(_folder);
     }
 
