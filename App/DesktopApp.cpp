@@ -5,6 +5,7 @@
 
 #include "App/EngineSettings.h"
 #include "App/HeadlessApp.h"
+#include "App/HeadlessGame.h"
 #include "App/Scenes.h"
 #include "App/StartChecks.h"
 #include "Engine/Core/HeadlessRunner.h"
@@ -50,13 +51,10 @@ int RunDesktop(const CommandLineOptions& options) {
     const uint32_t seed = options.seed
                               ? *options.seed
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    Engine::Random::Shared().InitState(seed);
-    InstallSimulatedRunner(FallbackStartPosition(), options.noise, seed);
-    RegisterScenes();
     {
-        // The runner's scene loading and shutdown serve the desktop loop too; its fixed step is unused.
-        Engine::HeadlessRunner world;
-        world.LoadScene(BootSceneIndex);
+        // The headless start-up serves the desktop loop too; its fixed step is unused.
+        HeadlessGame game({.seed = seed, .start = FallbackStartPosition(), .noiseSigmaMeters = options.noise});
+        game.Boot();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         while (shown.PollEvents()) {

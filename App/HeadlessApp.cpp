@@ -11,6 +11,7 @@
 
 #include "App/EngineSettings.h"
 #include "App/HeadlessDriver.h"
+#include "App/HeadlessGame.h"
 #include "App/ProgressLine.h"
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"
@@ -106,8 +107,6 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         result.error = ready.Error();
         return result;
     }
-    Engine::Random::Shared().InitState(result.seed);
-
     // Pictures need the headless GPU context; without --screenshots nothing is drawn at all.
     Engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     if (!options.screenshots.empty()) {
@@ -123,26 +122,24 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         Engine::Graphics::SetRenderMode(Engine::RenderMode::OnRequest);
     }
 
-    Engine::SimulatedRunnerLocation* runnerLocation =
-        &InstallSimulatedRunner(StartPosition(options), options.noise, result.seed);
-
-    RegisterScenes();
     {
-        Engine::HeadlessRunner runner(options.dt);
-        runner.LoadScene(BootSceneIndex);
-
-        Engine::GameObject& driverObject = Engine::GameObject::Create("HeadlessDriver");
-        Engine::DontDestroyOnLoad(driverObject);
-        auto& driver = driverObject.AddComponent<HeadlessDriver>();
-        driver.settings.tier = options.tier;
-        driver.settings.mode = options.mode;
-        driver.settings.runs = options.runs;
-        driver.settings.pace = options.pace;
-        driver.settings.runner = options.runner;
-        driver.settings.seed = result.seed;
-        driver.settings.unlockAll = options.unlockAll;
-        driver.runnerLocation = runnerLocation;
-        if (!options.screenshots.empty()) driverObject.AddComponent<ScreenshotRecorder>().folder = options.screenshots;
+        HeadlessGame game({.seed = result.seed,
+                           .start = StartPosition(options),
+                           .noiseSigmaMeters = options.noise,
+                           .dt = options.dt});
+        Engine::HeadlessRunner& runner = game.Runner();
+        game.Boot();
+        HeadlessDriver::Settings driverSettings;
+        driverSettings.tier = options.tier;
+        driverSettings.mode = options.mode;
+        driverSettings.runs = options.runs;
+        driverSettings.pace = options.pace;
+        driverSettings.runner = options.runner;
+        driverSettings.seed = result.seed;
+        driverSettings.unlockAll = options.unlockAll;
+        HeadlessDriver& driver = game.AddDriver(driverSettings);
+        if (!options.screenshots.empty())
+            driver.gameObject().AddComponent<ScreenshotRecorder>().folder = options.screenshots;
         driver.onRunEnded = [&](const RunReport& report) {
             if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;
             if (!streams.out) return;

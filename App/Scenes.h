@@ -7,10 +7,13 @@
 // profile before the skill tree, perks and daily jobs); execution orders on the types keep it,
 // and the builders create in the same order so that ties stay deterministic.
 
+#include "Scripts/Core/SceneLoader.h"
+
 namespace Orvanta::App {
 
-inline constexpr int BootSceneIndex = 0;
-inline constexpr int GameSceneIndex = 1;
+// The build indices are the game's own (`SceneLoader::Scene`), defined there once.
+inline constexpr int BootSceneIndex = static_cast<int>(Core::SceneLoader::Scene::Boot);
+inline constexpr int GameSceneIndex = static_cast<int>(Core::SceneLoader::Scene::Game);
 
 // Boot: the boot sequence and the remote configuration.
 void BuildBootScene();

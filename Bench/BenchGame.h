@@ -13,12 +13,9 @@
 #include <optional>
 
 #include "App/HeadlessDriver.h"
+#include "App/HeadlessGame.h"
 #include "Bench/TempFolder.h"
 #include "Engine/Core/HeadlessRunner.h"
-
-namespace Engine {
-class SimulatedRunnerLocation;
-}
 
 namespace OrvantaBench {
 
@@ -40,8 +37,10 @@ public:
 
     // Loads the Boot scene, as the executable does first.
     void Boot();
-    void Step() { _runner->Step(); }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames) { return _runner->RunUntil(done, maxFrames); }
+    void Step() { _game->Runner().Step(); }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+        return _game->Runner().RunUntil(done, maxFrames);
+    }
 
     // The hub is up and in its main menu.
     static bool AtMainMenu();
@@ -52,9 +51,8 @@ public:
 
 private:
     Settings _settings;
-    std::optional<TempFolder> _ownFolder;
-    std::unique_ptr<Engine::HeadlessRunner> _runner;
-    Engine::SimulatedRunnerLocation* _runnerLocation = nullptr;  // owned by the location service slot
+    std::optional<TempFolder> _ownFolder;  // outlives the game, which writes into it
+    std::unique_ptr<Orvanta::App::HeadlessGame> _game;
     Orvanta::App::HeadlessDriver* _driver = nullptr;
 };
 
