@@ -4,6 +4,7 @@
 // stored pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Transform.h"
@@ -167,6 +169,13 @@ TEST_F(TileMapDrawing, TilesFromTheServerLieWhereTheProjectionPutsThem) {
                 << "pixel " << x << "," << y << " over " << tile.ToString();
         }
     EXPECT_GT(checked, 300);
+    // Exactly the tiles in view were asked for, each once.
+    std::vector<std::string> asked, inView;
+    for (const auto& r : server.Requests()) asked.push_back(r.path);
+    for (const auto& t : map.TilesInView()) inView.push_back("/tiles/" + t.ToString() + ".png");
+    std::sort(asked.begin(), asked.end());
+    std::sort(inView.begin(), inView.end());
+    EXPECT_EQ(asked, inView);
     EXPECT_EQ(map.VisibleAttribution(), "© Test Tiles");
     SavePicture("map-tiles.png");
 }
