@@ -66,7 +66,12 @@ TileDiskCache::TileDiskCache(Settings settings, Clock clock)
     for (fs::directory_iterator it(_settings.folder, error), end; !error && it != end; it.increment(error)) {
         TileId tile;
         const std::string name = it->path().filename().string();
-        if (!ParseName(name, tile)) continue;  // temporary files of an interrupted write, strays
+        if (name.starts_with(".") && name.find(".tile.tmp-") != std::string::npos) {
+            std::error_code ignored;  // left by a write that was interrupted; one process owns the folder
+            fs::remove(it->path(), ignored);
+            continue;
+        }
+        if (!ParseName(name, tile)) continue;  // strays are left alone
         std::error_code fileError;
         if (!it->is_regular_file(fileError)) continue;
         const std::uintmax_t bytes = it->file_size(fileError);

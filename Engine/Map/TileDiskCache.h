@@ -40,7 +40,7 @@ public:
     };
 
     // Reads the folder's listing (not the files): what is there, how large, in which order it
-    // was last used. Stray files are left alone.
+    // was last used. Temporary files of interrupted writes are removed; other files are left alone.
     explicit TileDiskCache(Settings settings, Clock clock = std::chrono::system_clock::now);
 
     bool Contains(const TileId& tile) const { return _index.contains(tile); }

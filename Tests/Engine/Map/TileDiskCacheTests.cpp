@@ -2,11 +2,13 @@
 // used first, with the order kept across runs; stale tiles dropped; damage read as a miss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Map/TileDiskCache.h"
@@ -62,16 +64,19 @@ TEST_F(TileDiskCacheTest, RefusesWhatIsNotAnImage) {
     EXPECT_TRUE(fs::is_empty(cache.Folder()));
 }
 
-TEST_F(TileDiskCacheTest, LeavesNoTemporaryFilesAndIgnoresStrayOnes) {
+TEST_F(TileDiskCacheTest, LeavesNoTemporaryFilesAndRemovesThoseOfInterruptedWrites) {
     fs::create_directories(temp.Path() / "source");
     std::ofstream(temp.Path() / "source" / ".17-1-2.tile.tmp-123-0") << "half a write";
     std::ofstream(temp.Path() / "source" / "notes.txt") << "not a tile";
     TileDiskCache cache(Settings(), clock);
     EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_FALSE(fs::exists(temp.Path() / "source" / ".17-1-2.tile.tmp-123-0"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "source" / "notes.txt"));
     ASSERT_TRUE(cache.Store({17, 1, 2}, Bytes(red)));
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(cache.Folder())) files += entry.path().extension() == ".tile";
-    EXPECT_EQ(files, 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(cache.Folder())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"17-1-2.tile", "notes.txt"}));
 }
 
 TEST_F(TileDiskCacheTest, DropsTheLeastRecentlyUsedBeyondItsSize) {
