@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Map/TileLoader.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Tests/Support/TempFolder.h"
@@ -34,6 +35,7 @@ ScriptedAnswer Png(std::uint32_t rgba, double delay = 0.0) {
 }
 
 struct TileLoaderTest : ::testing::Test {
+    void TearDown() override { Engine::ResetForTests(); }
     LoopbackServer server;
     Tests::TempFolder temp{"tile-loader"};
     double now = 1000.0;

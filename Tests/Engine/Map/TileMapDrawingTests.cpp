@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Map/TileMap.h"
 #include "Engine/Render/Camera.h"
@@ -228,8 +229,9 @@ protected:
     static constexpr int Width = 540, Height = 1200;
     void SetUp() override { Tests::StartHeadlessGraphics(Width, Height); }
     void TearDown() override {
-        Engine::ShutdownWorld();
+        Engine::ShutdownWorld();  // the map lets go of its textures before the context goes
         Engine::Graphics::Stop();
+        Engine::ResetForTests();
     }
     Engine::HeadlessRunner runner{1.0f / 64.0f};
     LoopbackServer server;

@@ -8,6 +8,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Map/TileMap.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace WM = Engine::WebMercator;
 
 struct TileMapTest : ::testing::Test {
     Engine::HeadlessRunner runner;
+    void TearDown() override { Engine::ResetForTests(); }
 
     TileMap& MakeMap(LatLon centre = {52.52, 13.405}, float zoom = 17.0f) {
         auto& object = Engine::GameObject::Create("Map");
