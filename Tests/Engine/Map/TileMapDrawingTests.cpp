@@ -236,17 +236,40 @@ protected:
     Engine::HeadlessRunner runner{1.0f / 64.0f};
     LoopbackServer server;
     Tests::TempFolder temp{"map-phone"};
+
+    void MakeCamera() {
+        auto& cameraObject = Engine::GameObject::Create("Main Camera");
+        const float tilt = 20.0f * std::numbers::pi_v<float> / 180.0f, height = 500.0f;
+        cameraObject.transform().SetPosition({0, height, -std::tan(tilt) * height});
+        cameraObject.transform().SetRotation(glm::angleAxis(std::numbers::pi_v<float> / 2 - tilt, glm::vec3(1, 0, 0)));
+        auto& camera = cameraObject.AddComponent<Engine::Camera>();
+        camera.isMainCamera = true;
+        camera.backgroundColor = {1, 0, 1, 1};  // magenta wherever nothing is drawn
+        camera.farClipPlane = 3000;
+    }
+    // Kept for a look when ORVANTA_TEST_PICTURES names a folder.
+    static void SavePicture(const std::string& name, const std::vector<Color32>& pixels) {
+        const char* folder = std::getenv("ORVANTA_TEST_PICTURES");
+        if (!folder) return;
+        std::filesystem::create_directories(folder);
+        Engine::WritePng((std::filesystem::path(folder) / name).string(), Width, Height, pixels);
+    }
 };
 
+TEST_F(TileMapPhoneView, OfflineATiltedViewIsGroundToItsTopEdge) {
+    MakeCamera();
+    auto& object = Engine::GameObject::Create("Map");
+    object.AddComponent<TileMap>().settings.centre = Berlin;
+    for (int i = 0; i < 3; ++i) runner.Step();
+    const auto pixels = Engine::Graphics::ReadPixels();
+    int uncovered = 0;
+    for (const Color32& p : pixels) uncovered += p == Color32{255, 0, 255, 255};
+    EXPECT_EQ(uncovered, 0);
+    SavePicture("map-offline-tilted.png", pixels);
+}
+
 TEST_F(TileMapPhoneView, ATiltedViewIsCoveredByTilesToItsTopEdge) {
-    auto& cameraObject = Engine::GameObject::Create("Main Camera");
-    const float tilt = 20.0f * std::numbers::pi_v<float> / 180.0f, height = 500.0f;
-    cameraObject.transform().SetPosition({0, height, -std::tan(tilt) * height});
-    cameraObject.transform().SetRotation(glm::angleAxis(std::numbers::pi_v<float> / 2 - tilt, glm::vec3(1, 0, 0)));
-    auto& camera = cameraObject.AddComponent<Engine::Camera>();
-    camera.isMainCamera = true;
-    camera.backgroundColor = {1, 0, 1, 1};
-    camera.farClipPlane = 3000;
+    MakeCamera();
 
     const TileId centre = WM::TileAt(WM::LatLonToMeters(Berlin), 17);
     for (int dy = -8; dy <= 8; ++dy)
@@ -278,10 +301,7 @@ TEST_F(TileMapPhoneView, ATiltedViewIsCoveredByTilesToItsTopEdge) {
     for (const Color32& p : pixels) uncovered += p == Color32{255, 0, 255, 255};
     EXPECT_EQ(uncovered, 0) << "the tiles reach every edge of the view, the far one included";
     EXPECT_LE(map.TilesInView().size(), 40u);
-    if (const char* folder = std::getenv("ORVANTA_TEST_PICTURES")) {
-        std::filesystem::create_directories(folder);
-        Engine::WritePng((std::filesystem::path(folder) / "map-tiles-tilted.png").string(), Width, Height, pixels);
-    }
+    SavePicture("map-tiles-tilted.png", pixels);
 }
 
 }  // namespace
