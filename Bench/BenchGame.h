@@ -14,8 +14,8 @@
 
 #include "App/HeadlessDriver.h"
 #include "App/HeadlessGame.h"
-#include "Bench/TempFolder.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace OrvantaBench {
 
@@ -51,7 +51,7 @@ public:
 
 private:
     Settings _settings;
-    std::optional<TempFolder> _ownFolder;  // outlives the game, which writes into it
+    std::optional<Tests::TempFolder> _ownFolder;  // outlives the game, which writes into it
     std::unique_ptr<Orvanta::App::HeadlessGame> _game;
     Orvanta::App::HeadlessDriver* _driver = nullptr;
 };

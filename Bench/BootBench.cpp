@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "Bench/BenchGame.h"
-#include "Bench/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ constexpr int MaxBootFrames = 60 * 60;  // a minute of game time; a stuck boot f
 
 void BM_BootToMainMenu(benchmark::State& state) {
     const bool existingProfile = state.range(0) != 0;
-    std::optional<OrvantaBench::TempFolder> shared;
+    std::optional<Tests::TempFolder> shared;
     if (existingProfile) {
-        shared.emplace();
+        shared.emplace("orvanta-bench");
         BenchGame first({.seed = 1, .driver = BenchGame::Driver::None, .dataDir = shared->Path()});
         first.Boot();
         if (!first.RunUntil(BenchGame::AtMainMenu, MaxBootFrames)) {
@@ -31,8 +31,8 @@ void BM_BootToMainMenu(benchmark::State& state) {
     }
     int framesToMenu = 0;
     for (auto _ : state) {
-        std::optional<OrvantaBench::TempFolder> fresh;
-        if (!existingProfile) fresh.emplace();
+        std::optional<Tests::TempFolder> fresh;
+        if (!existingProfile) fresh.emplace("orvanta-bench");
         BenchGame game({.seed = 1,
                         .driver = BenchGame::Driver::None,
                         .dataDir = existingProfile ? shared->Path() : fresh->Path()});

@@ -9,9 +9,9 @@
 
 #include "App/CommandLine.h"
 #include "App/HeadlessApp.h"
-#include "Bench/TempFolder.h"
 #include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/Log.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void BM_WholeDemoRun(benchmark::State& state) {
     double wallSeconds = 0.0;
     std::string result = "none";
     for (auto _ : state) {
-        OrvantaBench::TempFolder folder;
+        Tests::TempFolder folder{"orvanta-bench"};
         options.dataDir = folder.Path().string();
         frames = 0;
         const auto began = std::chrono::steady_clock::now();

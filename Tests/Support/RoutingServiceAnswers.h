@@ -14,18 +14,17 @@
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Tests/Support/LoopbackServer.h"
 
-namespace RoutingTest {
-
-using Orvanta::Core::GpsCoordinate;
+namespace Tests {
 
 // A closed loop of `points` segments whose measured length is about `lengthMeters`, starting and
 // ending at `start` (a regular polygon on a circle north of the start).
-inline std::vector<GpsCoordinate> LoopOfLength(GpsCoordinate start, double lengthMeters, int points = 24) {
+inline std::vector<Orvanta::Core::GpsCoordinate> LoopOfLength(Orvanta::Core::GpsCoordinate start, double lengthMeters,
+                                                              int points = 24) {
     const double pi = Orvanta::Routing::RoutePolyline::Pi;
     const double radius = lengthMeters / (2.0 * points * std::sin(pi / points));
-    const GpsCoordinate centre =
+    const Orvanta::Core::GpsCoordinate centre =
         Orvanta::Routing::RoutePolyline::Destination(start.Latitude, start.Longitude, 0.0, radius);
-    std::vector<GpsCoordinate> loop{start};
+    std::vector<Orvanta::Core::GpsCoordinate> loop{start};
     for (int i = 1; i < points; ++i) {
         loop.push_back(Orvanta::Routing::RoutePolyline::Destination(centre.Latitude, centre.Longitude,
                                                                     180.0 + 360.0 * i / points, radius));
@@ -34,7 +33,8 @@ inline std::vector<GpsCoordinate> LoopOfLength(GpsCoordinate start, double lengt
     return loop;
 }
 
-inline std::string CoordinateArray(const std::vector<GpsCoordinate>& points, bool withElevation = false) {
+inline std::string CoordinateArray(const std::vector<Orvanta::Core::GpsCoordinate>& points,
+                                   bool withElevation = false) {
     std::string text = "[";
     for (size_t i = 0; i < points.size(); ++i) {
         if (i) text += ",";
@@ -48,8 +48,8 @@ inline std::string CoordinateArray(const std::vector<GpsCoordinate>& points, boo
 // An answer laid out as the routing service writes it: FeatureCollection, bbox, one feature with
 // its properties first and its geometry (coordinates before type) last, then the metadata whose
 // query echoes the request's one start coordinate.
-inline std::string ServiceAnswer(const std::vector<GpsCoordinate>& points, GpsCoordinate start,
-                                 bool withElevation = false) {
+inline std::string ServiceAnswer(const std::vector<Orvanta::Core::GpsCoordinate>& points,
+                                 Orvanta::Core::GpsCoordinate start, bool withElevation = false) {
     const std::string echo = Engine::FormatInvariant("[[{0:F6},{1:F6}]]", start.Longitude, start.Latitude);
     return std::string(R"({"type":"FeatureCollection","bbox":[13.39,52.51,13.42,52.53],"features":[{"bbox":)") +
            R"([13.39,52.51,13.42,52.53],"type":"Feature","properties":{"segments":[{"distance":4211.3,)" +
@@ -66,7 +66,7 @@ inline std::string ServiceAnswer(const std::vector<GpsCoordinate>& points, GpsCo
 
 // A loopback-server handler that answers a round-trip request (the JSON body's start coordinate
 // and `round_trip.length`) with a loop of length × `lengthFactor` around that start.
-inline Tests::LoopbackServer::Handler RoundTripHandler(double lengthFactor = 1.0) {
+inline LoopbackServer::Handler RoundTripHandler(double lengthFactor = 1.0) {
     return [lengthFactor](const Tests::ReceivedRequest& request) {
         auto body = Engine::Json::Parse(request.body);
         if (!body.IsOk()) return Tests::ScriptedAnswer{.status = 400, .body = R"({"error":"bad body"})"};
@@ -74,10 +74,10 @@ inline Tests::LoopbackServer::Handler RoundTripHandler(double lengthFactor = 1.0
         const double lon = json["coordinates"][0][0].get<double>();
         const double lat = json["coordinates"][0][1].get<double>();
         const double length = json["options"]["round_trip"]["length"].get<double>();
-        const GpsCoordinate start{lat, lon};
+        const Orvanta::Core::GpsCoordinate start{lat, lon};
         return Tests::ScriptedAnswer{.body = ServiceAnswer(LoopOfLength(start, length * lengthFactor, 48), start),
                                      .contentType = "application/json"};
     };
 }
 
-}  // namespace RoutingTest
+}  // namespace Tests

@@ -1,6 +1,7 @@
 #pragma once
-// TempDataFolder: a fresh persistent-data folder under /tmp for one test, with every I/O
-// service reset to it, and removed afterwards. No test touches the user's home.
+// TempDataFolder: a test fixture whose engine starts reset, with a fresh persistent-data folder
+// (a TempFolder) and the I/O test assets; the engine is reset again and the folder removed
+// afterwards. No test touches the user's home.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,22 +20,20 @@
 #include "Engine/Services/RemoteConfigClient.h"
 #include "Tests/Support/TempFolder.h"
 
+namespace Tests {
+
 class TempDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
-        _folder = Tests::TempFolder::Create("orvanta-io");
-        ASSERT_FALSE(_folder.empty());
-        Engine::Paths::SetPersistentDataPath(_folder);
+        ASSERT_FALSE(_folder.Path().empty());
+        Engine::Paths::SetPersistentDataPath(_folder.Path());
         Engine::Paths::SetAssetsPath(std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "IO" / "Assets");
     }
 
-    void TearDown() override {
-        Engine::ResetForTests();
-        Tests::TempFolder::Remove(_folder);
-    }
+    void TearDown() override { Engine::ResetForTests(); }
 
-    const std::filesystem::path& folder() const { return _folder; }
+    const std::filesystem::path& folder() const { return _folder.Path(); }
 
     static std::string Read(const std::filesystem::path& path) {
         auto text = Engine::FileIO::ReadAllBytes(path);
@@ -55,5 +54,7 @@ protected:
     }
 
 private:
-    std::filesystem::path _folder;
+    TempFolder _folder{"orvanta-io"};
 };
+
+}  // namespace Tests

@@ -138,7 +138,7 @@ TEST_F(WholeRun, FiveRunsCalibrateTheEasyPaceAndARestartKeepsTheProfile) {
 class LoopbackRouting {
 public:
     explicit LoopbackRouting(CommandLineOptions& options) {
-        server.Answer("POST", Orvanta::Routing::RouteService::Endpoint, RoutingTest::RoundTripHandler(1.0));
+        server.Answer("POST", Orvanta::Routing::RouteService::Endpoint, Tests::RoundTripHandler(1.0));
         setenv("ORS_API_KEY", "whole-run-test-key", 1);
         Orvanta::Core::AppSecrets::ResetInstance();
         options.routingUrl = server.BaseUrl();

@@ -17,8 +17,8 @@ using CallKind = RecordingAndroidBridge::CallKind;
 
 class AndroidBridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceTest::ResetDevices(); }
-    void TearDown() override { DeviceTest::ResetDevices(); }
+    void SetUp() override { Tests::ResetDevices(); }
+    void TearDown() override { Tests::ResetDevices(); }
 };
 
 TEST_F(AndroidBridgeTest, DesktopHasNoVibratorNoApiLevelAndNoSpeed) {

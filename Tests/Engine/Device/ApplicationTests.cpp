@@ -6,7 +6,7 @@ using Engine::BatteryStatus;
 
 namespace {
 
-class ApplicationTest : public TempDataFolder {};
+class ApplicationTest : public Tests::TempDataFolder {};
 
 const std::filesystem::path kFixtures = std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "Device";
 

@@ -8,12 +8,11 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
+#include "Tests/Support/TestConstants.h"
 
-namespace DeviceTest {
+namespace Tests {
 
-inline constexpr float Dt = 1.0f / 64.0f;
-
-inline void StepFrames(int frames, float dt = Dt) {
+inline void StepFrames(int frames, float dt = FrameStep) {
     for (int i = 0; i < frames; ++i) {
         Engine::Time::Advance(dt, dt);
         Engine::FrameHooks::Run(Engine::FramePhase::Poll);
@@ -23,4 +22,4 @@ inline void StepFrames(int frames, float dt = Dt) {
 // Puts every device stand-in back to its default before and after a test.
 inline void ResetDevices() { Engine::ResetForTests(); }
 
-}  // namespace DeviceTest
+}  // namespace Tests

@@ -27,8 +27,8 @@ const char* const Track = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class GpxReplayLocationTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceTest::ResetDevices(); }
-    void TearDown() override { DeviceTest::ResetDevices(); }
+    void SetUp() override { Tests::ResetDevices(); }
+    void TearDown() override { Tests::ResetDevices(); }
 };
 
 TEST_F(GpxReplayLocationTest, ParsesTrackPointsWithTimeZones) {
@@ -47,7 +47,7 @@ TEST_F(GpxReplayLocationTest, ReplaysEachPointAtItsTimeOffset) {
     Engine::AndroidBridge::SetCurrent(std::move(bridgeOwner));
 
     GpxReplayLocation replay(Track, {.reportedAccuracyMeters = 4.0f});
-    DeviceTest::StepFrames(7);  // the track's clock starts with Start, not with the game
+    Tests::StepFrames(7);  // the track's clock starts with Start, not with the game
     replay.Start(10.0f, 3.0f);
     ASSERT_EQ(replay.Status(), LocationServiceStatus::Running);
     EXPECT_EQ(replay.CurrentPointIndex(), 0);
@@ -62,7 +62,7 @@ TEST_F(GpxReplayLocationTest, ReplaysEachPointAtItsTimeOffset) {
     const Expectation table[] = {{63, 0}, {64, 1}, {223, 1}, {224, 2}, {319, 2}, {320, 3}, {1000, 3}};
     int stepped = 0;
     for (const auto& row : table) {
-        DeviceTest::StepFrames(row.frames - stepped);
+        Tests::StepFrames(row.frames - stepped);
         stepped = row.frames;
         EXPECT_EQ(replay.CurrentPointIndex(), row.index) << "after " << row.frames << " frames";
     }
@@ -77,9 +77,9 @@ TEST_F(GpxReplayLocationTest, ReplaysEachPointAtItsTimeOffset) {
 TEST_F(GpxReplayLocationTest, TrackClockRunsOnWhileStopped) {
     GpxReplayLocation replay(Track);
     replay.Start(10.0f, 3.0f);
-    DeviceTest::StepFrames(32);
+    Tests::StepFrames(32);
     replay.Stop();
-    DeviceTest::StepFrames(4 * 64);  // t = 4.5 s
+    Tests::StepFrames(4 * 64);  // t = 4.5 s
     EXPECT_EQ(replay.CurrentPointIndex(), 0) << "no fixes while stopped";
     replay.Start(10.0f, 3.0f);
     EXPECT_EQ(replay.CurrentPointIndex(), 2);

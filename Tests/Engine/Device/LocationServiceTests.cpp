@@ -14,8 +14,8 @@ using Tests::ScriptedLocationService;
 
 class LocationServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceTest::ResetDevices(); }
-    void TearDown() override { DeviceTest::ResetDevices(); }
+    void SetUp() override { Tests::ResetDevices(); }
+    void TearDown() override { Tests::ResetDevices(); }
 };
 
 TEST_F(LocationServiceTest, DefaultBackendIsADeviceWithLocationSwitchedOff) {
@@ -36,7 +36,7 @@ TEST_F(LocationServiceTest, InstalledBackendIsCurrentUntilReplaced) {
     LocationService::SetCurrent(nullptr);
     EXPECT_NE(&LocationService::Current(), scripted);
     EXPECT_FALSE(LocationService::Current().IsEnabledByUser());
-    DeviceTest::StepFrames(2);  // the replaced backend's poll hook is gone with it
+    Tests::StepFrames(2);  // the replaced backend's poll hook is gone with it
 }
 
 TEST_F(LocationServiceTest, ScriptedStartRecordsHintsAndFollowsTheStartScript) {
@@ -50,15 +50,15 @@ TEST_F(LocationServiceTest, ScriptedStartRecordsHintsAndFollowsTheStartScript) {
     service.Start(25.0f, 15.0f);
     for (int poll = 0; poll < 2; ++poll) {
         EXPECT_EQ(service.Status(), LocationServiceStatus::Initializing);
-        DeviceTest::StepFrames(1);
+        Tests::StepFrames(1);
     }
     EXPECT_EQ(service.Status(), LocationServiceStatus::Initializing);
-    DeviceTest::StepFrames(1);
+    Tests::StepFrames(1);
     EXPECT_EQ(service.Status(), LocationServiceStatus::Running);
 
     service.SetStartScript(2, LocationServiceStatus::Failed);
     service.Start(10.0f, 3.0f);
-    DeviceTest::StepFrames(2);
+    Tests::StepFrames(2);
     EXPECT_EQ(service.Status(), LocationServiceStatus::Failed);
 
     ASSERT_EQ(service.StartCalls().size(), 3u);
@@ -71,14 +71,14 @@ TEST_F(LocationServiceTest, ScriptedStopOrStatusCancelsAPendingStart) {
     ScriptedLocationService service;
     service.SetStartScript(5, LocationServiceStatus::Running);
     service.Start(10.0f, 3.0f);
-    DeviceTest::StepFrames(2);
+    Tests::StepFrames(2);
     service.Stop();
-    DeviceTest::StepFrames(10);
+    Tests::StepFrames(10);
     EXPECT_EQ(service.Status(), LocationServiceStatus::Stopped);
 
     service.Start(10.0f, 3.0f);
     service.SetStatus(LocationServiceStatus::Initializing);  // stuck, as for a start-up time-out
-    DeviceTest::StepFrames(10);
+    Tests::StepFrames(10);
     EXPECT_EQ(service.Status(), LocationServiceStatus::Initializing);
 }
 

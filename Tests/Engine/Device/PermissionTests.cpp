@@ -12,8 +12,8 @@ constexpr const char* Fine = "android.permission.ACCESS_FINE_LOCATION";
 
 class PermissionTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceTest::ResetDevices(); }
-    void TearDown() override { DeviceTest::ResetDevices(); }
+    void SetUp() override { Tests::ResetDevices(); }
+    void TearDown() override { Tests::ResetDevices(); }
 
     // Requests, then checks once per frame; returns the frame (after the request) of the
     // first check that saw the permission granted, or -1 within `maxFrames`.
@@ -21,7 +21,7 @@ protected:
         Permission::RequestUserPermission(Fine);
         if (Permission::HasUserAuthorizedPermission(Fine)) return 0;
         for (int frame = 1; frame <= maxFrames; ++frame) {
-            DeviceTest::StepFrames(1);
+            Tests::StepFrames(1);
             if (Permission::HasUserAuthorizedPermission(Fine)) return frame;
         }
         return -1;
@@ -51,8 +51,8 @@ TEST_F(PermissionTest, ScriptedAnswerShowsOnlyOnALaterCheck) {
         {"ignored (never answered)", {false, Engine::PermissionReply::Grant, 1 << 30, 0}, -1},
     };
     for (const auto& c : cases) {
-        DeviceTest::ResetDevices();
-        DeviceTest::StepFrames(3);
+        Tests::ResetDevices();
+        Tests::StepFrames(3);
         Permission::Script(Fine, c.script);
         EXPECT_EQ(FramesUntilGranted(15 * 64), c.expectedFrame) << c.name;
     }
@@ -62,7 +62,7 @@ TEST_F(PermissionTest, ChecksInTheRequestFrameDoNotCountTowardsTheAnswer) {
     Permission::Script(Fine, PermissionScript::GrantedAfterChecks(1));
     Permission::RequestUserPermission(Fine);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Fine));
-    DeviceTest::StepFrames(1);
+    Tests::StepFrames(1);
     EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Fine)) << "the one later check that still sees it missing";
     EXPECT_TRUE(Permission::HasUserAuthorizedPermission(Fine));
     EXPECT_EQ(Permission::RequestCount(Fine), 1);
@@ -71,7 +71,7 @@ TEST_F(PermissionTest, ChecksInTheRequestFrameDoNotCountTowardsTheAnswer) {
 
 TEST_F(PermissionTest, WithoutARequestNoAnswerComes) {
     Permission::Script(Fine, PermissionScript::GrantedAfterFrames(1));
-    DeviceTest::StepFrames(100);
+    Tests::StepFrames(100);
     EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Fine));
 }
 

@@ -29,8 +29,8 @@ bool SameFix(const LocationInfo& a, const LocationInfo& b) {
 
 class SimulatedRunnerLocationTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceTest::ResetDevices(); }
-    void TearDown() override { DeviceTest::ResetDevices(); }
+    void SetUp() override { Tests::ResetDevices(); }
+    void TearDown() override { Tests::ResetDevices(); }
 
     // Every fix of a fresh runner over `seconds` of game time at the default dt.
     static std::vector<LocationInfo> RecordFixes(SimulatedRunnerLocation::Settings settings, int seconds) {
@@ -40,7 +40,7 @@ protected:
         std::vector<LocationInfo> fixes{runner.LastData()};
         int seen = runner.FixCount();
         for (int frame = 0; frame < seconds * 64; ++frame) {
-            DeviceTest::StepFrames(1);
+            Tests::StepFrames(1);
             if (runner.FixCount() != seen) {
                 seen = runner.FixCount();
                 fixes.push_back(runner.LastData());
@@ -73,7 +73,7 @@ TEST_F(SimulatedRunnerLocationTest, IssuesOneFixPerSecondOfGameTime) {
     settings.path = NorthPath(1000.0);
     SimulatedRunnerLocation runner(settings);
 
-    DeviceTest::StepFrames(10);  // start part-way into the clock: fixes follow the start, not whole seconds
+    Tests::StepFrames(10);  // start part-way into the clock: fixes follow the start, not whole seconds
     const double startTime = Engine::Time::timeAsDouble();
     runner.Start(10.0f, 3.0f);
     ASSERT_EQ(runner.Status(), LocationServiceStatus::Running);
@@ -81,9 +81,9 @@ TEST_F(SimulatedRunnerLocationTest, IssuesOneFixPerSecondOfGameTime) {
     EXPECT_EQ(runner.LastData().timestamp, startTime);
 
     for (int second = 1; second <= 5; ++second) {
-        DeviceTest::StepFrames(63);
+        Tests::StepFrames(63);
         EXPECT_EQ(runner.FixCount(), second) << "no fix before the second is full";
-        DeviceTest::StepFrames(1);
+        Tests::StepFrames(1);
         EXPECT_EQ(runner.FixCount(), second + 1);
         EXPECT_EQ(runner.LastData().timestamp, startTime + second);
     }
@@ -94,9 +94,9 @@ TEST_F(SimulatedRunnerLocationTest, FixesKeepTheirCadenceAcrossFramesLongerThanA
     settings.path = NorthPath(1000.0);
     SimulatedRunnerLocation runner(settings);
     runner.Start(10.0f, 3.0f);
-    DeviceTest::StepFrames(1, 2.5f);  // one fix for the long frame, no burst
+    Tests::StepFrames(1, 2.5f);  // one fix for the long frame, no burst
     EXPECT_EQ(runner.FixCount(), 2);
-    DeviceTest::StepFrames(1, 0.5f);  // t = 3: due again
+    Tests::StepFrames(1, 0.5f);  // t = 3: due again
     EXPECT_EQ(runner.FixCount(), 3);
 }
 
@@ -116,13 +116,13 @@ TEST_F(SimulatedRunnerLocationTest, SpeedCallbackSetsTheSpeedEveryFrameAndFeedsT
         return speed;
     });
     runner.Start(10.0f, 3.0f);
-    DeviceTest::StepFrames(5 * 64);
+    Tests::StepFrames(5 * 64);
     EXPECT_EQ(calls, 5 * 64);
     EXPECT_NEAR(runner.DistanceTravelledMeters(), 10.0, 1e-9);
     EXPECT_FLOAT_EQ(bridge.Speed(), 2.0f);
 
     speed = 4.0f;
-    DeviceTest::StepFrames(5 * 64);
+    Tests::StepFrames(5 * 64);
     EXPECT_NEAR(runner.DistanceTravelledMeters(), 30.0, 1e-9);
     EXPECT_NEAR(GeoMath::HaversineMeters(settings.path.front(), runner.TruePosition()), 30.0, 1e-6);
     ASSERT_TRUE(bridge.HasSpeed());
@@ -132,7 +132,7 @@ TEST_F(SimulatedRunnerLocationTest, SpeedCallbackSetsTheSpeedEveryFrameAndFeedsT
 
     Engine::LogCapture log;
     speed = -1.0f;
-    DeviceTest::StepFrames(64);
+    Tests::StepFrames(64);
     EXPECT_NEAR(runner.DistanceTravelledMeters(), 30.0, 1e-9) << "a negative speed stands still";
     EXPECT_TRUE(log.ContainsExact("[SimulatedRunnerLocation] Ignoring invalid speed -1 m/s; using 0."));
     EXPECT_EQ(log.Count(Engine::LogType::Warning), 1) << "one warning, not one a frame";
@@ -153,7 +153,7 @@ TEST_F(SimulatedRunnerLocationTest, NoiseHasTheConfiguredSigmaPerAxis) {
     double sumN = 0, sumE = 0, sumN2 = 0, sumE2 = 0;
     const int fixes = 4000;
     for (int i = 0; i < fixes; ++i) {
-        if (i > 0) DeviceTest::StepFrames(4, 0.25f);
+        if (i > 0) Tests::StepFrames(4, 0.25f);
         ASSERT_EQ(runner.FixCount(), i + 1);
         ASSERT_EQ(runner.LastData().horizontalAccuracy, 7.5f);
         const double north = (runner.LastData().latitude - truth.latitude) * MetersPerDegreeLat;
@@ -184,7 +184,7 @@ TEST_F(SimulatedRunnerLocationTest, CorrelatedNoiseKeepsItsSigmaButWandersSlowly
     double sum2 = 0.0, step2 = 0.0, previous = 0.0;
     const int fixes = 20000;
     for (int i = 0; i < fixes; ++i) {
-        if (i > 0) DeviceTest::StepFrames(4, 0.25f);
+        if (i > 0) Tests::StepFrames(4, 0.25f);
         const double north = (runner.LastData().latitude - truth.latitude) * MetersPerDegreeLat;
         sum2 += north * north;
         if (i > 0) step2 += (north - previous) * (north - previous);
@@ -210,7 +210,7 @@ TEST_F(SimulatedRunnerLocationTest, StopsAtThePathEndOrLoopsAlongTheClosingSegme
     {
         SimulatedRunnerLocation runner(settings);
         runner.Start(10.0f, 3.0f);
-        DeviceTest::StepFrames(64 * 60);  // 480 m at 8 m/s: well past the end
+        Tests::StepFrames(64 * 60);  // 480 m at 8 m/s: well past the end
         EXPECT_TRUE(runner.IsAtPathEnd());
         EXPECT_NEAR(runner.DistanceTravelledMeters(), openLength, 1e-9);
         EXPECT_NEAR(runner.TruePosition().latitude, square.back().latitude, 1e-12);
@@ -222,7 +222,7 @@ TEST_F(SimulatedRunnerLocationTest, StopsAtThePathEndOrLoopsAlongTheClosingSegme
     {
         SimulatedRunnerLocation runner(settings);
         runner.Start(10.0f, 3.0f);
-        DeviceTest::StepFrames(64 * 60);
+        Tests::StepFrames(64 * 60);
         EXPECT_FALSE(runner.IsAtPathEnd());
         EXPECT_NEAR(runner.DistanceTravelledMeters(), 480.0, 1e-6);
         // 480 m on a 400 m loop: 80 m up the first side again.
@@ -241,11 +241,11 @@ TEST_F(SimulatedRunnerLocationTest, StartDelayKeepsItInitializingForFramesAndSec
         EXPECT_EQ(runner.LastDesiredAccuracyMeters(), 25.0f);
         EXPECT_EQ(runner.LastUpdateDistanceMeters(), 15.0f);
         for (int poll = 1; poll <= 2; ++poll) {
-            DeviceTest::StepFrames(1);
+            Tests::StepFrames(1);
             EXPECT_EQ(runner.Status(), LocationServiceStatus::Initializing) << "poll " << poll;
             EXPECT_EQ(runner.FixCount(), 0);
         }
-        DeviceTest::StepFrames(1);
+        Tests::StepFrames(1);
         EXPECT_EQ(runner.Status(), LocationServiceStatus::Running);
         EXPECT_EQ(runner.FixCount(), 1);
     }
@@ -254,13 +254,13 @@ TEST_F(SimulatedRunnerLocationTest, StartDelayKeepsItInitializingForFramesAndSec
     {
         SimulatedRunnerLocation runner(settings);
         runner.Start(10.0f, 3.0f);
-        DeviceTest::StepFrames(2 * 64 - 1);
+        Tests::StepFrames(2 * 64 - 1);
         EXPECT_EQ(runner.Status(), LocationServiceStatus::Initializing);
-        DeviceTest::StepFrames(1);
+        Tests::StepFrames(1);
         EXPECT_EQ(runner.Status(), LocationServiceStatus::Running);
         const double runningSince = Engine::Time::timeAsDouble();
         EXPECT_EQ(runner.LastData().timestamp, runningSince);
-        DeviceTest::StepFrames(64);
+        Tests::StepFrames(64);
         EXPECT_EQ(runner.FixCount(), 2);
         EXPECT_EQ(runner.LastData().timestamp, runningSince + 1.0);
     }
@@ -271,14 +271,14 @@ TEST_F(SimulatedRunnerLocationTest, RunnerKeepsMovingWhileTheServiceIsStopped) {
     settings.path = NorthPath(1000.0);
     settings.speedMetersPerSecond = 2.0f;
     SimulatedRunnerLocation runner(settings);
-    DeviceTest::StepFrames(64);
+    Tests::StepFrames(64);
     EXPECT_EQ(runner.DistanceTravelledMeters(), 0.0) << "no motion before the first start";
     runner.Start(10.0f, 3.0f);
-    DeviceTest::StepFrames(64);
+    Tests::StepFrames(64);
     runner.Stop();
     EXPECT_EQ(runner.Status(), LocationServiceStatus::Stopped);
     const int fixes = runner.FixCount();
-    DeviceTest::StepFrames(32);
+    Tests::StepFrames(32);
     EXPECT_EQ(runner.FixCount(), fixes) << "no fixes while stopped";
     EXPECT_NEAR(runner.DistanceTravelledMeters(), 3.0, 1e-9);
     runner.Start(10.0f, 3.0f);

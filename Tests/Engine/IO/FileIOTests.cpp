@@ -11,7 +11,7 @@ using Engine::FileIO;
 
 namespace {
 
-class FileIOTest : public TempDataFolder {};
+class FileIOTest : public Tests::TempDataFolder {};
 
 int CountEntries(const fs::path& folder) {
     int count = 0;

@@ -10,7 +10,7 @@ namespace {
 
 using Engine::FolderLock;
 
-class FolderLockTest : public TempDataFolder {};
+class FolderLockTest : public Tests::TempDataFolder {};
 
 TEST_F(FolderLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     auto first = FolderLock::TryAcquire(folder());

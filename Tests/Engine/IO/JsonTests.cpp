@@ -11,7 +11,7 @@ using Engine::OrderedJson;
 
 namespace {
 
-class JsonTest : public TempDataFolder {};
+class JsonTest : public Tests::TempDataFolder {};
 
 const OrderedJson& Record() {
     static const OrderedJson record = OrderedJson::parse(R"({

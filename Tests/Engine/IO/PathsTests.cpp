@@ -33,7 +33,7 @@ private:
     std::optional<std::string> _old;
 };
 
-class PathsTest : public TempDataFolder {};
+class PathsTest : public Tests::TempDataFolder {};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ using Engine::PlayerPrefs;
 
 namespace {
 
-class PlayerPrefsTest : public TempDataFolder {
+class PlayerPrefsTest : public Tests::TempDataFolder {
 protected:
     fs::path SettingsPath() const { return folder() / "settings.json"; }
 

@@ -9,7 +9,7 @@ using Engine::Resources;
 
 namespace {
 
-class ResourcesTest : public TempDataFolder {};
+class ResourcesTest : public Tests::TempDataFolder {};
 
 // A data asset shaped like the sound library: a name, a list of clip names that may be empty, a volume.
 struct ClipLibrary {

@@ -8,7 +8,7 @@ using Engine::ScriptedOutcome;
 
 namespace {
 
-class CrashReportingTest : public TempDataFolder {
+class CrashReportingTest : public Tests::TempDataFolder {
 protected:
     std::string CrashLog() const { return Read(folder() / "crash_reports.log"); }
 };

@@ -15,7 +15,7 @@ using Engine::ScriptedOutcome;
 
 namespace {
 
-class RemoteConfigClientTest : public TempDataFolder {
+class RemoteConfigClientTest : public Tests::TempDataFolder {
 protected:
     void WriteRemote(const std::string& json) {
         ASSERT_TRUE(Engine::FileIO::WriteAllText(folder() / "remote_config.json", json));

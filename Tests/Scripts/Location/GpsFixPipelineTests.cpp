@@ -90,12 +90,12 @@ TEST_F(GpsServiceTest, PositionIsAnnouncedOnlyWhenItMovedMoreThanAMicrodegree) {
     GpsLocationService& gps = StartTracking(0.0f);
     ASSERT_EQ(updates.size(), 1u);
     auto fixAtDegrees = [](double dLat, double dLon) {
-        return Engine::LocationInfo{static_cast<float>(kBaseLat + dLat), static_cast<float>(kBaseLon + dLon), 0.0f,
-                                    0.0};
+        return Engine::LocationInfo{static_cast<float>(Tests::BaseLatitude + dLat),
+                                    static_cast<float>(Tests::BaseLongitude + dLon), 0.0f, 0.0};
     };
     location->SetLastData(fixAtDegrees(0.6e-6, 0.0));
     runner.Step();
-    EXPECT_NEAR(gps.Latitude() - kBaseLat, 0.6e-6, 1e-8);
+    EXPECT_NEAR(gps.Latitude() - Tests::BaseLatitude, 0.6e-6, 1e-8);
     EXPECT_EQ(updates.size(), 1u);
     // Measured from the last announced position, not from the last frame.
     location->SetLastData(fixAtDegrees(1.2e-6, 0.0));

@@ -17,14 +17,13 @@
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RoutePolyline.h"
+#include "Tests/Support/TestConstants.h"
 
 namespace {
 
 using Orvanta::Location::GpsLocationService;
 using Orvanta::Location::SpeedZone;
 using Orvanta::Routing::RoutePolyline;
-
-constexpr float kDt = 1.0f / 64.0f;
 
 // A rectangular block of about 400 m by 300 m, walked round and round.
 std::vector<Engine::GeoPoint> Block() {
@@ -60,7 +59,7 @@ protected:
         return RoutePolyline::HaversineMeters(lat1, lon1, p.latitude, p.longitude);
     }
 
-    Engine::HeadlessRunner runner{kDt};
+    Engine::HeadlessRunner runner{Tests::FrameStep};
 };
 
 TEST_F(GpsSimulatedRunner, RunnerAtThreeMetresPerSecondReadsAsJogOrRunAtAboutThreeMetresPerSecond) {

@@ -19,17 +19,14 @@
 #include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 #include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/ScriptedDevice.h"
+#include "Tests/Support/TestConstants.h"
 
 namespace GpsTest {
 
 using Orvanta::Location::GpsLocationService;
 using Orvanta::Location::SpeedZone;
 
-inline constexpr float kDt = 1.0f / 64.0f;
 inline constexpr double kMetersPerDegree = 111111.0;
-// Near the equator a float holds a coordinate to about a millimetre.
-inline constexpr double kBaseLat = 0.01;
-inline constexpr double kBaseLon = 0.02;
 
 class GpsServiceTest : public ::testing::Test {
 protected:
@@ -68,8 +65,8 @@ protected:
     // A fix `north` and `east` metres from the base point, as the device reports it (floats).
     static Engine::LocationInfo FixAt(double northMeters, double eastMeters, float accuracy) {
         Engine::LocationInfo fix;
-        fix.latitude = static_cast<float>(kBaseLat + northMeters / kMetersPerDegree);
-        fix.longitude = static_cast<float>(kBaseLon + eastMeters / kMetersPerDegree);
+        fix.latitude = static_cast<float>(Tests::BaseLatitude + northMeters / kMetersPerDegree);
+        fix.longitude = static_cast<float>(Tests::BaseLongitude + eastMeters / kMetersPerDegree);
         fix.horizontalAccuracy = accuracy;
         return fix;
     }
@@ -86,7 +83,7 @@ protected:
         return gps;
     }
 
-    Engine::HeadlessRunner runner{kDt};
+    Engine::HeadlessRunner runner{Tests::FrameStep};
     Tests::ScriptedDevice _device;
     Tests::ScriptedLocationService* location = nullptr;
     Tests::RecordingAndroidBridge* bridge = nullptr;

@@ -19,8 +19,8 @@
 #include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Core/RemoteConfigService.h"
 #include "Scripts/Location/MapMatchingService.h"
-#include "Tests/Scripts/Routing/RunTestSupport.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/RunTestSupport.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -33,7 +33,7 @@ using Tests::ScriptedAnswer;
 constexpr const char* Token = "mb-test-token-77aa";
 const std::string WalkingPath = "/matching/v5/mapbox/walking/";
 
-class MapMatchingTest : public RunTest::Fixture {
+class MapMatchingTest : public Tests::RunFixture {
 protected:
     void SetUp() override {
         folder = Tests::TempFolder::Create("orvanta-matching");
@@ -43,10 +43,10 @@ protected:
         setenv("MAPBOX_ACCESS_TOKEN", Token, 1);
         AppSecrets::ResetInstance();
         MapMatchingService::SetBaseUrl(server.BaseUrl());
-        Fixture::SetUp();
+        RunFixture::SetUp();
     }
     void TearDown() override {
-        Fixture::TearDown();
+        RunFixture::TearDown();
         MapMatchingService::SetBaseUrl("");
         MapMatchingService::SetRequestTimeoutSeconds(0);
         unsetenv("MAPBOX_ACCESS_TOKEN");
@@ -95,7 +95,7 @@ TEST_F(MapMatchingTest, SendsTheNewestEightAndAnnouncesTheMatchedEnd) {
     auto& service = AddService();
     std::vector<std::pair<double, double>> announced;
     service.OnMatchedPositionUpdated.Add(this, [&](double lat, double lon) { announced.emplace_back(lat, lon); });
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 10; ++i) Position(i);
 
     ASSERT_TRUE(StepUntil([&] { return service.IsMatched(); })) << logs.Joined();
@@ -125,7 +125,7 @@ TEST_F(MapMatchingTest, SendsTheNewestEightAndAnnouncesTheMatchedEnd) {
 TEST_F(MapMatchingTest, PausedEmptiesTheBuffer) {
     auto& service = AddService();
     (void)service;
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     Position(1);
     Position(2);
     hub->PauseRun();
@@ -144,7 +144,7 @@ TEST_F(MapMatchingTest, PausedEmptiesTheBuffer) {
 TEST_F(MapMatchingTest, FailedRequestLogsTheClientTextAndTheEmptyBody) {
     server.SetDefaultAnswer(ScriptedAnswer{.status = 422, .body = ""});
     AddService();
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 3; ++i) Position(i);
     ASSERT_TRUE(StepUntil([&] { return logs.Contains("[MapMatching] Request failed: "); }));
     for (const auto& line : logs.Lines()) {
@@ -163,7 +163,7 @@ TEST_F(MapMatchingTest, ATimedOutRequestIsAFailureAndTheNextOneGoesOut) {
         ScriptedAnswer::Hang());
     server.SetDefaultAnswer(ScriptedAnswer{.body = R"({"matchings":[{"geometry":{"coordinates":[[2.25,1.5]]}}]})"});
     auto& service = AddService();
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 3; ++i) Position(i);
     ASSERT_TRUE(StepUntil([&] { return logs.Contains("[MapMatching] Request failed: "); })) << logs.Joined();
     EXPECT_FALSE(service.IsMatched());
@@ -181,7 +181,7 @@ TEST_F(MapMatchingTest, ARequestInFlightWhenTheRunPausesStillCompletesAndIsRead)
     auto& service = AddService();
     int events = 0;
     service.OnMatchedPositionUpdated.Add(this, [&](double, double) { ++events; });
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 3; ++i) Position(i);
     ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1u; }));
     hub->PauseRun();
@@ -193,7 +193,7 @@ TEST_F(MapMatchingTest, ARequestInFlightWhenTheRunPausesStillCompletesAndIsRead)
 TEST_F(MapMatchingTest, DisablingTheServiceWhileARequestIsInFlightLetsTheNextOneGoOut) {
     server.SetDefaultAnswer(ScriptedAnswer::Hang());
     auto& service = AddService();
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 3; ++i) Position(i);
     ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1u; }));
 
@@ -224,7 +224,7 @@ TEST_F(MapMatchingTest, WithoutATokenNothingIsSentAndPositionsWait) {
     setenv("ORS_API_KEY", "other", 1);  // the secrets exist, the map token does not
     AppSecrets::ResetInstance();
     AddService();
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 3; ++i) Position(i);
     runner.RunFrames(64 * 7);
     EXPECT_EQ(server.RequestCount(), 0u);
@@ -239,7 +239,7 @@ TEST_F(MapMatchingTest, SwitchedOffByTheRemoteFlagForTheWholeScene) {
 
     AddService();
     EXPECT_TRUE(logs.ContainsExact("[MapMatching] Disabled — marker uses raw GPS + local route snap."));
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 5; ++i) Position(i);
     runner.RunFrames(64 * 4);
     EXPECT_EQ(server.RequestCount(), 0u);

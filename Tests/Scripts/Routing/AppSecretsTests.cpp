@@ -9,13 +9,13 @@
 
 #include "Engine/Core/Log.h"
 #include "Scripts/Core/AppSecrets.h"
-#include "Tests/Scripts/Routing/RoutingTestSupport.h"
+#include "Tests/Support/RoutingTestSupport.h"
 
 namespace {
 
 using Orvanta::Core::AppSecrets;
 
-class AppSecretsTest : public RoutingTest::Fixture {
+class AppSecretsTest : public Tests::RoutingFixture {
 protected:
     void WriteSecretsFile(const std::string& text, std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                                  std::filesystem::perms::owner_write) {

@@ -11,7 +11,7 @@
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Routing/GpxRouteParser.h"
 #include "Scripts/Routing/RoutePolyline.h"
-#include "Tests/Scripts/Routing/RoutingTestSupport.h"
+#include "Tests/Support/RoutingTestSupport.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST(DemoRouteDefinition, PresentationDefaultsAreRestored) {
     EXPECT_TRUE(definition.SkipFirstWorkSegment());
 }
 
-using ShippedDemoRoute = RoutingTest::Fixture;
+using ShippedDemoRoute = Tests::RoutingFixture;
 
 TEST_F(ShippedDemoRoute, IsAClosedLoopOfAbout1050MetresFromTheFallbackCoordinate) {
     const DemoRouteDefinition* definition = Engine::Resources::Load<DemoRouteDefinition>("DemoRouteDefinition");

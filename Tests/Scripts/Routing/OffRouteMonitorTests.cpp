@@ -13,20 +13,20 @@
 #include "Engine/Core/Random.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
-#include "Tests/Scripts/Routing/RunTestSupport.h"
+#include "Tests/Support/RunTestSupport.h"
 
 namespace {
 
 using Orvanta::Core::GameState;
 using Orvanta::Core::GpsCoordinate;
 using Orvanta::Routing::OffRouteMonitor;
-using RunTest::At;
+using Tests::At;
 using State = OffRouteMonitor::OffRouteState;
 
-class OffRouteMonitorTest : public RunTest::Fixture {
+class OffRouteMonitorTest : public Tests::RunFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        RunFixture::SetUp();
         monitor = &Engine::GameObject::Create("OffRouteMonitor").AddComponent<OffRouteMonitor>();
         runner.Step();
         monitor->OnOffRouteWarning.Add(this,
@@ -38,7 +38,7 @@ protected:
     }
 
     // A run in its Escape on a straight 1 km route east, with this much gold.
-    std::shared_ptr<RunTest::RunSession> Escape(int gold) {
+    std::shared_ptr<Orvanta::Core::RunSession> Escape(int gold) {
         auto session = Run({At(0, 0), At(0, 1000)}, 1);
         hub->AssignVaultGold();  // raises OnPhaseChanged(Escape)
         hub->TransitionToEscape();

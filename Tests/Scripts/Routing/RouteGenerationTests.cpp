@@ -25,10 +25,10 @@
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/GpxRouteParser.h"
 #include "Scripts/Routing/RoutePolyline.h"
-#include "Tests/Scripts/Routing/RoutingTestSupport.h"
 #include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 #include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/RoutingTestSupport.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ int RequestedSeed(const std::string& body) {
     return std::regex_search(body, match, seed) ? std::stoi(match[1]) : -1;
 }
 
-class RouteGenerationTest : public RoutingTest::Fixture {
+class RouteGenerationTest : public Tests::RoutingFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        RoutingFixture::SetUp();
         auto scripted = std::make_unique<Tests::ScriptedLocationService>();
         Engine::LocationInfo fix;
         fix.latitude = 52.520008f;
@@ -68,7 +68,7 @@ protected:
         Engine::LocationService::SetCurrent(std::move(scripted));
         Engine::AndroidBridge::SetCurrent(std::make_unique<Tests::RecordingAndroidBridge>());
         Engine::Permission::ResetScripts();
-        SetOrsKey(RoutingTest::TestKey);
+        SetOrsKey(Tests::TestKey);
         RouteService::SetBaseUrl(server.BaseUrl());
 
         hub = &Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(gps->IsReady());
         start = GpsCoordinate(gps->Latitude(), gps->Longitude());
     }
-    void TearDown() override { Fixture::TearDown(); }
+    void TearDown() override { RoutingFixture::TearDown(); }
 
     // Answers the n-th request with a loop of lengths[n] metres (0: HTTP 500).
     void AnswerWithLengths(std::vector<double> lengths) {
@@ -87,7 +87,7 @@ protected:
             const size_t n = answered++;
             const double metres = n < lengths.size() ? lengths[n] : 0.0;
             if (metres <= 0.0) return ScriptedAnswer{.status = 500, .body = R"({"error":"internal"})"};
-            return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, metres), start),
+            return ScriptedAnswer{.body = Tests::ServiceAnswer(Tests::LoopOfLength(start, metres), start),
                                   .contentType = "application/json"};
         });
     }
@@ -236,14 +236,14 @@ TEST_F(RouteGenerationTest, NoLoopAtAllReturnsToTheMenu) {
     EXPECT_TRUE(
         logs.ContainsExact("[GameManager] Route generation failed: Route generation failed — no "
                            "usable route after 4 attempts."));
-    EXPECT_FALSE(logs.Contains(RoutingTest::TestKey));
+    EXPECT_FALSE(logs.Contains(Tests::TestKey));
 }
 
 TEST_F(RouteGenerationTest, EveryCareerTierGetsALoopWithinItsRange) {
     // A service that delivers what it is asked for.
     server.Answer("POST", RouteService::Endpoint, [this](const Tests::ReceivedRequest& request) {
         const int metres = RequestedLength(request.body);
-        return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, metres, 48), start),
+        return ScriptedAnswer{.body = Tests::ServiceAnswer(Tests::LoopOfLength(start, metres, 48), start),
                               .contentType = "application/json"};
     });
     for (MissionTier tier : {MissionTier::QuickJob, MissionTier::StreetSweep, MissionTier::VaultRun,
@@ -325,7 +325,7 @@ TEST_F(RouteGenerationTest, WithoutADemoAssetTheRouteIsBuiltOnceFromTheGpxText) 
 TEST_F(RouteGenerationTest, BackToTheMenuDuringTheSearchDropsItsResult) {
     FirstTargetNear(MissionTier::StreetSweep, 4200.0f);
     server.Answer("POST", RouteService::Endpoint, [this](const Tests::ReceivedRequest&) {
-        return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, 5600), start),
+        return ScriptedAnswer{.body = Tests::ServiceAnswer(Tests::LoopOfLength(start, 5600), start),
                               .delaySeconds = 0.2};
     });
     hub->StartRouteGeneration(MissionTier::StreetSweep, RunMode::Standard);
@@ -353,12 +353,12 @@ TEST_F(RouteGenerationTest, AnEarlierSearchsLateAnswerNeverReachesANewGeneration
         server.Answer("POST", RouteService::Endpoint, [this, c](const Tests::ReceivedRequest&) {
             const bool earlier = answered++ == 0;
             if (earlier) {
-                return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, 1200), start),
+                return ScriptedAnswer{.body = Tests::ServiceAnswer(Tests::LoopOfLength(start, 1200), start),
                                       .contentType = "application/json",
                                       .delaySeconds = c.earlierAnswersFirst ? 0.15 : 0.6};
             }
             if (c.earlierAnswersFirst) return ScriptedAnswer{.status = 500, .body = "{}", .delaySeconds = 0.3};
-            return ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(start, 1800), start),
+            return ScriptedAnswer{.body = Tests::ServiceAnswer(Tests::LoopOfLength(start, 1800), start),
                                   .contentType = "application/json"};
         });
 

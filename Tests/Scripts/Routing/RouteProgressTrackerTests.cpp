@@ -8,7 +8,7 @@
 #include "Engine/Core/Log.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
-#include "Tests/Scripts/Routing/RunTestSupport.h"
+#include "Tests/Support/RunTestSupport.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ using Orvanta::Core::GameState;
 using Orvanta::Core::GpsCoordinate;
 using Orvanta::Core::RunPhase;
 using Orvanta::Routing::RouteProgressTracker;
-using RunTest::At;
+using Tests::At;
 
-class RouteProgressTrackerTest : public RunTest::Fixture {
+class RouteProgressTrackerTest : public Tests::RunFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        RunFixture::SetUp();
         tracker = &Engine::GameObject::Create("RouteProgressTracker").AddComponent<RouteProgressTracker>();
         tracker->locationService = gps;
         runner.Step();  // Start subscribes

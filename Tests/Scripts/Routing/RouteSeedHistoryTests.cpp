@@ -8,13 +8,13 @@
 #include "Engine/Core/Random.h"
 #include "Engine/IO/PlayerPrefs.h"
 #include "Scripts/Routing/RouteSeedHistory.h"
-#include "Tests/Scripts/Routing/RoutingTestSupport.h"
+#include "Tests/Support/RoutingTestSupport.h"
 
 namespace {
 
 using Orvanta::Routing::RouteSeedHistory;
 
-using RouteSeedHistoryTest = RoutingTest::Fixture;
+using RouteSeedHistoryTest = Tests::RoutingFixture;
 
 TEST_F(RouteSeedHistoryTest, RecordMovesTheSeedToTheFrontAndKeepsFive) {
     struct Case {

@@ -11,8 +11,8 @@
 #include "Engine/IO/PlayerPrefs.h"
 #include "Scripts/Routing/RouteSeedHistory.h"
 #include "Scripts/Routing/RouteService.h"
-#include "Tests/Scripts/Routing/RoutingTestSupport.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/RoutingTestSupport.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ struct Outcome {
     bool Done() const { return calls > 0; }
 };
 
-class RouteServiceTest : public RoutingTest::Fixture {
+class RouteServiceTest : public Tests::RoutingFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        RoutingFixture::SetUp();
         RouteService::SetBaseUrl(server.BaseUrl());
     }
 
@@ -72,10 +72,10 @@ TEST_F(RouteServiceTest, RoundTripBodyIsCompactJsonInTheFixedMemberOrder) {
 }
 
 TEST_F(RouteServiceTest, DeliveredLoopArrivesWithTheKeyHeaderBodyPathAndItsSeedIsRemembered) {
-    SetOrsKey(RoutingTest::TestKey);
-    const auto loop = RoutingTest::LoopOfLength(Start, 4200.0);
+    SetOrsKey(Tests::TestKey);
+    const auto loop = Tests::LoopOfLength(Start, 4200.0);
     server.Answer("POST", RouteService::Endpoint,
-                  ScriptedAnswer{.body = RoutingTest::ServiceAnswer(loop, Start), .contentType = "application/json"});
+                  ScriptedAnswer{.body = Tests::ServiceAnswer(loop, Start), .contentType = "application/json"});
 
     const Outcome outcome = Request(4200.0f);
 
@@ -85,14 +85,14 @@ TEST_F(RouteServiceTest, DeliveredLoopArrivesWithTheKeyHeaderBodyPathAndItsSeedI
     const auto request = server.Requests().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/openrouteservice/v2/directions/foot-walking/geojson");
-    EXPECT_EQ(request.Header("Authorization"), RoutingTest::TestKey) << "the key itself, no scheme word";
+    EXPECT_EQ(request.Header("Authorization"), Tests::TestKey) << "the key itself, no scheme word";
     EXPECT_EQ(request.Header("Content-Type"), "application/json");
 
     const std::vector<int> history = RouteSeedHistory::Load();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(request.body, RouteService::BuildRoundTripBody(Start.Longitude, Start.Latitude, 4200.0f, history[0]));
     EXPECT_TRUE(logs.ContainsExact("[RouteService] Requesting 4200 m, seed " + std::to_string(history[0])));
-    EXPECT_FALSE(logs.Contains(RoutingTest::TestKey));
+    EXPECT_FALSE(logs.Contains(Tests::TestKey));
     EXPECT_FALSE(logs.Contains(server.BaseUrl()));
 }
 
@@ -103,7 +103,7 @@ TEST_F(RouteServiceTest, RequestCarriesTheTwentySecondTimeOut) {
 }
 
 TEST_F(RouteServiceTest, TimedOutRequestIsAFailedAttemptAndRemembersNoSeed) {
-    SetOrsKey(RoutingTest::TestKey);
+    SetOrsKey(Tests::TestKey);
     RouteService::SetRequestTimeoutSeconds(0.3);
     server.Answer("POST", RouteService::Endpoint, ScriptedAnswer::Hang());
 
@@ -113,11 +113,11 @@ TEST_F(RouteServiceTest, TimedOutRequestIsAFailedAttemptAndRemembersNoSeed) {
     EXPECT_EQ(outcome.error->rfind("HTTP 0 (ConnectionError): ", 0), 0u) << *outcome.error;
     EXPECT_TRUE(logs.Contains("[RouteService] Request failed — ConnectionError 0: "));
     EXPECT_TRUE(RouteSeedHistory::Load().empty());
-    EXPECT_FALSE(logs.Contains(RoutingTest::TestKey));
+    EXPECT_FALSE(logs.Contains(Tests::TestKey));
 }
 
 TEST_F(RouteServiceTest, ErrorStatusNamesTheBodyOrElseTheClientsErrorText) {
-    SetOrsKey(RoutingTest::TestKey);
+    SetOrsKey(Tests::TestKey);
     server.Answer("POST", RouteService::Endpoint,
                   ScriptedAnswer{.status = 403, .body = R"({"error":"Access to this API has been disallowed"})"});
     Outcome withBody = Request(3000.0f);
@@ -135,13 +135,13 @@ TEST_F(RouteServiceTest, ErrorStatusNamesTheBodyOrElseTheClientsErrorText) {
 }
 
 TEST_F(RouteServiceTest, AnAnswerEchoingTheKeyNeverPutsItInALogLine) {
-    SetOrsKey(RoutingTest::TestKey);
+    SetOrsKey(Tests::TestKey);
     server.Answer("POST", RouteService::Endpoint,
-                  ScriptedAnswer{.status = 401, .body = std::string("invalid key ") + RoutingTest::TestKey});
+                  ScriptedAnswer{.status = 401, .body = std::string("invalid key ") + Tests::TestKey});
     const Outcome outcome = Request(3000.0f);
     ASSERT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.error->find(RoutingTest::TestKey), std::string::npos);
-    EXPECT_FALSE(logs.Contains(RoutingTest::TestKey));
+    EXPECT_EQ(outcome.error->find(Tests::TestKey), std::string::npos);
+    EXPECT_FALSE(logs.Contains(Tests::TestKey));
 }
 
 TEST_F(RouteServiceTest, AnEchoOfAShortKeyIsMaskedToo) {
@@ -158,10 +158,9 @@ TEST_F(RouteServiceTest, AnEchoOfAShortKeyIsMaskedToo) {
 }
 
 TEST_F(RouteServiceTest, OnePairAnswerIsNoUsableRouteAndRemembersNoSeed) {
-    SetOrsKey(RoutingTest::TestKey);
-    server.Answer(
-        "POST", RouteService::Endpoint,
-        ScriptedAnswer{.body = RoutingTest::ServiceAnswer({Start}, Start), .contentType = "application/json"});
+    SetOrsKey(Tests::TestKey);
+    server.Answer("POST", RouteService::Endpoint,
+                  ScriptedAnswer{.body = Tests::ServiceAnswer({Start}, Start), .contentType = "application/json"});
     const Outcome outcome = Request(3000.0f);
     EXPECT_EQ(outcome.error, "Route response contained no usable coordinates.");
     EXPECT_TRUE(RouteSeedHistory::Load().empty());
@@ -169,7 +168,7 @@ TEST_F(RouteServiceTest, OnePairAnswerIsNoUsableRouteAndRemembersNoSeed) {
 }
 
 TEST_F(RouteServiceTest, AnAnswerWithAPointOffTheGlobeIsNoUsableRoute) {
-    SetOrsKey(RoutingTest::TestKey);
+    SetOrsKey(Tests::TestKey);
     server.Answer("POST", RouteService::Endpoint,
                   ScriptedAnswer{.body = R"({"type":"LineString","coordinates":[[13.4,52.5],[13.4,95],[13.4,52.5]]})",
                                  .contentType = "application/json"});
@@ -199,9 +198,9 @@ TEST_F(RouteServiceTest, MissingOrBlankKeyFailsAtOnceWithoutARequest) {
 }
 
 TEST_F(RouteServiceTest, AbsentCallbacksAreAllowed) {
-    SetOrsKey(RoutingTest::TestKey);
+    SetOrsKey(Tests::TestKey);
     server.Answer("POST", RouteService::Endpoint,
-                  ScriptedAnswer{.body = RoutingTest::ServiceAnswer(RoutingTest::LoopOfLength(Start, 1200.0), Start)});
+                  ScriptedAnswer{.body = Tests::ServiceAnswer(Tests::LoopOfLength(Start, 1200.0), Start)});
     auto handle = host.StartRoutine(RouteService::GenerateLoopRoute(Start.Latitude, Start.Longitude, 1200.0f, {}, {}));
     EXPECT_TRUE(RunUntil([&] { return !handle.IsRunning(); }));
     EXPECT_EQ(RouteSeedHistory::Load().size(), 1u);
@@ -217,10 +216,10 @@ TEST(RouteAnswerScan, ReadsTheLineStringGeometryWhereverItsCoordinatesStand) {
     };
     const std::vector<GpsCoordinate> three{{52.5, 13.4}, {52.501, 13.401}, {52.5, 13.4}};
     const Case cases[] = {
-        {"the service's layout, echo after", RoutingTest::ServiceAnswer(three, Start), three},
+        {"the service's layout, echo after", Tests::ServiceAnswer(three, Start), three},
         {"type before coordinates",
          R"({"geometry":{"type":"LineString","coordinates":[[13.4,52.5],[13.401,52.501],[13.4,52.5]]}})", three},
-        {"elevation ignored", RoutingTest::ServiceAnswer(three, Start, true), three},
+        {"elevation ignored", Tests::ServiceAnswer(three, Start, true), three},
         {"spaces and line breaks",
          "{ \"type\" : \"LineString\" ,\n \"coordinates\" : [ [ 13.4 , 52.5 ] ,\n [ 13.401, 52.501 ], [13.4,52.5] ] }",
          three},
@@ -228,7 +227,7 @@ TEST(RouteAnswerScan, ReadsTheLineStringGeometryWhereverItsCoordinatesStand) {
          R"({"coordinates":[[13.4,52.5],[abc,52.7],[13.401],[13.401,52.501],[13.4,52.5]],"type":"LineString"})", three},
         {"exponent and sign", R"({"coordinates":[[1.34e1,5.25E1],[+13.401,52.501]],"type":"LineString"})",
          std::vector<GpsCoordinate>{{52.5, 13.4}, {52.501, 13.401}}},
-        {"one pair only", RoutingTest::ServiceAnswer({three[0]}, Start), std::nullopt},
+        {"one pair only", Tests::ServiceAnswer({three[0]}, Start), std::nullopt},
         {"empty geometry, echo must not be read",
          R"({"geometry":{"coordinates":[],"type":"LineString"},"metadata":{"query":{"coordinates":[[1,2],[3,4]]}}})",
          std::nullopt},

@@ -9,9 +9,9 @@ namespace PursuitTest {
 class GameSceneWiring : public PursuitFixture {};
 
 TEST_F(GameSceneWiring, DirectorHearsTheEscapeBeforeThePursuit) {
-    Engine::SceneManager::RegisterScene(App::GameSceneIndex, "Game", App::BuildGameScene);
+    Engine::SceneManager::RegisterScene(Orvanta::App::GameSceneIndex, "Game", Orvanta::App::BuildGameScene);
     Engine::HeadlessRunner run(1.0f / 8.0f);
-    run.LoadScene(App::GameSceneIndex);
+    run.LoadScene(Orvanta::App::GameSceneIndex);
     run.Step();
     ASSERT_NE(Core::RunCalibrationService::Instance(), nullptr);
     ASSERT_NE(Core::RunStatsTracker::Instance(), nullptr);

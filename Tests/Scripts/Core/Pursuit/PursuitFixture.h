@@ -49,7 +49,11 @@
 
 namespace PursuitTest {
 
-using namespace Orvanta;
+namespace Core = Orvanta::Core;
+namespace Intervals = Orvanta::Intervals;
+namespace Location = Orvanta::Location;
+namespace Routing = Orvanta::Routing;
+namespace SpecialEvents = Orvanta::SpecialEvents;
 using Core::GameManager;
 using Core::GameState;
 using Core::MissionTier;

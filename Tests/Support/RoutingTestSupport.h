@@ -29,9 +29,7 @@
 #include "Tests/Support/RoutingServiceAnswers.h"
 #include "Tests/Support/TempFolder.h"
 
-namespace RoutingTest {
-
-using Orvanta::Core::GpsCoordinate;
+namespace Tests {
 
 inline constexpr const char* TestKey = "ors-test-key-5b3f9c";
 
@@ -43,7 +41,7 @@ inline void ClearSecretEnvironment() {
     Orvanta::Core::AppSecrets::ResetInstance();
 }
 
-class Fixture : public ::testing::Test {
+class RoutingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         _folder = Tests::TempFolder::Create("orvanta-routing");
@@ -92,4 +90,4 @@ private:
     std::filesystem::path _folder;
 };
 
-}  // namespace RoutingTest
+}  // namespace Tests

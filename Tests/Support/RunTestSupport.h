@@ -22,26 +22,18 @@
 #include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 #include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/GameManagerTestAccess.h"
+#include "Tests/Support/TestConstants.h"
 
-namespace RunTest {
-
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameManagerTestAccess;
-using Orvanta::Core::GpsCoordinate;
-using Orvanta::Core::RunSession;
-using Orvanta::Location::GpsLocationService;
-
-inline constexpr double BaseLat = 0.01;
-inline constexpr double BaseLon = 0.02;
+namespace Tests {
 
 // The point `north` and `east` metres from the base point (along the great circle).
-inline GpsCoordinate At(double north, double east) {
+inline Orvanta::Core::GpsCoordinate At(double north, double east) {
     using Orvanta::Routing::RoutePolyline;
-    GpsCoordinate p = RoutePolyline::Destination(BaseLat, BaseLon, 0.0, north);
+    Orvanta::Core::GpsCoordinate p = RoutePolyline::Destination(BaseLatitude, BaseLongitude, 0.0, north);
     return RoutePolyline::Destination(p.Latitude, p.Longitude, 90.0, east);
 }
 
-class Fixture : public ::testing::Test {
+class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         auto scripted = std::make_unique<Tests::ScriptedLocationService>();
@@ -50,9 +42,10 @@ protected:
         Engine::AndroidBridge::SetCurrent(std::make_unique<Tests::RecordingAndroidBridge>());
         Engine::Permission::ResetScripts();
 
-        hub = &Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
+        hub = &Engine::GameObject::Create("Orvanta::Core::GameManager").AddComponent<Orvanta::Core::GameManager>();
         SetDeviceFix(5.0f);
-        gps = &Engine::GameObject::Create("GpsLocationService").AddComponent<GpsLocationService>();
+        gps = &Engine::GameObject::Create("Orvanta::Location::GpsLocationService")
+                   .AddComponent<Orvanta::Location::GpsLocationService>();
         gps->rejectThresholdMeters = 1000.0f;  // so that poor-accuracy fixes reach Accuracy()
         runner.RunFrames(2);
         ASSERT_TRUE(gps->IsReady());
@@ -62,16 +55,17 @@ protected:
     // What the device reports: always the base point, with this accuracy.
     void SetDeviceFix(float accuracy) {
         Engine::LocationInfo fix;
-        fix.latitude = static_cast<float>(BaseLat);
-        fix.longitude = static_cast<float>(BaseLon);
+        fix.latitude = static_cast<float>(BaseLatitude);
+        fix.longitude = static_cast<float>(BaseLongitude);
         fix.horizontalAccuracy = accuracy;
         location->SetLastData(fix);
     }
 
     // A run on `route` in its Approach, state InRun.
-    std::shared_ptr<RunSession> Run(std::vector<GpsCoordinate> route, int vaultIndex = 1) {
-        auto session = GameManagerTestAccess::GiveSession(*hub, Orvanta::Core::MissionTier::QuickJob,
-                                                          Orvanta::Core::RunMode::Standard, 1000.0f);
+    std::shared_ptr<Orvanta::Core::RunSession> Run(std::vector<Orvanta::Core::GpsCoordinate> route,
+                                                   int vaultIndex = 1) {
+        auto session = Orvanta::Core::GameManagerTestAccess::GiveSession(*hub, Orvanta::Core::MissionTier::QuickJob,
+                                                                         Orvanta::Core::RunMode::Standard, 1000.0f);
         session->RouteWaypoints = std::move(route);
         session->RouteLengthMeters = Orvanta::Routing::RoutePolyline::RouteLengthMeters(session->RouteWaypoints);
         session->VaultWaypointIndex = vaultIndex;
@@ -80,14 +74,14 @@ protected:
     }
 
     void Fix(double north, double east) {
-        const GpsCoordinate p = At(north, east);
+        const Orvanta::Core::GpsCoordinate p = At(north, east);
         gps->OnLocationUpdated.Invoke(p.Latitude, p.Longitude);
     }
 
     Engine::HeadlessRunner runner{1.0f / 64.0f};
     Tests::ScriptedLocationService* location = nullptr;
-    GameManager* hub = nullptr;
-    GpsLocationService* gps = nullptr;
+    Orvanta::Core::GameManager* hub = nullptr;
+    Orvanta::Location::GpsLocationService* gps = nullptr;
 };
 
-}  // namespace RunTest
+}  // namespace Tests
