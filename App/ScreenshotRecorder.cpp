@@ -12,15 +12,12 @@ void ScreenshotRecorder::Update() {
     Core::GameManager* hub = Core::GameManager::Instance();
     if (!hub || hub == _hub.Get()) return;
     // A new hub: after boot, or after the Game scene was loaded again.
-    if (_hub) _hub->OnStateChanged.Remove(this, &ScreenshotRecorder::OnStateChanged);
     _hub = hub;
-    hub->OnStateChanged.Add(this, &ScreenshotRecorder::OnStateChanged);
+    _hubStateChanged = hub->OnStateChanged.Subscribe(this, &ScreenshotRecorder::OnStateChanged);
     Capture("boot");
 }
 
-void ScreenshotRecorder::OnDestroy() {
-    if (_hub) _hub->OnStateChanged.Remove(this, &ScreenshotRecorder::OnStateChanged);
-}
+void ScreenshotRecorder::OnDestroy() { _hubStateChanged.Reset(); }
 
 void ScreenshotRecorder::OnStateChanged(Core::GameState state) { Capture(Core::ToString(state)); }
 

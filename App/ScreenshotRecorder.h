@@ -11,6 +11,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameManager.h"
 
 namespace Orvanta::App {
@@ -29,7 +30,8 @@ private:
     Engine::Routine CaptureAtEndOfFrame(std::string fileName);
     void OnStateChanged(Core::GameState state);
 
-    Engine::Ref<Core::GameManager> _hub;
+    Engine::Ref<Core::GameManager> _hub;  // the hub subscribed to, to notice a new one
+    Engine::Subscription _hubStateChanged;
     int _taken = 0;
     int _written = 0;
 };
