@@ -25,12 +25,12 @@ inline double Round(double value) {
 // rounded and scaled back, so the result is the nearest double to the rounded decimal. Values of
 // 1e16 and above have no fractional digits and come back unchanged.
 inline double Round(double value, int digits) {
-    static constexpr double kPower10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double Power10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (digits <= 0) return Round(value);
     if (digits > 15) digits = 15;
     if (!(std::abs(value) < 1e16)) return value;
-    double power = kPower10[digits];
+    double power = Power10[digits];
     return Round(value * power) / power;
 }
 

@@ -17,16 +17,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDefaultVersion = "0.1.0";
-constexpr int kDefaultScreenWidth = 1080;
-constexpr int kDefaultScreenHeight = 1920;
+constexpr int DefaultScreenWidth = 1080;
+constexpr int DefaultScreenHeight = 1920;
 
 struct State {
     bool emulateMobile = false;
     std::string version = kDefaultVersion;
     std::optional<NetworkReachability> reachability;
     fs::path powerSupplyFolder = "/sys/class/power_supply";
-    int screenWidth = kDefaultScreenWidth;
-    int screenHeight = kDefaultScreenHeight;
+    int screenWidth = DefaultScreenWidth;
+    int screenHeight = DefaultScreenHeight;
 };
 
 State& TheState() {

@@ -9,7 +9,7 @@ namespace Engine {
 
 namespace {
 
-constexpr std::string_view kMask = "***";
+constexpr std::string_view Mask = "***";
 
 struct State {
     std::unique_ptr<CrashReporting::Backend> backend;
@@ -81,8 +81,8 @@ void CrashReporting::RegisterSecret(std::string_view secret) {
 std::string CrashReporting::Redact(std::string_view text) {
     std::string result(text);
     for (const std::string& secret : TheState().secrets) {
-        for (size_t at = result.find(secret); at != std::string::npos; at = result.find(secret, at + kMask.size())) {
-            result.replace(at, secret.size(), kMask);
+        for (size_t at = result.find(secret); at != std::string::npos; at = result.find(secret, at + Mask.size())) {
+            result.replace(at, secret.size(), Mask);
         }
     }
     return result;

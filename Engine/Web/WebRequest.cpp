@@ -24,14 +24,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 // Header names whose values are secrets whatever the caller says.
-constexpr std::string_view kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "PRIVATE-TOKEN", "X-Api-Key",
-                                                   "Cookie"};
+constexpr std::string_view CredentialHeaders[] = {"Authorization", "Proxy-Authorization", "PRIVATE-TOKEN", "X-Api-Key",
+                                                  "Cookie"};
 // Query keys whose values are secrets whatever the caller says.
-constexpr std::string_view kCredentialQueryKeys[] = {"access_token", "api_key", "apikey", "key", "token"};
+constexpr std::string_view CredentialQueryKeys[] = {"access_token", "api_key", "apikey", "key", "token"};
 
 bool IsCredentialHeader(const WebHeader& header) {
     if (header.kind == HeaderKind::Credential) return true;
-    return std::any_of(std::begin(kCredentialHeaders), std::end(kCredentialHeaders),
+    return std::any_of(std::begin(CredentialHeaders), std::end(CredentialHeaders),
                        [&](std::string_view name) { return EqualsIgnoreCase(name, header.name); });
 }
 
@@ -279,8 +279,8 @@ bool WebRequest::IsLoopbackHost(std::string_view host) {
 bool WebRequest::IsCredentialQueryKey(const std::string& key) const {
     const std::string lower = Lower(key);
     return std::find(_credentialQueryKeys.begin(), _credentialQueryKeys.end(), lower) != _credentialQueryKeys.end() ||
-           std::find(std::begin(kCredentialQueryKeys), std::end(kCredentialQueryKeys), lower) !=
-               std::end(kCredentialQueryKeys);
+           std::find(std::begin(CredentialQueryKeys), std::end(CredentialQueryKeys), lower) !=
+               std::end(CredentialQueryKeys);
 }
 
 bool WebRequest::CarriesCredential() const {

@@ -28,10 +28,10 @@ using Intervals::IntervalTimeline;
 
 namespace {
 
-constexpr float kDefaultEasyPaceMs = 2.0f;
-constexpr float kEscapeWithoutRunMeters = 1000.0f;
-constexpr float kMinEscapeMeters = 50.0f;
-constexpr float kEscapeSecondsWithoutPace = 600.0f;
+constexpr float DefaultEasyPaceMs = 2.0f;
+constexpr float EscapeWithoutRunMeters = 1000.0f;
+constexpr float MinEscapeMeters = 50.0f;
+constexpr float EscapeSecondsWithoutPace = 600.0f;
 
 RunSession* CurrentRun() {
     GameManager* hub = GameManager::Instance();
@@ -118,7 +118,7 @@ void PolicePresenceService::StartPursuit() {
                                           protocol.SetsBeforeCruise, protocol.CruiseSeconds, protocol.MaxHardFraction);
 
     const RunCalibrationService* calibration = RunCalibrationService::Instance();
-    const float pace = calibration ? calibration->EasyPaceMs() : kDefaultEasyPaceMs;
+    const float pace = calibration ? calibration->EasyPaceMs() : DefaultEasyPaceMs;
 
     const Intervals::PoliceSpeedTargets targets = IntervalProtocolDatabase::PoliceSpeeds(tier).ScaledTo(pace);
     _recoverySpeedMs = targets.RecoveryMs;
@@ -126,7 +126,7 @@ void PolicePresenceService::StartPursuit() {
     const float work = targets.WorkMs * RunModeRules::WorkTargetMultiplier(_mode);
     _workSpeedMs = work > workSpeedFloorMs ? work : workSpeedFloorMs;
 
-    _estimatedEscapeSeconds = pace > 0.0f ? EstimateEscapeMeters(session) / pace : kEscapeSecondsWithoutPace;
+    _estimatedEscapeSeconds = pace > 0.0f ? EstimateEscapeMeters(session) / pace : EscapeSecondsWithoutPace;
 
     _catchCount = 0;
     _freeEscapeUsed = false;
@@ -155,9 +155,9 @@ void PolicePresenceService::StartPursuit() {
 }
 
 float PolicePresenceService::EstimateEscapeMeters(const RunSession* session) const {
-    if (!session) return kEscapeWithoutRunMeters;
+    if (!session) return EscapeWithoutRunMeters;
     const float length = session->RouteLengthMeters > 0.0f ? session->RouteLengthMeters : session->TargetDistanceMeters;
-    return std::max(kMinEscapeMeters, length - session->DistanceCoveredMeters);
+    return std::max(MinEscapeMeters, length - session->DistanceCoveredMeters);
 }
 
 float PolicePresenceService::EscapeStartDistance(const RunSession* session) const {

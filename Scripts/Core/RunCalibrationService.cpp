@@ -15,8 +15,8 @@
 namespace Orvanta::Core {
 
 namespace {
-constexpr float kMinAlpha = 0.01f;
-constexpr float kMaxAlpha = 0.5f;
+constexpr float MinAlpha = 0.01f;
+constexpr float MaxAlpha = 0.5f;
 }  // namespace
 
 void RunCalibrationService::Awake() {
@@ -40,7 +40,7 @@ void RunCalibrationService::LoadFromProfile() {
     const float pace = profile ? profile->EasyPaceMs() : defaultEasyPaceMs;
     const int count = profile ? profile->EasyPaceSampleCount() : 0;
     _baseline =
-        Intervals::PaceBaseline::Restore(pace, count, calibrationRuns, std::clamp(updateAlpha, kMinAlpha, kMaxAlpha));
+        Intervals::PaceBaseline::Restore(pace, count, calibrationRuns, std::clamp(updateAlpha, MinAlpha, MaxAlpha));
 }
 
 void RunCalibrationService::Subscribe() {

@@ -17,8 +17,8 @@ namespace Orvanta::Core {
 using Intervals::IntervalIntensity;
 
 namespace {
-constexpr float kModerateEffortMin = 0.8f;
-constexpr float kModerateEffortMax = 1.4f;  // excluded
+constexpr float ModerateEffortMin = 0.8f;
+constexpr float ModerateEffortMax = 1.4f;  // excluded
 
 RunSession* CurrentRun() {
     GameManager* hub = GameManager::Instance();
@@ -149,7 +149,7 @@ void RunStatsTracker::Update() {
         case IntervalIntensity::Cruise: {
             const RunCalibrationService* calibration = RunCalibrationService::Instance();
             const float effort = calibration ? calibration->RelativeEffort() : 1.0f;
-            if (effort >= kModerateEffortMin && effort < kModerateEffortMax) {
+            if (effort >= ModerateEffortMin && effort < ModerateEffortMax) {
                 _zone2Seconds += dt;
             } else {
                 _zone1Seconds += dt;

@@ -8,7 +8,7 @@ namespace {
 
 class ApplicationTest : public Tests::TempDataFolder {};
 
-const std::filesystem::path kFixtures = std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "Device";
+const std::filesystem::path Fixtures = std::filesystem::path(ORVANTA_TEST_DATA_DIR) / "Engine" / "Device";
 
 }  // namespace
 
@@ -23,13 +23,13 @@ TEST_F(ApplicationTest, DesktopIsNotMobileUnlessEmulated) {
 }
 
 TEST_F(ApplicationTest, BatteryFromThePowerSupplyClass) {
-    Application::SetPowerSupplyFolder(kFixtures / "power_supply");
+    Application::SetPowerSupplyFolder(Fixtures / "power_supply");
     EXPECT_FLOAT_EQ(Application::batteryLevel(), 0.57f);
     EXPECT_EQ(Application::batteryStatus(), BatteryStatus::NotCharging);
 
     // Mains only (a desktop without battery), or no power-supply class at all: unknown.
     for (const char* folder : {"power_supply_none", "no_such_folder"}) {
-        Application::SetPowerSupplyFolder(kFixtures / folder);
+        Application::SetPowerSupplyFolder(Fixtures / folder);
         EXPECT_FLOAT_EQ(Application::batteryLevel(), -1.0f) << folder;
         EXPECT_EQ(Application::batteryStatus(), BatteryStatus::Unknown) << folder;
     }

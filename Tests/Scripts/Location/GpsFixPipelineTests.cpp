@@ -13,7 +13,7 @@
 namespace GpsTest {
 namespace {
 
-constexpr int kHysteresisFrames = 96;  // 1.5 s at 1/64 s
+constexpr int HysteresisFrames = 96;  // 1.5 s at 1/64 s
 
 double Lat(const Engine::LocationInfo& fix) { return fix.latitude; }
 double Lon(const Engine::LocationInfo& fix) { return fix.longitude; }
@@ -206,7 +206,7 @@ TEST_F(GpsServiceTest, ZoneChangesInOneStepAfterTheNewClassHeldForTheHysteresis)
         ASSERT_LT(++frame, 20);
         runner.Step();
     }
-    runner.RunFrames(kHysteresisFrames - 1);
+    runner.RunFrames(HysteresisFrames - 1);
     EXPECT_EQ(gps.CurrentZone(), SpeedZone::Stand);
     EXPECT_TRUE(zones.empty());
     order.clear();
@@ -223,7 +223,7 @@ TEST_F(GpsServiceTest, ZoneChangesInOneStepAfterTheNewClassHeldForTheHysteresis)
         ASSERT_LT(++frame, 20);
         runner.Step();
     }
-    runner.RunFrames(kHysteresisFrames - 1);
+    runner.RunFrames(HysteresisFrames - 1);
     EXPECT_EQ(gps.CurrentZone(), SpeedZone::Run);
     runner.Step();
     EXPECT_EQ(gps.CurrentZone(), SpeedZone::Stand);
@@ -246,10 +246,10 @@ TEST_F(GpsServiceTest, RejectedFramesNeitherAdvanceNorResetTheZoneTimer) {
     gps.speedSmoothAlpha = 1.0f;
     bridge->gpsSpeed = 4.0f;
     runner.Step();  // Run becomes the candidate
-    runner.RunFrames(kHysteresisFrames - 1);
+    runner.RunFrames(HysteresisFrames - 1);
     SetFix(0.0, 0.0, 60.0f);
     bridge->gpsSpeed = 0.0f;  // never read: the frame ends at the reject gate
-    runner.RunFrames(3 * kHysteresisFrames);
+    runner.RunFrames(3 * HysteresisFrames);
     EXPECT_EQ(gps.CurrentZone(), SpeedZone::Stand);
     EXPECT_EQ(gps.SpeedMetersPerSecond(), 4.0f);
     SetFix(0.0, 0.0, 5.0f);

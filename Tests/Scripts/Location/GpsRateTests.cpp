@@ -16,7 +16,7 @@ using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 using Hints = std::pair<float, float>;  // accuracy, update distance
 
-constexpr int kHalfSecond = 32;
+constexpr int HalfSecond = 32;
 
 class GpsRate : public GpsServiceTest {
 protected:
@@ -37,7 +37,7 @@ protected:
         return calls;
     }
     const Hints kActive{7.0f, 2.0f};
-    const Hints kIdle{40.0f, 20.0f};
+    const Hints Idle{40.0f, 20.0f};
 };
 
 TEST_F(GpsRate, ARunFromMenuToResultRestartsOnceOnEachSideChange) {
@@ -54,7 +54,7 @@ TEST_F(GpsRate, ARunFromMenuToResultRestartsOnceOnEachSideChange) {
         hub.OnStateChanged.Invoke(state);
         runner.RunFrames(64);
     }
-    EXPECT_EQ(StartCalls(), (std::vector<Hints>{kActive, kActive, kIdle}));
+    EXPECT_EQ(StartCalls(), (std::vector<Hints>{kActive, kActive, Idle}));
     EXPECT_EQ(location->StopCount(), 2);
     EXPECT_EQ(location->Status(), LocationServiceStatus::Running);
 }
@@ -70,7 +70,7 @@ TEST_F(GpsRate, RestartPausesTheGpsForHalfASecondAndProcessesNoFixMeanwhile) {
     EXPECT_EQ(location->StopCount(), 1);  // at once, inside the notification
     EXPECT_EQ(location->Status(), LocationServiceStatus::Stopped);
     SetFix(20.0, 0.0, 5.0f);
-    runner.RunFrames(kHalfSecond - 1);
+    runner.RunFrames(HalfSecond - 1);
     EXPECT_EQ(location->StartCalls().size(), 1u);
     EXPECT_EQ(gps.Latitude(), lat0);
     runner.Step();
@@ -94,7 +94,7 @@ TEST_F(GpsRate, TwoSideChangesWithinHalfASecondEachRestartWithTheirOwnHintsTheLa
     runner.RunFrames(16);
     EXPECT_EQ(StartCalls(), (std::vector<Hints>{kActive, kActive}));
     runner.RunFrames(16);
-    EXPECT_EQ(StartCalls(), (std::vector<Hints>{kActive, kActive, kIdle}));
+    EXPECT_EQ(StartCalls(), (std::vector<Hints>{kActive, kActive, Idle}));
     EXPECT_EQ(location->StopCount(), 1);
 }
 
@@ -108,7 +108,7 @@ TEST_F(GpsRate, RestartAfterAFailedStartUpStartsTheGpsAndItsFirstFixIsTakenAsItI
     EXPECT_TRUE(location->StartCalls().empty());
 
     hub.OnStateChanged.Invoke(GameState::GeneratingRoute);
-    runner.RunFrames(kHalfSecond);
+    runner.RunFrames(HalfSecond);
     ASSERT_EQ(StartCalls(), (std::vector<Hints>{kActive}));
     runner.Step();  // the restart resumes after Update: its first fix is processed in the next frame
     EXPECT_EQ(gps.Latitude(), static_cast<double>(FixAt(30.0, 40.0, 10.0f).latitude));

@@ -16,7 +16,7 @@ using Engine::LocationServiceStatus;
 using Engine::PermissionScript;
 
 constexpr const char* kPermission = "android.permission.ACCESS_FINE_LOCATION";
-constexpr int kFramesPerSecond = 64;
+constexpr int FramesPerSecond = 64;
 
 TEST_F(GpsServiceTest, GrantedPermissionStartsTheServiceInTheFirstFrameWithTheActiveHints) {
     SetFix(12.0, -7.0, 80.0f);  // a first fix passes no accuracy gate
@@ -44,7 +44,7 @@ TEST_F(GpsServiceTest, GrantedPermissionStartsTheServiceInTheFirstFrameWithTheAc
 
     // The reject gate applies from the next frame on: an 80 m fix elsewhere changes nothing.
     SetFix(40.0, 0.0, 80.0f);
-    runner.RunFrames(3 * kFramesPerSecond);
+    runner.RunFrames(3 * FramesPerSecond);
     EXPECT_EQ(gps.Latitude(), static_cast<double>(fix.latitude));
     EXPECT_EQ(readyCount, 1);
     EXPECT_EQ(updates.size(), 1u);
@@ -161,11 +161,11 @@ TEST_F(GpsServiceTest, FallbackAnnouncesItsCoordinateAtOnceAndThenEverySecond) {
     ASSERT_TRUE(gps.HasFailed());
     EXPECT_EQ(updates.size(), 1u);
 
-    runner.RunFrames(kFramesPerSecond - 1);
+    runner.RunFrames(FramesPerSecond - 1);
     EXPECT_EQ(updates.size(), 1u);
     runner.Step();  // one second of game time after the fallback
     EXPECT_EQ(updates.size(), 2u);
-    runner.RunFrames(3 * kFramesPerSecond);
+    runner.RunFrames(3 * FramesPerSecond);
     EXPECT_EQ(updates.size(), 5u);
     for (const auto& update : updates) EXPECT_EQ(update, std::make_pair(gps.editorLatitude, gps.editorLongitude));
     EXPECT_EQ(readyCount, 1);
