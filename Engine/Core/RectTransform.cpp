@@ -40,7 +40,7 @@ void RectTransform::Changed(Rect before) {
     UpdateLocalPosition();
     const Rect after = rect();
     if (after == before) return;
-    if (after.size() != before.size()) NotifyDimensionsChanged();
+    NotifyDimensionsChanged();  // a moved pivot moves the rectangle too
     ChildrenFollow();
 }
 
