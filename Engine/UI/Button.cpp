@@ -1,0 +1,12 @@
+#include "Engine/UI/Button.h"
+
+namespace Engine {
+
+void Button::OnPointerClick(PointerEventData&) { Press(); }
+
+void Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+}  // namespace Engine

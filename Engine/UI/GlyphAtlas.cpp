@@ -1,0 +1,97 @@
+#include "Engine/UI/GlyphAtlas.h"
+
+#include <functional>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Texture2D.h"
+#include "Engine/UI/Font.h"
+
+namespace Engine {
+
+namespace {
+constexpr int kPadding = 1;  // transparent gap so that bilinear sampling never bleeds
+}
+
+size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<const void*>()(k.font);
+    h = h * 31 + static_cast<size_t>(k.face);
+    h = h * 31 + static_cast<size_t>(k.size);
+    return h * 31 + k.glyph;
+}
+
+GlyphAtlas& GlyphAtlas::Shared() {
+    static GlyphAtlas atlas;
+    return atlas;
+}
+
+GlyphAtlas::GlyphAtlas() {
+    _texture = std::make_shared<Texture2D>(Size, Size);
+    _texture->name = "Glyph Atlas";
+    Clear();
+}
+
+void GlyphAtlas::Clear() {
+    _glyphs.clear();
+    _pixels.assign(static_cast<size_t>(Size) * Size, Color32{255, 255, 255, 0});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) _pixels[static_cast<size_t>(y * Size + x)].a = 255;
+    _shelfX = 4;
+    _shelfY = 0;
+    _shelfHeight = 4;
+    _dirty = true;
+    ++_generation;
+}
+
+bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+    if (w > Size || h > Size) return false;
+    if (_shelfX + w > Size) {
+        _shelfY += _shelfHeight;
+        _shelfX = 0;
+        _shelfHeight = 0;
+    }
+    if (_shelfY + h > Size) return false;
+    x = _shelfX;
+    y = _shelfY;
+    _shelfX += w;
+    _shelfHeight = std::max(_shelfHeight, h);
+    return true;
+}
+
+const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_t glyph) {
+    const Key key{&font, face, static_cast<int>(pixelSize * 64.0f), glyph};
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return &it->second;
+    GlyphBitmap bm;
+    if (!font.Rasterize(face, pixelSize, glyph, bm)) return nullptr;
+    int x = 0, y = 0;
+    if (!Place(bm.width + kPadding, bm.height + kPadding, x, y)) {
+        Log::Warning("[GlyphAtlas] Full; starting it again.");
+        Clear();
+        if (!Place(bm.width + kPadding, bm.height + kPadding, x, y)) return nullptr;
+    }
+    // Bitmap rows run top to bottom; the atlas's row 0 is the bottom, so the glyph's top row
+    // goes to the highest row of its cell.
+    for (int row = 0; row < bm.height; ++row)
+        for (int col = 0; col < bm.width; ++col)
+            _pixels[static_cast<size_t>((y + bm.height - 1 - row) * Size + x + col)].a =
+                bm.alpha[static_cast<size_t>(row * bm.width + col)];
+    AtlasGlyph g;
+    g.width = bm.width;
+    g.height = bm.height;
+    g.left = bm.left;
+    g.top = bm.top;
+    g.uvMin = glm::vec2(x, y) / static_cast<float>(Size);
+    g.uvMax = glm::vec2(x + bm.width, y + bm.height) / static_cast<float>(Size);
+    _dirty = true;
+    return &_glyphs.emplace(key, g).first->second;
+}
+
+const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {
+    if (_dirty) {
+        _dirty = false;
+        _texture->SetPixels32(_pixels);
+        _texture->Apply();
+    }
+    return _texture;
+}
+
+}  // namespace Engine

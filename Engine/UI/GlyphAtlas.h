@@ -1,0 +1,62 @@
+#pragma once
+// GlyphAtlas: one texture holding every glyph that texts have drawn, white with the glyph's
+// coverage in alpha, packed in shelves. A glyph is rasterised once per font face and pixel
+// size. When the atlas is full it is cleared and its generation advances, which makes every
+// text rebuild its mesh on the next draw (glyphs in use then come back). A 2 x 2 white block at
+// the origin serves underlines and strikethroughs.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "Engine/Render/Color.h"
+
+namespace Engine {
+
+class Font;
+class Texture2D;
+
+struct AtlasGlyph {
+    glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+    int width = 0, height = 0;  // pixels
+    int left = 0, top = 0;      // bearing
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int Size = 2048;
+    static GlyphAtlas& Shared();
+
+    // The glyph's place in the atlas, rasterising it when new; null when it cannot be drawn.
+    const AtlasGlyph* Get(Font& font, int face, float pixelSize, uint32_t glyph);
+    glm::vec2 whiteUV() const { return glm::vec2(1.0f / Size, 1.0f / Size); }
+    const std::shared_ptr<Texture2D>& texture();  // uploads pending glyphs first
+    uint64_t generation() const { return _generation; }
+
+private:
+    GlyphAtlas();
+    void Clear();
+    bool Place(int w, int h, int& x, int& y);
+
+    struct Key {
+        const Font* font;
+        int face;
+        int size;  // pixel size x 64
+        uint32_t glyph;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
+    std::vector<Color32> _pixels;  // row 0 at the bottom, as textures store them
+    std::shared_ptr<Texture2D> _texture;
+    int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    bool _dirty = true;
+    uint64_t _generation = 1;
+};
+
+}  // namespace Engine
