@@ -1,0 +1,116 @@
+// Shaping of every text the screens ship, the easing curve, case flags, and custom meshes.
+#include <gtest/gtest.h>
+
+#include "Engine/UI/AnimationCurve.h"
+#include "Engine/UI/Font.h"
+#include "Engine/UI/Text.h"
+#include "Tests/Engine/UI/UiTestScene.h"
+
+namespace {
+
+// The screens' fixed texts and the symbols their formats use. A screen that ships a new text
+// adds it here; a glyph the font lacks fails the test instead of drawing a box on a phone.
+const char* const kShippedTexts[] = {
+    "APPROACH", "ESCAPE ROUTE", "Tap anywhere to close", "Sending...", "✓ Sent! Thank you.",
+    "Saved offline — will retry later.", "Coming soon", "Demo Run: ON (tap to hide)", "Demo Run: OFF (tap to show)",
+    "—", "CRACKED", "JACKPOT", "Ghost Protocol Active", "Standard Mode", "DONE", "0 / 1", "12:345", "10,500 G",
+    "12.3 km/h", "Bug", "Feedback", "  ·  ", "\"Flavour\"", "Hidden", "– … · ° ± − × → • ✓",
+    "Straße São Paulo Ærø Zürich",
+};
+
+TEST(TextShaping, EveryShippedTextHasAGlyphForEveryCharacterInEveryWeight) {
+    auto font = Engine::Font::Default();
+    ASSERT_NE(font, nullptr) << "install fonts-inter";
+    EXPECT_EQ(font->family(), "Inter");
+    std::vector<Engine::ShapedGlyph> glyphs;
+    for (int weight = 100; weight <= 900; weight += 100)
+        for (bool italic : {false, true}) {
+            const int face = font->FaceFor(static_cast<Engine::FontWeight>(weight), italic);
+            ASSERT_GE(face, 0);
+            for (const char* text : kShippedTexts) {
+                font->Shape(face, 40.0f, text, glyphs);
+                ASSERT_FALSE(glyphs.empty()) << text;
+                for (const Engine::ShapedGlyph& g : glyphs)
+                    EXPECT_NE(g.glyph, 0u) << "'" << text << "' at weight " << weight << (italic ? " italic" : "")
+                                           << ", byte " << g.cluster << " of " << font->FacePath(face);
+            }
+        }
+}
+
+TEST(TextShaping, WeightsMapToTheirOwnFacesAndAMissingCharacterDrawsABox) {
+    auto font = Engine::Font::Default();
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Black, false)).find("Inter-Black.otf"), std::string::npos);
+    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Regular, true)).find("Inter-Italic.otf"), std::string::npos);
+    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Heavy, false)).find("Inter-ExtraBold.otf"), std::string::npos);
+
+    Engine::HeadlessRunner runner;
+    Engine::GameObject& canvas = Tests::MakeCanvas();
+    Engine::GameObject& o = Tests::MakeRect(canvas, "Label", {0, 0}, {600, 100});
+    auto& text = o.AddComponent<Engine::Text>();
+    text.SetText("A\xF0\x9F\x9B\xB8");  // a character outside Inter
+    EXPECT_EQ(text.missingGlyphCount(), 1);
+    EXPECT_GE(text.mesh().vertices().size(), 4u * 5u);  // the letter and the four sides of the box
+}
+
+TEST(TextShaping, CaseFlagsChangeTheShownTextAndBothTogetherChangeNothing) {
+    Engine::HeadlessRunner runner;
+    Engine::GameObject& canvas = Tests::MakeCanvas();
+    auto& text = Tests::MakeRect(canvas, "Label", {0, 0}, {600, 100}).AddComponent<Engine::Text>();
+    text.SetText("Vault straße é");
+    text.SetFontStyle(Engine::FontStyles::UpperCase);
+    EXPECT_EQ(text.displayText(), "VAULT STRAßE É");
+    text.SetFontStyle(Engine::FontStyles::LowerCase | Engine::FontStyles::Italic);
+    EXPECT_EQ(text.displayText(), "vault straße é");
+    text.SetFontStyle(Engine::FontStyles::UpperCase | Engine::FontStyles::LowerCase);
+    EXPECT_EQ(text.displayText(), "Vault straße é");
+}
+
+TEST(Curve, EaseInOutIsSmoothstepAndHoldsItsEnds) {
+    const auto curve = Engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f})
+        EXPECT_NEAR(curve.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6) << t;
+    EXPECT_EQ(curve.Evaluate(-1.0f), 0.0f);
+    EXPECT_EQ(curve.Evaluate(2.0f), 1.0f);
+    const auto linear = Engine::AnimationCurve::Linear(0, 0, 2, 1);
+    EXPECT_FLOAT_EQ(linear.Evaluate(0.5f), 0.25f);
+    Engine::AnimationCurve custom({{0, 0, 0, 2}, {1, 1, 0, 0}});
+    EXPECT_GT(custom.Evaluate(0.1f), 0.1f);  // the steep start tangent
+    EXPECT_EQ(Engine::AnimationCurve().Evaluate(0.3f), 0.0f);
+}
+
+// A graphic that fills its own mesh, as the game's fades and connector lines do.
+class Fade : public Engine::Graphic {
+protected:
+    void OnPopulateMesh(Engine::VertexHelper& vh) override {
+        const Engine::Rect r = GetPixelAdjustedRect();
+        vh.AddVert({r.xMin(), r.yMax(), 0}, {0, 0, 0, 128}, {0, 0});
+        vh.AddVert({r.xMax(), r.yMax(), 0}, {0, 0, 0, 0}, {0, 0});
+        vh.AddVert({r.xMax(), r.yMin(), 0}, {0, 0, 0, 0}, {0, 0});
+        vh.AddVert({r.xMin(), r.yMin(), 0}, {0, 0, 0, 128}, {0, 0});
+        vh.AddTriangle(0, 1, 2);
+        vh.AddTriangle(0, 2, 3);
+        ++builds;
+    }
+
+public:
+    int builds = 0;
+};
+
+TEST(CustomGraphic, MeshIsBuiltOnceAndAgainOnlyWhenDirty) {
+    Engine::HeadlessRunner runner;
+    Engine::GameObject& canvas = Tests::MakeCanvas();
+    Engine::GameObject& o = Tests::MakeRect(canvas, "Fade", {0, 0}, {100, 40});
+    auto& fade = o.AddComponent<Fade>();
+    EXPECT_EQ(fade.mesh().vertices()[1].position, glm::vec3(100, 40, 0));
+    fade.mesh();
+    EXPECT_EQ(fade.builds, 1);
+    o.rectTransform()->SetSizeDelta({200, 40});
+    EXPECT_EQ(fade.mesh().vertices()[1].position, glm::vec3(200, 40, 0));
+    EXPECT_EQ(fade.builds, 2);
+    fade.SetVerticesDirty();
+    fade.mesh();
+    EXPECT_EQ(fade.builds, 3);
+}
+
+}  // namespace
