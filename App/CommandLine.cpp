@@ -76,6 +76,7 @@ std::string CommandLineUsage() {
            "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
            "  --screen WxH          screen size in pixels (default 1080x2400)\n"
            "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
+           "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
            "without --headless: a desktop window (needs a display)\n"
            "\n"
            "exit status of --headless:\n"
@@ -112,6 +113,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.json = true;
         } else if (arg == "--unlock-all") {
             o.unlockAll = true;
+        } else if (arg == "--ui-sample") {
+            o.uiSample = true;
         } else if (std::string* text = arg == "--data-dir"            ? &o.dataDir
                                        : arg == "--assets-dir"        ? &o.assetsDir
                                        : arg == "--routing-url"       ? &o.routingUrl
@@ -179,6 +182,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (o.uiSample && o.screenshots.empty()) return fail("--ui-sample needs --screenshots DIR");
     result.ok = true;
     return result;
 }

@@ -40,6 +40,7 @@ struct CommandLineOptions {
     std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
     bool json = false;
     std::string screenshots;  // empty: the headless run draws nothing
+    bool uiSample = false;    // draw the UI sample canvas into the screenshots folder instead of a run
     int screenWidth = 1080;   // the screen (headless target, or window) in pixels
     int screenHeight = 2400;
     bool screenSet = false;  // --screen was given

@@ -16,6 +16,7 @@
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/StartChecks.h"
+#include "App/UiSample.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
@@ -120,6 +121,17 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         }
         // A whole run is tens of thousands of frames; only those with a picture are drawn.
         Engine::Graphics::SetRenderMode(Engine::RenderMode::OnRequest);
+    }
+    if (options.uiSample) {
+        if (WriteUiSample(options.screenshots, options.dt)) {
+            result.exitCode = 0;
+        } else {
+            result.exitCode = ExitRefused;
+            result.error = "the UI sample could not be written into " + options.screenshots;
+        }
+        Engine::Graphics::Stop();
+        Engine::Screen::Reset();
+        return result;
     }
 
     {

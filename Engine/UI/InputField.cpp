@@ -89,6 +89,11 @@ void InputField::Backspace() {
 
 void InputField::Update() {
     Selectable::Update();
+    if (Graphic* c = caret.Get()) {
+        const float phase = std::fmod((Time::realtimeSinceStartup() - _blinkStart) * caretBlinkRate, 1.0f);
+        const float alpha = _focused && phase < 0.5f ? 1.0f : 0.0f;
+        if (c->currentTint().a != alpha) c->CrossFadeColor(Color(1, 1, 1, alpha), 0.0f);
+    }
     if (!_focused) return;
     if (!IsInteractable()) {
         DeactivateInputField();
@@ -107,10 +112,6 @@ void InputField::Update() {
         }
     }
     if (Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();
-    if (Graphic* c = caret.Get()) {
-        const float phase = std::fmod((Time::realtimeSinceStartup() - _blinkStart) * caretBlinkRate, 1.0f);
-        c->CrossFadeColor(Color(1, 1, 1, _focused && phase < 0.5f ? 1.0f : 0.0f), 0.0f);
-    }
 }
 
 void InputField::Refresh() {

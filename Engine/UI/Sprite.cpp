@@ -9,8 +9,8 @@
 #include "Engine/IO/Resources.h"
 #include "Engine/Render/Texture2D.h"
 
-#ifndef ORVANTA_GENERATED_RESOURCES_DIR
-#define ORVANTA_GENERATED_RESOURCES_DIR ""
+#ifndef GENERATED_RESOURCES_DIR
+#define GENERATED_RESOURCES_DIR ""
 #endif
 
 namespace Engine {
@@ -40,7 +40,7 @@ std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path)
 // The sprite settings file, found in the same places as the pictures.
 const nlohmann::json& Settings() {
     static nlohmann::json settings = [] {
-        for (const std::filesystem::path& dir : {Resources::Folder(), std::filesystem::path(ORVANTA_GENERATED_RESOURCES_DIR)}) {
+        for (const std::filesystem::path& dir : {Resources::Folder(), std::filesystem::path(GENERATED_RESOURCES_DIR)}) {
             if (dir.empty()) continue;
             std::ifstream in(dir / "UI" / "Sprites.json");
             if (!in) continue;
@@ -71,7 +71,7 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
         return nullptr;
     }
     const std::string file = std::string(name) + ".png";
-    for (const std::filesystem::path& dir : {Resources::Folder(), std::filesystem::path(ORVANTA_GENERATED_RESOURCES_DIR)}) {
+    for (const std::filesystem::path& dir : {Resources::Folder(), std::filesystem::path(GENERATED_RESOURCES_DIR)}) {
         if (dir.empty()) continue;
         auto bytes = ReadBytes(dir / file);
         if (!bytes) continue;

@@ -80,22 +80,22 @@ void Text::SetText(std::string_view value) {
     SetAllDirty();
 }
 
-#define ORVANTA_TEXT_SETTER(Name, field)     \
+#define TEXT_SETTER(Name, field)     \
     void Text::Name(decltype(field) value) { \
         if (field == value) return;          \
         field = value;                       \
         _shapeDirty = true;                  \
         SetAllDirty();                       \
     }
-ORVANTA_TEXT_SETTER(SetFontSize, _fontSize)
-ORVANTA_TEXT_SETTER(SetFontWeight, _fontWeight)
-ORVANTA_TEXT_SETTER(SetFontStyle, _fontStyle)
-ORVANTA_TEXT_SETTER(SetAlignment, _alignment)
-ORVANTA_TEXT_SETTER(SetEnableWordWrapping, _wrap)
-ORVANTA_TEXT_SETTER(SetOverflowMode, _overflow)
-ORVANTA_TEXT_SETTER(SetLineSpacing, _lineSpacing)
-ORVANTA_TEXT_SETTER(SetCharacterSpacing, _characterSpacing)
-#undef ORVANTA_TEXT_SETTER
+TEXT_SETTER(SetFontSize, _fontSize)
+TEXT_SETTER(SetFontWeight, _fontWeight)
+TEXT_SETTER(SetFontStyle, _fontStyle)
+TEXT_SETTER(SetAlignment, _alignment)
+TEXT_SETTER(SetEnableWordWrapping, _wrap)
+TEXT_SETTER(SetOverflowMode, _overflow)
+TEXT_SETTER(SetLineSpacing, _lineSpacing)
+TEXT_SETTER(SetCharacterSpacing, _characterSpacing)
+#undef TEXT_SETTER
 
 void Text::SetFont(std::shared_ptr<Font> font) {
     _font = std::move(font);
