@@ -25,7 +25,9 @@ void SortedCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Canvas::allCanvases())
         if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting())) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    // Insertion sort: stable, in place (no allocation), and there are only a few canvases.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder() > out[j]->sortingOrder(); --j) std::swap(out[j - 1], out[j]);
 }
 
 glm::mat4 LocalMatrix(const Transform& t) {

@@ -6,6 +6,7 @@
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Time.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/GlyphAtlas.h"
 #include "Engine/UI/LayoutRebuilder.h"
 
 namespace Engine {
@@ -19,7 +20,14 @@ void Graphic::SetColor(const Color& value) {
 void Graphic::SetMaterial(std::shared_ptr<Material> material) {
     _material = std::move(material);
     SetMaterialDirty();
+    SetVerticesDirty();  // plain fills change their UVs with it
 }
+
+std::shared_ptr<Texture2D> Graphic::mainTexture() const {
+    return _material ? nullptr : GlyphAtlas::Shared().texture();
+}
+
+glm::vec2 Graphic::FillUV(glm::vec2 uv) const { return _material ? uv : GlyphAtlas::Shared().whiteUV(); }
 
 void Graphic::SetLayoutDirty() {
     if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
@@ -68,10 +76,10 @@ const VertexHelper& Graphic::mesh() {
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
     const Rect r = GetPixelAdjustedRect();
     const Color32 c = ToColor32(_color);
-    const UIVertex quad[4] = {{{r.xMin(), r.yMin(), 0}, c, {0, 0}},
-                              {{r.xMin(), r.yMax(), 0}, c, {0, 1}},
-                              {{r.xMax(), r.yMax(), 0}, c, {1, 1}},
-                              {{r.xMax(), r.yMin(), 0}, c, {1, 0}}};
+    const UIVertex quad[4] = {{{r.xMin(), r.yMin(), 0}, c, FillUV({0, 0})},
+                              {{r.xMin(), r.yMax(), 0}, c, FillUV({0, 1})},
+                              {{r.xMax(), r.yMax(), 0}, c, FillUV({1, 1})},
+                              {{r.xMax(), r.yMin(), 0}, c, FillUV({1, 0})}};
     vh.AddQuad(quad);
 }
 

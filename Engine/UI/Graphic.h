@@ -37,8 +37,10 @@ public:
     // The material drawn with: the one set, else the canvas default ("UI/Default").
     const std::shared_ptr<Material>& material() const { return _material; }
     void SetMaterial(std::shared_ptr<Material> material);
-    // The texture bound as "_MainTex"; null draws white.
-    virtual std::shared_ptr<Texture2D> mainTexture() const { return nullptr; }
+    // The texture bound as "_MainTex". Without a material of its own a graphic draws from the
+    // shared glyph atlas's white block, so plain shapes and texts batch into one draw call; with
+    // a material it binds nothing (the material's own textures apply).
+    virtual std::shared_ptr<Texture2D> mainTexture() const;
 
     void SetVerticesDirty() { _verticesDirty = true; }
     void SetMaterialDirty() { _materialDirty = true; }
@@ -72,6 +74,8 @@ public:
 
 protected:
     virtual void OnPopulateMesh(VertexHelper& vh);
+    // UVs of a plain fill: the atlas's white block without a material, 0..1 over the rectangle with one.
+    glm::vec2 FillUV(glm::vec2 uv) const;
     // Runs before the cached mesh is used, for graphics whose mesh depends on outside state.
     virtual void CheckDirty() {}
 

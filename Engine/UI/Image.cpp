@@ -48,7 +48,9 @@ void Image::SetNativeSize() {
     rt->SetSizeDelta(size);
 }
 
-std::shared_ptr<Texture2D> Image::mainTexture() const { return _sprite ? _sprite->texture() : nullptr; }
+std::shared_ptr<Texture2D> Image::mainTexture() const {
+    return _sprite && _sprite->texture() ? _sprite->texture() : Graphic::mainTexture();
+}
 
 float Image::preferredWidth() const { return _sprite ? _sprite->rect().width / pixelsPerUnit() : 0.0f; }
 float Image::preferredHeight() const { return _sprite ? _sprite->rect().height / pixelsPerUnit() : 0.0f; }

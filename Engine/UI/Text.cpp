@@ -75,7 +75,7 @@ std::string ToLowerUtf8(std::string_view s) { return MapUtf8(s, Lower); }
 
 void Text::SetText(std::string_view value) {
     if (value == _text) return;
-    _text = std::string(value);
+    _text.assign(value);  // keeps the capacity: a changing label allocates nothing
     _shapeDirty = true;
     SetAllDirty();
 }
@@ -127,22 +127,27 @@ void Text::Shape() {
     _shapeDirty = false;
     _shapedPixelSize = pixelSize;
     if (!_font) _font = Font::Default();
-    _paragraphs.clear();
+    // Paragraphs are reused, glyph buffers and all, so that reshaping a label allocates nothing.
+    size_t used = 0;
     _face = _font ? _font->FaceFor(_fontWeight, HasStyle(_fontStyle, FontStyles::Italic)) : -1;
-    if (!_font) return;
+    if (!_font) {
+        _paragraphs.clear();
+        return;
+    }
     _metrics = _font->Metrics(_face, pixelSize);
     displayText();
     size_t start = 0;
     while (start <= _display.size()) {
         size_t end = _display.find('\n', start);
         if (end == std::string::npos) end = _display.size();
-        Paragraph p;
+        if (used == _paragraphs.size()) _paragraphs.emplace_back();
+        Paragraph& p = _paragraphs[used++];
         p.byteStart = start;
         p.byteEnd = end;
         _font->Shape(_face, pixelSize, std::string_view(_display).substr(start, end - start), p.glyphs);
-        _paragraphs.push_back(std::move(p));
         start = end + 1;
     }
+    _paragraphs.resize(used);
     _font->Shape(_face, pixelSize, "…", _ellipsis);
 }
 
