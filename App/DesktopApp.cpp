@@ -16,6 +16,7 @@
 #include "Engine/Device/LocationService.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Platform/Screen.h"
+#include "Engine/Input/WindowInput.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/Graphics.h"
 
@@ -44,6 +45,7 @@ int RunDesktop(const CommandLineOptions& options) {
         return ExitRefused;
     }
     Engine::Window& shown = *window;
+    Engine::WindowInput::Attach(shown);  // the mouse and keyboard as touches and keys
     const bool vsync = shown.vsync();
     if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height()))
         return ExitRefused;

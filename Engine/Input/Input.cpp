@@ -350,6 +350,19 @@ void Input::Feed(const InputEvent& event) {
 
 void Input::SetMouseEmulatesTouch(bool value) { State().mouseEmulatesTouch = value; }
 
+void Input::ReleaseAll() {
+    InputState& s = State();
+    for (const TouchState& t : s.live) Feed({InputEvent::Kind::TouchCancel, t.touch.fingerId});
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (s.held[static_cast<size_t>(b)]) Feed({InputEvent::Kind::MouseUp, b, s.mouse});
+    for (size_t k = 0; k < s.keyHeld.size(); ++k)
+        if (s.keyHeld[k]) {
+            InputEvent e{InputEvent::Kind::KeyUp};
+            e.key = static_cast<KeyCode>(k);
+            Feed(e);
+        }
+}
+
 void Input::ResetForTests() {
     InputState& s = State();
     const int hook = s.hookKey;

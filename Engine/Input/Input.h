@@ -78,7 +78,10 @@ public:
     static void Feed(const InputEvent& event);  // queued for the next frame
     // Whether the mouse stands in for touches (desktop); on by default, off for a touch screen.
     static void SetMouseEmulatesTouch(bool value);
-    // Forgets every touch, key and queued event (tests, focus loss).
+    // Lets go of everything held (the window lost focus): live touches are cancelled, held keys
+    // and buttons released, from the next frame on.
+    static void ReleaseAll();
+    // Forgets every touch, key and queued event at once (tests).
     static void ResetForTests();
 };
 
