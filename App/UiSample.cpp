@@ -9,6 +9,8 @@
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/Render/ScreenCapture.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
@@ -27,6 +29,7 @@
 #include "Engine/UI/Sprite.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/Toggle.h"
+#include "Engine/UI/UIShaders.h"
 #include "Engine/UI/VerticalLayoutGroup.h"
 
 namespace Orvanta::App {
@@ -106,6 +109,25 @@ Engine::Text& Caption(GameObject& parent, const char* name, std::string_view tex
     t.SetFontStyle(Engine::FontStyles::UpperCase);
     t.SetCharacterSpacing(2.5f);
     return t;
+}
+
+// The selection glow: a child image with the rounded glow-and-border shader, covering the host
+// grown by `padding` on every side and drawn behind the host's content.
+void Glow(GameObject& host, vec2 hostSize, Color color, float padding, float radius) {
+    GameObject& fx = Rect(host, "__SelectedFX", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {2 * padding, 2 * padding});
+    fx.transform().SetAsFirstSibling();
+    fx.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
+    auto& image = fx.AddComponent<Engine::Image>();
+    image.SetRaycastTarget(false);
+    auto material = std::make_shared<Engine::Material>(Engine::Shader::Find(Engine::UIShaders::RoundedRectSelectedFx));
+    material->SetColor("_GlowColor", Color(color.r, color.g, color.b, 0.55f));
+    material->SetColor("_BorderColor", Color(color.r, color.g, color.b, 1.0f));
+    material->SetFloat("_CornerRadius", radius);
+    material->SetFloat("_GlowBlur", 12.0f);
+    material->SetFloat("_BorderWidth", 1.5f);
+    material->SetVector("_OuterSize", {hostSize.x + 2 * padding, hostSize.y + 2 * padding, 0, 0});
+    material->SetVector("_ShapeSize", {hostSize.x, hostSize.y, 0, 0});
+    image.SetMaterial(std::move(material));
 }
 
 Engine::Button& MakeButton(GameObject& parent, const char* name, vec2 pos, vec2 size, std::string_view text,
@@ -219,7 +241,8 @@ void BuildControls(GameObject& canvas, Engine::Button*& pressed) {
     GameObject& card = Rect(canvas, "Controls", {0, 1}, {1, 1}, {0.5f, 1}, {0, -1048}, {-96, 476});
     Sliced(card, "UI/Panel", kPanel);
     Caption(card, "Caption", "Buttons: normal, pressed, disabled, secondary", {56, 40}, 900);
-    MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", kHeistBlue, false, Color::white());
+    auto& primary = MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", kHeistBlue, false, Color::white());
+    Glow(primary.gameObject(), {430, 112}, kHeistBlue, 40, 28);  // the one live element of the card
     pressed = &MakeButton(card, "Pressed", {502, 92}, {430, 112}, "Pressed", kHeistBlue, false, Color::white());
     auto& locked = MakeButton(card, "Disabled", {56, 220}, {430, 112}, "Locked", Color(1, 1, 1, 0.35f), false, kText);
     locked.SetInteractable(false);

@@ -15,6 +15,7 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/LayoutRebuilder.h"
 #include "Engine/UI/RectMask2D.h"
+#include "Engine/UI/UIShaders.h"
 
 namespace Engine {
 
@@ -135,6 +136,7 @@ void CanvasRendering::Install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    UIShaders::Register();
     FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::Update);
     Overlay::AddPass(0, &DrawFrame);
 }

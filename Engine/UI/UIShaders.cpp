@@ -1,0 +1,75 @@
+#include "Engine/UI/UIShaders.h"
+
+#include "Engine/Render/Shader.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kVertex = R"(
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = u_ViewProjection * vec4(a_Position, 1.0);
+}
+)";
+
+constexpr const char* kRoundedRectFragment = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    radius = min(radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - (halfSize - vec2(radius));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+void main() {
+    vec2 p = (v_UV - 0.5) * _OuterSize.xy - _ShapeOffset.xy;
+    float d = RoundedBox(p, _ShapeSize.xy * 0.5, _CornerRadius);
+    // The glow: strongest on the edge, fading outwards and gone by the quad's edge.
+    float margin = max(min(_OuterSize.x - _ShapeSize.x, _OuterSize.y - _ShapeSize.y) * 0.5, 1.0);
+    float outside = max(d - _GlowSpread, 0.0);
+    float fade = exp(-outside / max(_GlowBlur, 0.001)) * (1.0 - smoothstep(margin * 0.55, margin, max(d, 0.0)));
+    float inner = 1.0 - smoothstep(_GlowInnerOverlap, _GlowInnerOverlap + _InnerFeather, -d);
+    float glow = d > 0.0 ? pow(fade, _GlowPower) : inner;
+    float border = 1.0 - smoothstep(_BorderWidth, _BorderWidth + _BorderSoftness, abs(d));
+    float ga = _GlowColor.a * glow * step(0.5, _GlowEnabled);
+    float ba = _BorderColor.a * border * step(0.5, _BorderEnabled);
+    float a = ba + ga * (1.0 - ba);
+    vec3 rgb = a > 0.0 ? (_BorderColor.rgb * ba + _GlowColor.rgb * ga * (1.0 - ba)) / a : vec3(0.0);
+    o_Color = vec4(rgb * v_Color.rgb, clamp(a, 0.0, 1.0) * v_Color.a);
+}
+)";
+
+ShaderProperty Prop(const char* name, ShaderPropertyType type, glm::vec4 value) {
+    ShaderProperty p;
+    p.name = name;
+    p.type = type;
+    p.defaultValue = value;
+    return p;
+}
+
+}  // namespace
+
+void UIShaders::Register() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    using T = ShaderPropertyType;
+    const glm::vec4 zero(0.0f);
+    Shader::Register({RoundedRectSelectedFx,
+                      kVertex,
+                      kRoundedRectFragment,
+                      {Prop("_GlowEnabled", T::Float, glm::vec4(1)), Prop("_BorderEnabled", T::Float, glm::vec4(1)),
+                       Prop("_GlowColor", T::Color, {1, 0.42f, 0.21f, 0.38f}), Prop("_BorderColor", T::Color, {1, 0.58f, 0, 1}),
+                       Prop("_OuterSize", T::Vector, zero), Prop("_ShapeSize", T::Vector, zero),
+                       Prop("_ShapeOffset", T::Vector, zero), Prop("_CornerRadius", T::Float, glm::vec4(16)),
+                       Prop("_GlowBlur", T::Float, glm::vec4(5.5f)), Prop("_GlowSpread", T::Float, zero),
+                       Prop("_GlowPower", T::Float, glm::vec4(1.45f)), Prop("_InnerFeather", T::Float, glm::vec4(4.22f)),
+                       Prop("_GlowInnerOverlap", T::Float, glm::vec4(1.5f)), Prop("_BorderWidth", T::Float, glm::vec4(0.2f)),
+                       Prop("_BorderSoftness", T::Float, glm::vec4(1))},
+                      RenderQueue::Transparent});
+}
+
+}  // namespace Engine
