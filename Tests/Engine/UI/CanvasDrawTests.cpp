@@ -12,6 +12,9 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectMask2D.h"
 #include "Engine/UI/Text.h"
+#include "Engine/UI/UIShaders.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Shader.h"
 #include "Tests/Support/GpuTest.h"
 
 namespace {
@@ -116,6 +119,26 @@ TEST_F(CanvasDraw, TextPutsInkInsideItsBoxOnly) {
         }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(CanvasDraw, AGlowMaterialGetsItsPropertiesAndDrawsTheBorderOnTheShapesEdge) {
+    if (!started) return;
+    GameObject& canvas = MakeCanvas();
+    // A host of 400 x 200 at (300, 1000) and its glow quad 80 units larger on every side.
+    auto& fx = Box(canvas, "FX", {220, 920}, {560, 360}, {1, 1, 1, 1});
+    auto material = std::make_shared<Engine::Material>(Engine::Shader::Find(Engine::UIShaders::RoundedRectSelectedFx));
+    ASSERT_NE(material->shader(), nullptr);
+    material->SetColor("_GlowColor", {1, 0, 0, 0});  // border only
+    material->SetColor("_BorderColor", {0, 1, 0, 1});
+    material->SetFloat("_BorderWidth", 12.0f);
+    material->SetFloat("_CornerRadius", 0.0f);
+    material->SetVector("_OuterSize", {560, 360, 0, 0});
+    material->SetVector("_ShapeSize", {400, 200, 0, 0});
+    fx.SetMaterial(material);
+    Draw();
+    EXPECT_GT(PixelAtCanvas({300, 1100}).g, 200);  // on the left edge of the shape
+    EXPECT_EQ(PixelAtCanvas({500, 1100}).g, 0);    // inside: nothing
+    EXPECT_EQ(PixelAtCanvas({230, 930}).g, 0);     // the quad's corner: nothing
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Layout groups, fitters and the sizes that texts and elements report.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Engine/UI/AspectRatioFitter.h"
 #include "Engine/UI/ContentSizeFitter.h"
 #include "Engine/UI/HorizontalLayoutGroup.h"
@@ -158,6 +160,31 @@ TEST_F(Layout, FittersSizeToContentAndToAspect) {
     EXPECT_EQ(preview.rectTransform()->size(), vec2(600, 300));
     aspect.SetAspectRatio(0.0f);  // refused
     EXPECT_FLOAT_EQ(aspect.aspectRatio(), 2.0f);
+}
+
+TEST_F(Layout, TheScalerKeepsTheReferenceCanvasOnAnyScreen) {
+    struct Case {
+        glm::vec2 screen;
+        float match, factor;
+    } cases[] = {{{1080, 2400}, 0.0f, 1.0f}, {{1080, 2400}, 1.0f, 1.0f}, {{540, 1200}, 0.5f, 0.5f},
+                 {{2160, 2400}, 0.0f, 2.0f}, {{2160, 2400}, 1.0f, 1.0f}, {{1440, 2400}, 0.5f, std::sqrt(4.0f / 3.0f)}};
+    Engine::CanvasScaler scaler;
+    for (const Case& c : cases) {
+        scaler.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.factor, 1e-5) << c.match;
+    }
+    scaler.uiScaleMode = Engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler.scaleFactor = 1.5f;
+    EXPECT_EQ(scaler.ComputeScaleFactor({1, 1}), 1.5f);
+
+    // The root canvas is the screen over the factor, with world positions in pixels.
+    Engine::Screen::SetSize(540, 1200);
+    GameObject& canvas = Tests::MakeCanvas();
+    runner.Step();
+    EXPECT_EQ(canvas.rectTransform()->size(), vec2(1080, 2400));
+    GameObject& corner = Tests::MakeRect(canvas, "Corner", {1000, 2300}, {80, 100});
+    EXPECT_EQ(glm::vec2(corner.rectTransform()->GetWorldCorners()[2]), vec2(540, 1200));
+    Engine::Screen::Reset();
 }
 
 TEST_F(Layout, TextReportsItsUnwrappedWidthAndItsWrappedHeight) {
