@@ -1,5 +1,6 @@
 #include "Engine/UI/GlyphAtlas.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "Engine/Core/Log.h"
@@ -32,7 +33,9 @@ GlyphAtlas::GlyphAtlas() {
 
 void GlyphAtlas::Clear() {
     _glyphs.clear();
-    _pixels.assign(static_cast<size_t>(Size) * Size, Color32{255, 255, 255, 0});
+    // Sprites above the floor stay; the glyph area is wiped.
+    _pixels.resize(static_cast<size_t>(Size) * Size, Color32{255, 255, 255, 0});
+    std::fill(_pixels.begin(), _pixels.begin() + static_cast<std::ptrdiff_t>(_spriteFloor) * Size, Color32{255, 255, 255, 0});
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) _pixels[static_cast<size_t>(y * Size + x)].a = 255;
     _shelfX = 4;
@@ -49,7 +52,7 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
         _shelfX = 0;
         _shelfHeight = 0;
     }
-    if (_shelfY + h > Size) return false;
+    if (_shelfY + h > _spriteFloor) return false;
     x = _shelfX;
     y = _shelfY;
     _shelfX += w;
@@ -83,6 +86,31 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
     g.uvMax = glm::vec2(x + bm.width, y + bm.height) / static_cast<float>(Size);
     _dirty = true;
     return &_glyphs.emplace(key, g).first->second;
+}
+
+bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int& outX, int& outY) {
+    constexpr int pad = 2;
+    if (w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
+    int x = _spriteX, top = _spriteTop, shelf = _spriteShelfHeight;
+    if (x + w + pad > Size) {
+        top -= shelf;
+        x = 0;
+        shelf = 0;
+    }
+    const int bottom = top - (h + pad);
+    // Never into the glyphs' shelves, and always leave them room.
+    if (bottom < _shelfY + _shelfHeight || bottom < Size / 2) return false;
+    _spriteX = x + w + pad;
+    _spriteTop = top;
+    _spriteShelfHeight = std::max(shelf, h + pad);
+    _spriteFloor = std::min(_spriteFloor, bottom);
+    for (int row = 0; row < h; ++row)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
+                    _pixels.begin() + static_cast<std::ptrdiff_t>(bottom + row) * Size + x);
+    outX = x;
+    outY = bottom;
+    _dirty = true;
+    return true;
 }
 
 const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {

@@ -1,6 +1,7 @@
 #pragma once
 // GlyphAtlas: one texture holding every glyph that texts have drawn, white with the glyph's
-// coverage in alpha, packed in shelves. A glyph is rasterised once per font face and pixel
+// coverage in alpha, packed in shelves, and the small sprites of the UI (icons, panels), packed
+// from the top down, so that texts, plain shapes and sprites draw in few batches. A glyph is rasterised once per font face and pixel
 // size. When the atlas is full it is cleared and its generation advances, which makes every
 // text rebuild its mesh on the next draw (glyphs in use then come back). A 2 x 2 white block at
 // the origin serves underlines and strikethroughs.
@@ -32,6 +33,9 @@ public:
 
     // The glyph's place in the atlas, rasterising it when new; null when it cannot be drawn.
     const AtlasGlyph* Get(Font& font, int face, float pixelSize, uint32_t glyph);
+    // Copies a sprite's pixels into the atlas for good; false when it does not fit (it then keeps
+    // its own texture). `out` is the place in atlas pixels, origin bottom-left.
+    bool AddSprite(const std::vector<Color32>& pixels, int width, int height, int& outX, int& outY);
     glm::vec2 whiteUV() const { return glm::vec2(1.0f / Size, 1.0f / Size); }
     const std::shared_ptr<Texture2D>& texture();  // uploads pending glyphs first
     uint64_t generation() const { return _generation; }
@@ -55,6 +59,8 @@ private:
     std::vector<Color32> _pixels;  // row 0 at the bottom, as textures store them
     std::shared_ptr<Texture2D> _texture;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    // Sprites fill shelves from the top row down; glyphs stay below `_spriteFloor`.
+    int _spriteX = 0, _spriteTop = Size, _spriteShelfHeight = 0, _spriteFloor = Size;
     bool _dirty = true;
     uint64_t _generation = 1;
 };

@@ -8,6 +8,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Resources.h"
 #include "Engine/Render/Texture2D.h"
+#include "Engine/UI/GlyphAtlas.h"
 
 #ifndef GENERATED_RESOURCES_DIR
 #define GENERATED_RESOURCES_DIR ""
@@ -16,6 +17,8 @@
 namespace Engine {
 
 namespace {
+constexpr int kMaxAtlasSprite = 256;
+
 std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> cache;
     return cache;
@@ -90,7 +93,14 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
                 border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
             if (auto p = it->find("pixelsPerUnit"); p != it->end() && p->is_number()) ppu = p->get<float>();
         }
-        const Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        // Small pictures join the UI atlas, so that they batch with texts and each other.
+        int ax = 0, ay = 0;
+        if (texture->width() <= kMaxAtlasSprite && texture->height() <= kMaxAtlasSprite &&
+            GlyphAtlas::Shared().AddSprite(texture->GetPixels32(), texture->width(), texture->height(), ax, ay)) {
+            rect = {static_cast<float>(ax), static_cast<float>(ay), rect.width, rect.height};
+            texture = GlyphAtlas::Shared().texture();
+        }
         auto sprite = Create(std::move(texture), rect, border, ppu);
         sprite->name = std::string(name);
         cache.emplace(std::string(name), sprite);
