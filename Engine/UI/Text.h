@@ -48,8 +48,6 @@ public:
     // Extra space after every character, in canvas units (letter-spaced capitals).
     float characterSpacing() const { return _characterSpacing; }
     void SetCharacterSpacing(float value);
-    // Rebuild mesh and layout now that style values were written (the font-variant component does).
-    void SetAllDirtyAfterStyleChange() { SetAllDirty(); }
 
     // The text as drawn (after the case flags).
     const std::string& displayText();
