@@ -68,8 +68,8 @@ void PerformControl(GameObject& o, Action action) {
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     GameObject* root = &rect.gameObject();
     while (ValidLayoutGroup(root->parent())) root = root->parent();
-    if (root == &rect.gameObject() && !HasEnabled<ILayoutController>(*root) && !HasEnabled<ILayoutElement>(*root))
-        return;
+    // An element that nothing lays out (no group above, no controller of its own) needs no pass.
+    if (root == &rect.gameObject() && !HasEnabled<ILayoutController>(*root)) return;
     Dirty& d = State();
     for (const Ref<GameObject>& r : d.roots)
         if (r.Get() == root) return;
