@@ -15,8 +15,8 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/IO/Paths.h"
-#include "Engine/Platform/Screen.h"
 #include "Engine/Input/WindowInput.h"
+#include "Engine/Platform/Screen.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/Graphics.h"
 

@@ -10,13 +10,13 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
-#include "Engine/Render/Shader.h"
 #include "Engine/Render/ScreenCapture.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
-#include "Engine/UI/ContentSizeFitter.h"
 #include "Engine/UI/CanvasScaler.h"
+#include "Engine/UI/ContentSizeFitter.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/HorizontalLayoutGroup.h"
 #include "Engine/UI/Image.h"
@@ -54,7 +54,8 @@ constexpr Color kTextSecondary{1, 1, 1, 0.55f};
 constexpr Color kPanel{0.02f, 0.03f, 0.05f, 0.66f};
 constexpr Color kField{1, 1, 1, 0.08f};
 
-GameObject& Rect(GameObject& parent, const char* name, vec2 anchorMin, vec2 anchorMax, vec2 pivot, vec2 pos, vec2 size) {
+GameObject& Rect(GameObject& parent, const char* name, vec2 anchorMin, vec2 anchorMax, vec2 pivot, vec2 pos,
+                 vec2 size) {
     GameObject& o = GameObject::Create(name, &parent, Engine::TransformKind::Rect);
     RectTransform& rt = *o.rectTransform();
     rt.SetAnchors(anchorMin, anchorMax);
@@ -130,8 +131,8 @@ void Glow(GameObject& host, vec2 hostSize, Color color, float padding, float rad
     image.SetMaterial(std::move(material));
 }
 
-Engine::Button& MakeButton(GameObject& parent, const char* name, vec2 pos, vec2 size, std::string_view text,
-                           Color fill, bool outline, Color textColor) {
+Engine::Button& MakeButton(GameObject& parent, const char* name, vec2 pos, vec2 size, std::string_view text, Color fill,
+                           bool outline, Color textColor) {
     GameObject& o = TopLeft(parent, name, pos, size);
     Sliced(o, outline ? "UI/ButtonOutline" : "UI/Button", fill);
     auto& button = o.AddComponent<Engine::Button>();
@@ -176,7 +177,8 @@ std::shared_ptr<Engine::Texture2D> NightMap() {
                 for (int dx = -r; dx <= r; ++dx) {
                     const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
                     if (d > r) continue;
-                    blend(static_cast<int>(cx) + dx, static_cast<int>(cy) + dy, c, pass == 0 ? 0.04f * (1 - d / r) : 0.6f);
+                    blend(static_cast<int>(cx) + dx, static_cast<int>(cy) + dy, c,
+                          pass == 0 ? 0.04f * (1 - d / r) : 0.6f);
                 }
         }
     tex->SetPixels32(px);
@@ -214,8 +216,8 @@ void BuildTypeCard(GameObject& canvas) {
     Caption(card, "Caption", "Inter, weights 100 to 900", {56, 40}, 800);
     const std::pair<FontWeight, const char*> weights[] = {
         {FontWeight::Thin, "Thin"},       {FontWeight::ExtraLight, "Extra Light"}, {FontWeight::Light, "Light"},
-        {FontWeight::Regular, "Regular"}, {FontWeight::Medium, "Medium"},           {FontWeight::SemiBold, "Semi Bold"},
-        {FontWeight::Bold, "Bold"},       {FontWeight::Heavy, "Extra Bold"},        {FontWeight::Black, "Black"},
+        {FontWeight::Regular, "Regular"}, {FontWeight::Medium, "Medium"},          {FontWeight::SemiBold, "Semi Bold"},
+        {FontWeight::Bold, "Bold"},       {FontWeight::Heavy, "Extra Bold"},       {FontWeight::Black, "Black"},
     };
     for (int i = 0; i < 9; ++i) {
         const float x = 56 + (i % 3) * 316.0f, y = 100 + (i / 3) * 72.0f;
@@ -226,7 +228,8 @@ void BuildTypeCard(GameObject& canvas) {
     italic.SetFontStyle(Engine::FontStyles::Italic);
     auto& under = Label(TopLeft(card, "Underline", {480, 316}, {250, 64}), "Underline", 44, FontWeight::Medium, kText);
     under.SetFontStyle(Engine::FontStyles::Underline);
-    auto& strike = Label(TopLeft(card, "Strike", {740, 316}, {250, 64}), "Struck", 44, FontWeight::Medium, kTextSecondary);
+    auto& strike =
+        Label(TopLeft(card, "Strike", {740, 316}, {250, 64}), "Struck", 44, FontWeight::Medium, kTextSecondary);
     strike.SetFontStyle(Engine::FontStyles::Strikethrough);
     Label(TopLeft(card, "Symbols", {56, 388}, {880, 64}), "– … · ° ± − × → • ✓ —", 44, FontWeight::Regular, kText);
     auto& wrapped = Label(TopLeft(card, "Wrapped", {56, 464}, {880, 140}),
@@ -287,7 +290,7 @@ void BuildList(GameObject& canvas) {
     vlg.SetChildForceExpandHeight(false);
     content.AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
     const char* jobs[] = {"Run 3 km in the escape", "Crack a vault without a catch", "Keep heat below 80 %",
-                          "Finish a Street Sweep", "Outrun the helicopter", "Run 10 km this week"};
+                          "Finish a Street Sweep",  "Outrun the helicopter",         "Run 10 km this week"};
     const float progress[] = {1.0f, 0.5f, 0.0f, 0.75f, 0.2f, 0.62f};
     for (int i = 0; i < 6; ++i) {
         GameObject& row = Rect(content, "Job", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120});
@@ -307,7 +310,8 @@ void BuildList(GameObject& canvas) {
         if (progress[i] >= 1) {
             Sliced(reward, "UI/Button", kVaultGold);
             reward.AddComponent<Engine::Button>();
-            Label(Fill(reward, "Label"), "Claim 150", 34, FontWeight::Heavy, Color(0.1f, 0.08f, 0, 1), TextAnchor::MiddleCenter);
+            Label(Fill(reward, "Label"), "Claim 150", 34, FontWeight::Heavy, Color(0.1f, 0.08f, 0, 1),
+                  TextAnchor::MiddleCenter);
         } else {
             Label(Fill(reward, "Label"), "150 G", 38, FontWeight::Bold, kVaultGold, TextAnchor::MiddleRight);
         }

@@ -30,8 +30,8 @@
 
 namespace {
 
-using OrvantaBench::AllocationCounter;
 using Engine::GameObject;
+using OrvantaBench::AllocationCounter;
 
 GameObject& Rect(GameObject& parent, glm::vec2 pos, glm::vec2 size) {
     GameObject& o = GameObject::Create("Element", &parent, Engine::TransformKind::Rect);

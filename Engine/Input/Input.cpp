@@ -181,10 +181,18 @@ void EmulateTouch(InputState& s, const InputEvent& e) {
 void Apply(InputState& s, const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-        case K::TouchDown: TouchDown(s, e.id, e.position); break;
-        case K::TouchMove: TouchMove(s, e.id, e.position); break;
-        case K::TouchUp: TouchEnd(s, e.id, e.position, false, true); break;
-        case K::TouchCancel: TouchEnd(s, e.id, e.position, true, false); break;
+        case K::TouchDown:
+            TouchDown(s, e.id, e.position);
+            break;
+        case K::TouchMove:
+            TouchMove(s, e.id, e.position);
+            break;
+        case K::TouchUp:
+            TouchEnd(s, e.id, e.position, false, true);
+            break;
+        case K::TouchCancel:
+            TouchEnd(s, e.id, e.position, true, false);
+            break;
         case K::MouseMove:
             s.mouse = e.position;
             s.mousePresent = true;
@@ -209,7 +217,9 @@ void Apply(InputState& s, const InputEvent& e) {
                 }
             }
             break;
-        case K::Wheel: s.wheel += e.wheel; break;
+        case K::Wheel:
+            s.wheel += e.wheel;
+            break;
         case K::KeyDown: {
             const auto k = static_cast<size_t>(e.key);
             if (k < s.keyHeld.size() && !s.keyHeld[k]) {
@@ -231,7 +241,9 @@ void Apply(InputState& s, const InputEvent& e) {
             }
             break;
         }
-        case K::Text: s.typed += e.text; break;
+        case K::Text:
+            s.typed += e.text;
+            break;
     }
     if (s.mouseEmulatesTouch) EmulateTouch(s, e);
 }

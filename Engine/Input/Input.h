@@ -18,11 +18,10 @@
 //
 // With multi-touch switched off only the first touch is reported.
 
+#include <glm/vec2.hpp>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <glm/vec2.hpp>
 
 #include "Engine/Input/KeyCode.h"
 
@@ -39,7 +38,19 @@ struct Touch {
 
 // One raw event from a platform backend.
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseDown, MouseUp, Wheel, KeyDown, KeyUp, Text };
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        Text
+    };
     Kind kind = Kind::MouseMove;
     int id = 0;  // finger id (touches) or mouse button (0 left, 1 right, 2 middle)
     glm::vec2 position{0.0f};

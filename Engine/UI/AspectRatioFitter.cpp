@@ -7,7 +7,8 @@ namespace Engine {
 
 void AspectRatioFitter::SetAspectRatio(float ratio) {
     if (!(ratio > 0.0f)) {
-        Log::Warning("[AspectRatioFitter] Aspect ratio must be positive; keeping " + std::to_string(_aspectRatio) + ".");
+        Log::Warning("[AspectRatioFitter] Aspect ratio must be positive; keeping " + std::to_string(_aspectRatio) +
+                     ".");
         return;
     }
     _aspectRatio = ratio;
@@ -20,9 +21,14 @@ void AspectRatioFitter::UpdateRect() {
     _updating = true;  // setting the size notifies this component again
     using Axis = RectTransform::Axis;
     switch (_aspectMode) {
-        case AspectMode::None: break;
-        case AspectMode::WidthControlsHeight: rt->SetSizeWithCurrentAnchors(Axis::Vertical, rt->size().x / _aspectRatio); break;
-        case AspectMode::HeightControlsWidth: rt->SetSizeWithCurrentAnchors(Axis::Horizontal, rt->size().y * _aspectRatio); break;
+        case AspectMode::None:
+            break;
+        case AspectMode::WidthControlsHeight:
+            rt->SetSizeWithCurrentAnchors(Axis::Vertical, rt->size().x / _aspectRatio);
+            break;
+        case AspectMode::HeightControlsWidth:
+            rt->SetSizeWithCurrentAnchors(Axis::Horizontal, rt->size().y * _aspectRatio);
+            break;
         case AspectMode::FitInParent:
         case AspectMode::EnvelopeParent: {
             const glm::vec2 parent = rt->parentRect().size();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine/Core/FrameHooks.h"
@@ -28,7 +27,8 @@ void SortedCanvases(std::vector<Canvas*>& out) {
         if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting())) out.push_back(c);
     // Insertion sort: stable, in place (no allocation), and there are only a few canvases.
     for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder() > out[j]->sortingOrder(); --j) std::swap(out[j - 1], out[j]);
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder() > out[j]->sortingOrder(); --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 glm::mat4 LocalMatrix(const Transform& t) {

@@ -20,7 +20,8 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen) const {
 void CanvasScaler::Handle() {
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->isRootCanvas()) return;
-    canvas->SetScaleFactor(ComputeScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}));
+    canvas->SetScaleFactor(
+        ComputeScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}));
     canvas->SetReferencePixelsPerUnit(referencePixelsPerUnit);
 }
 

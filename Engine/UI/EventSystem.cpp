@@ -73,9 +73,15 @@ void EventSystem::Update() {
                 Press(e, hit);
                 break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: Move(e); break;
-            case TouchPhase::Ended: Release(e, hit, true); break;
-            case TouchPhase::Canceled: Release(e, hit, false); break;
+            case TouchPhase::Stationary:
+                Move(e);
+                break;
+            case TouchPhase::Ended:
+                Release(e, hit, true);
+                break;
+            case TouchPhase::Canceled:
+                Release(e, hit, false);
+                break;
         }
     }
     // A pointer whose touch vanished without an end (focus lost) is released without a click.
@@ -90,15 +96,15 @@ void EventSystem::Press(PointerEventData& e, GameObject* hit) {
     e.useDragThreshold = true;
     e.pressPosition = e.position;
     e.clickCount = 1;
-    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    GameObject* pressed =
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
     e.pointerPress = pressed;
     e.rawPointerPress = hit;
     e.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
     if (GameObject* drag = e.pointerDrag.Get())
-        ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
-            h.OnInitializePotentialDrag(e);
-        });
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
     // A press outside the selected object deselects it (a text field stops editing).
     if (_selected && hit != _selected.Get()) {
         bool inside = false;

@@ -22,9 +22,9 @@ struct WeightName {
     const char* name;
 };
 constexpr WeightName kInterWeights[] = {
-    {FontWeight::Thin, "Thin"},         {FontWeight::ExtraLight, "ExtraLight"}, {FontWeight::Light, "Light"},
-    {FontWeight::Regular, "Regular"},   {FontWeight::Medium, "Medium"},         {FontWeight::SemiBold, "SemiBold"},
-    {FontWeight::Bold, "Bold"},         {FontWeight::Heavy, "ExtraBold"},       {FontWeight::Black, "Black"},
+    {FontWeight::Thin, "Thin"},       {FontWeight::ExtraLight, "ExtraLight"}, {FontWeight::Light, "Light"},
+    {FontWeight::Regular, "Regular"}, {FontWeight::Medium, "Medium"},         {FontWeight::SemiBold, "SemiBold"},
+    {FontWeight::Bold, "Bold"},       {FontWeight::Heavy, "ExtraBold"},       {FontWeight::Black, "Black"},
 };
 
 FT_Library Library() {
@@ -76,7 +76,8 @@ std::shared_ptr<Font> Font::Default() {
         for (const WeightName& w : kInterWeights) {
             const std::string upright = std::string(kInterFolder) + "/Inter-" + w.name + ".otf";
             const std::string italic = std::string(kInterFolder) + "/Inter-" +
-                                       (w.weight == FontWeight::Regular ? std::string() : std::string(w.name)) + "Italic.otf";
+                                       (w.weight == FontWeight::Regular ? std::string() : std::string(w.name)) +
+                                       "Italic.otf";
             if (fs::exists(upright, ec)) files.push_back({w.weight, false, upright});
             if (fs::exists(italic, ec)) files.push_back({w.weight, true, italic});
         }

@@ -16,10 +16,28 @@
 
 namespace Engine {
 
-enum class FontWeight { Thin = 100, ExtraLight = 200, Light = 300, Regular = 400, Medium = 500, SemiBold = 600, Bold = 700, Heavy = 800, Black = 900 };
+enum class FontWeight {
+    Thin = 100,
+    ExtraLight = 200,
+    Light = 300,
+    Regular = 400,
+    Medium = 500,
+    SemiBold = 600,
+    Bold = 700,
+    Heavy = 800,
+    Black = 900
+};
 
 // Style flags of a text; the values are bits and combine with |.
-enum class FontStyles : uint32_t { Normal = 0, Bold = 1, Italic = 2, Underline = 4, LowerCase = 8, UpperCase = 16, Strikethrough = 64 };
+enum class FontStyles : uint32_t {
+    Normal = 0,
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    LowerCase = 8,
+    UpperCase = 16,
+    Strikethrough = 64
+};
 constexpr FontStyles operator|(FontStyles a, FontStyles b) { return FontStyles(uint32_t(a) | uint32_t(b)); }
 constexpr bool HasStyle(FontStyles set, FontStyles flag) { return (uint32_t(set) & uint32_t(flag)) != 0; }
 

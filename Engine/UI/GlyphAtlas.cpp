@@ -35,7 +35,8 @@ void GlyphAtlas::Clear() {
     _glyphs.clear();
     // Sprites above the floor stay; the glyph area is wiped.
     _pixels.resize(static_cast<size_t>(Size) * Size, Color32{255, 255, 255, 0});
-    std::fill(_pixels.begin(), _pixels.begin() + static_cast<std::ptrdiff_t>(_spriteFloor) * Size, Color32{255, 255, 255, 0});
+    std::fill(_pixels.begin(), _pixels.begin() + static_cast<std::ptrdiff_t>(_spriteFloor) * Size,
+              Color32{255, 255, 255, 0});
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) _pixels[static_cast<size_t>(y * Size + x)].a = 255;
     _shelfX = 4;

@@ -1,17 +1,16 @@
 #pragma once
 // GlyphAtlas: one texture holding every glyph that texts have drawn, white with the glyph's
 // coverage in alpha, packed in shelves, and the small sprites of the UI (icons, panels), packed
-// from the top down, so that texts, plain shapes and sprites draw in few batches. A glyph is rasterised once per font face and pixel
-// size. When the atlas is full it is cleared and its generation advances, which makes every
-// text rebuild its mesh on the next draw (glyphs in use then come back). A 2 x 2 white block at
-// the origin serves underlines and strikethroughs.
+// from the top down, so that texts, plain shapes and sprites draw in few batches. A glyph is rasterised once per font
+// face and pixel size. When the atlas is full it is cleared and its generation advances, which makes every text rebuild
+// its mesh on the next draw (glyphs in use then come back). A 2 x 2 white block at the origin serves underlines and
+// strikethroughs.
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "Engine/Render/Color.h"
 

@@ -23,9 +23,7 @@ void Graphic::SetMaterial(std::shared_ptr<Material> material) {
     SetVerticesDirty();  // plain fills change their UVs with it
 }
 
-std::shared_ptr<Texture2D> Graphic::mainTexture() const {
-    return _material ? nullptr : GlyphAtlas::Shared().texture();
-}
+std::shared_ptr<Texture2D> Graphic::mainTexture() const { return _material ? nullptr : GlyphAtlas::Shared().texture(); }
 
 glm::vec2 Graphic::FillUV(glm::vec2 uv) const { return _material ? uv : GlyphAtlas::Shared().whiteUV(); }
 

@@ -30,8 +30,7 @@ void InputField::SetTextWithoutNotify(std::string_view value) {
 }
 
 void InputField::Select() {
-    if (EventSystem* es = EventSystem::current())
-        es->SetSelectedGameObject(&gameObject());
+    if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(&gameObject());
 }
 
 void InputField::ActivateInputField() {

@@ -27,7 +27,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
         if (!rt || !child.activeInHierarchy() || child.IsDestroyRequested()) continue;
         bool ignore = false;
         for (const auto& c : child.components())
-            if (auto* ig = dynamic_cast<const ILayoutIgnorer*>(c.get()); ig && c->isActiveAndEnabled() && ig->ignoreLayout())
+            if (auto* ig = dynamic_cast<const ILayoutIgnorer*>(c.get());
+                ig && c->isActiveAndEnabled() && ig->ignoreLayout())
                 ignore = true;
         if (!ignore) _rectChildren.push_back(rt);
     }
@@ -138,7 +139,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
             flexibleMultiplier = surplus / totalFlexible;
     }
     float minMaxLerp = 0;
-    if (totalMin != totalPreferred) minMaxLerp = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
+    if (totalMin != totalPreferred)
+        minMaxLerp = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
     for (RectTransform* child : children) {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);

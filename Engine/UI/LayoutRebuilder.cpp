@@ -123,9 +123,15 @@ float Get(const RectTransform& rect, int axis, Property p, float fallback) {
         if (!e || !c->isActiveAndEnabled()) continue;
         float v;
         switch (p) {
-            case Property::Min: v = axis == 0 ? e->minWidth() : e->minHeight(); break;
-            case Property::Preferred: v = axis == 0 ? e->preferredWidth() : e->preferredHeight(); break;
-            default: v = axis == 0 ? e->flexibleWidth() : e->flexibleHeight(); break;
+            case Property::Min:
+                v = axis == 0 ? e->minWidth() : e->minHeight();
+                break;
+            case Property::Preferred:
+                v = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+                break;
+            default:
+                v = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+                break;
         }
         if (v < 0.0f) continue;
         const int priority = e->layoutPriority();

@@ -46,10 +46,17 @@ void Selectable::UpdateVisual(bool instant) {
     if (!g) return;
     Color tint = colors.normalColor;
     switch (state) {
-        case State::Pressed: tint = colors.pressedColor; break;
-        case State::Selected: tint = colors.selectedColor; break;
-        case State::Disabled: tint = colors.disabledColor; break;
-        case State::Normal: break;
+        case State::Pressed:
+            tint = colors.pressedColor;
+            break;
+        case State::Selected:
+            tint = colors.selectedColor;
+            break;
+        case State::Disabled:
+            tint = colors.disabledColor;
+            break;
+        case State::Normal:
+            break;
     }
     g->CrossFadeColor(tint * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration);
 }

@@ -89,7 +89,8 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
         const nlohmann::json& settings = Settings();
         if (auto it = settings.find(std::string(name)); it != settings.end() && it->is_object()) {
             const auto& b = it->value("border", nlohmann::json::array());
-            if (b.is_array() && b.size() == 4 && b[0].is_number() && b[1].is_number() && b[2].is_number() && b[3].is_number())
+            if (b.is_array() && b.size() == 4 && b[0].is_number() && b[1].is_number() && b[2].is_number() &&
+                b[3].is_number())
                 border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
             if (auto p = it->find("pixelsPerUnit"); p != it->end() && p->is_number()) ppu = p->get<float>();
         }

@@ -7,11 +7,10 @@
 // Resources/UI/Sprites.json when it names the sprite ({"Panel": {"border": [l, b, r, t],
 // "pixelsPerUnit": 100}}). Loaded sprites are cached and shared.
 
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <glm/vec4.hpp>
 
 #include "Engine/Core/Rect.h"
 
@@ -21,14 +20,14 @@ class Texture2D;
 
 class Sprite {
 public:
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, glm::vec4 border = glm::vec4(0.0f),
-                                          float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                          glm::vec4 border = glm::vec4(0.0f), float pixelsPerUnit = 100.0f);
     // Null (with a warning) when no picture of that name exists or it does not decode.
     static std::shared_ptr<Sprite> Load(std::string_view name);
     static void UnloadAll();
 
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
-    Rect rect() const { return _rect; }         // pixels in the texture, origin bottom-left
+    Rect rect() const { return _rect; }           // pixels in the texture, origin bottom-left
     glm::vec4 border() const { return _border; }  // left, bottom, right, top, pixels
     float pixelsPerUnit() const { return _pixelsPerUnit; }
     std::string name;

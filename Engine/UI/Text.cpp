@@ -19,7 +19,8 @@ char32_t Decode(std::string_view s, size_t& i) {
         return 0xFFFD;
     }
     char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
     i += static_cast<size_t>(extra) + 1;
     return cp;
 }
@@ -80,7 +81,7 @@ void Text::SetText(std::string_view value) {
     SetAllDirty();
 }
 
-#define TEXT_SETTER(Name, field)     \
+#define TEXT_SETTER(Name, field)             \
     void Text::Name(decltype(field) value) { \
         if (field == value) return;          \
         field = value;                       \
@@ -151,7 +152,9 @@ void Text::Shape() {
     _font->Shape(_face, pixelSize, "…", _ellipsis);
 }
 
-float Text::GlyphAdvance(const ShapedGlyph& g) const { return g.advance + _characterSpacing * _shapedPixelSize / _fontSize; }
+float Text::GlyphAdvance(const ShapedGlyph& g) const {
+    return g.advance + _characterSpacing * _shapedPixelSize / _fontSize;
+}
 
 bool Text::IsSpace(const Paragraph& p, const ShapedGlyph& g) const {
     const size_t at = p.byteStart + g.cluster;
@@ -243,11 +246,14 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     BreakLines(r.width * k, _wrap, _lines);
     const float lineHeight = _metrics.lineHeight * _lineSpacing;
     int lineCount = static_cast<int>(_lines.size());
-    const float blockHeight = [&](int n) { return n > 0 ? ((n - 1) * lineHeight + _metrics.ascender - _metrics.descender) : 0.0f; }(lineCount);
+    const float blockHeight = [&](int n) {
+        return n > 0 ? ((n - 1) * lineHeight + _metrics.ascender - _metrics.descender) : 0.0f;
+    }(lineCount);
     bool ellipsis = false;
     if (_overflow != TextOverflow::Overflow) {
         int fit = lineCount;
-        while (fit > 0 && ((fit - 1) * lineHeight + _metrics.ascender - _metrics.descender) > r.height * k + 0.01f) --fit;
+        while (fit > 0 && ((fit - 1) * lineHeight + _metrics.ascender - _metrics.descender) > r.height * k + 0.01f)
+            --fit;
         ellipsis = _overflow == TextOverflow::Ellipsis && fit < lineCount && fit > 0;
         lineCount = fit;
     }
@@ -259,7 +265,8 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     const float top = r.yMax() * k;
     float baseline = top - (r.height * k - shown) * vAlign - _metrics.ascender;
     const Color32 color = ToColor32(_color);
-    const bool decorate = HasStyle(_fontStyle, FontStyles::Underline) || HasStyle(_fontStyle, FontStyles::Strikethrough);
+    const bool decorate =
+        HasStyle(_fontStyle, FontStyles::Underline) || HasStyle(_fontStyle, FontStyles::Strikethrough);
     const glm::vec2 white = atlas.whiteUV();
     auto quad = [&](float x0, float y0, float x1, float y1, glm::vec2 uv0, glm::vec2 uv1) {
         const UIVertex q[4] = {{{x0 / k, y0 / k, 0}, color, {uv0.x, uv0.y}},
@@ -270,7 +277,8 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     };
     auto glyphQuad = [&](const ShapedGlyph& g, float penX) {
         if (g.glyph == 0) {  // a visible box for a character the font lacks
-            const float w = _shapedPixelSize * 0.5f, h = _shapedPixelSize * 0.7f, t = std::max(1.0f, _shapedPixelSize * 0.06f);
+            const float w = _shapedPixelSize * 0.5f, h = _shapedPixelSize * 0.7f,
+                        t = std::max(1.0f, _shapedPixelSize * 0.06f);
             const float x0 = penX + _shapedPixelSize * 0.05f, y0 = baseline;
             quad(x0, y0, x0 + w, y0 + t, white, white);
             quad(x0, y0 + h - t, x0 + w, y0 + h, white, white);

@@ -58,18 +58,19 @@ void UIShaders::Register() {
     registered = true;
     using T = ShaderPropertyType;
     const glm::vec4 zero(0.0f);
-    Shader::Register({RoundedRectSelectedFx,
-                      kVertex,
-                      kRoundedRectFragment,
-                      {Prop("_GlowEnabled", T::Float, glm::vec4(1)), Prop("_BorderEnabled", T::Float, glm::vec4(1)),
-                       Prop("_GlowColor", T::Color, {1, 0.42f, 0.21f, 0.38f}), Prop("_BorderColor", T::Color, {1, 0.58f, 0, 1}),
-                       Prop("_OuterSize", T::Vector, zero), Prop("_ShapeSize", T::Vector, zero),
-                       Prop("_ShapeOffset", T::Vector, zero), Prop("_CornerRadius", T::Float, glm::vec4(16)),
-                       Prop("_GlowBlur", T::Float, glm::vec4(5.5f)), Prop("_GlowSpread", T::Float, zero),
-                       Prop("_GlowPower", T::Float, glm::vec4(1.45f)), Prop("_InnerFeather", T::Float, glm::vec4(4.22f)),
-                       Prop("_GlowInnerOverlap", T::Float, glm::vec4(1.5f)), Prop("_BorderWidth", T::Float, glm::vec4(0.2f)),
-                       Prop("_BorderSoftness", T::Float, glm::vec4(1))},
-                      RenderQueue::Transparent});
+    Shader::Register(
+        {RoundedRectSelectedFx,
+         kVertex,
+         kRoundedRectFragment,
+         {Prop("_GlowEnabled", T::Float, glm::vec4(1)), Prop("_BorderEnabled", T::Float, glm::vec4(1)),
+          Prop("_GlowColor", T::Color, {1, 0.42f, 0.21f, 0.38f}), Prop("_BorderColor", T::Color, {1, 0.58f, 0, 1}),
+          Prop("_OuterSize", T::Vector, zero), Prop("_ShapeSize", T::Vector, zero),
+          Prop("_ShapeOffset", T::Vector, zero), Prop("_CornerRadius", T::Float, glm::vec4(16)),
+          Prop("_GlowBlur", T::Float, glm::vec4(5.5f)), Prop("_GlowSpread", T::Float, zero),
+          Prop("_GlowPower", T::Float, glm::vec4(1.45f)), Prop("_InnerFeather", T::Float, glm::vec4(4.22f)),
+          Prop("_GlowInnerOverlap", T::Float, glm::vec4(1.5f)), Prop("_BorderWidth", T::Float, glm::vec4(0.2f)),
+          Prop("_BorderSoftness", T::Float, glm::vec4(1))},
+         RenderQueue::Transparent});
 }
 
 }  // namespace Engine

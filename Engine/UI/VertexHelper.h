@@ -3,10 +3,9 @@
 // (canvas units, origin at the pivot). Colours are 8-bit; UVs address the graphic's texture.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "Engine/Render/Color.h"
 

@@ -6,6 +6,8 @@
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasScaler.h"
@@ -13,8 +15,6 @@
 #include "Engine/UI/RectMask2D.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIShaders.h"
-#include "Engine/Render/Material.h"
-#include "Engine/Render/Shader.h"
 #include "Tests/Support/GpuTest.h"
 
 namespace {

@@ -86,11 +86,11 @@ TEST_F(Events, GroupsMasksAndNonTargetsDecideWhatIsHit) {
     MakeButton(viewport, "Masked", {0, 0}, {400, 200});
     runner.Step();
 
-    Tap({100, 100});   // through the group that blocks nothing
-    Tap({600, 100});   // through the decoration
-    Tap({100, 700});   // caught by the transparent blocker: no click
-    Tap({700, 700});   // inside the mask
-    Tap({900, 700});   // the masked button's rectangle, outside the mask: the one under it
+    Tap({100, 100});  // through the group that blocks nothing
+    Tap({600, 100});  // through the decoration
+    Tap({100, 700});  // caught by the transparent blocker: no click
+    Tap({700, 700});  // inside the mask
+    Tap({900, 700});  // the masked button's rectangle, outside the mask: the one under it
     EXPECT_EQ(log.clicks, (std::vector<std::string>{"Under", "Under", "Masked", "Under"}));
 
     log.clicks.clear();

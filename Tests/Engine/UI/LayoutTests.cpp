@@ -45,16 +45,41 @@ protected:
 TEST_F(Layout, VerticalGroupPlacesChildrenByPreferredFlexibleAndAlignment) {
     // Padding left 10, right 10, top 20, bottom 20; spacing 5.
     const VerticalCase cases[] = {
-        {"preferred heights from the top, widths stretched", {400, 1000}, TextAnchor::UpperLeft, true, false,
-         {{-1, 100, -1, -1}, {-1, 200, -1, -1}}, {{20, 100, 10, 380}, {125, 200, 10, 380}}},
-        {"a flexible child takes the surplus", {400, 1000}, TextAnchor::UpperLeft, true, false,
-         {{-1, 100, -1, -1}, {-1, 200, 1, -1}}, {{20, 100, 10, 380}, {125, 855, 10, 380}}},
-        {"centred run of preferred sizes", {400, 1000}, TextAnchor::MiddleCenter, false, false,
-         {{-1, 100, -1, 150}, {-1, 200, -1, 150}}, {{347.5f, 100, 125, 150}, {452.5f, 200, 125, 150}}},
-        {"forced expansion shares the surplus evenly", {400, 1000}, TextAnchor::UpperLeft, true, true,
-         {{-1, 100, -1, -1}, {-1, 200, -1, -1}}, {{20, 427.5f, 10, 380}, {452.5f, 527.5f, 10, 380}}},
-        {"too small: between min and preferred", {400, 195}, TextAnchor::UpperLeft, true, false,
-         {{50, 100, -1, -1}, {50, 100, -1, -1}}, {{20, 75, 10, 380}, {100, 75, 10, 380}}},
+        {"preferred heights from the top, widths stretched",
+         {400, 1000},
+         TextAnchor::UpperLeft,
+         true,
+         false,
+         {{-1, 100, -1, -1}, {-1, 200, -1, -1}},
+         {{20, 100, 10, 380}, {125, 200, 10, 380}}},
+        {"a flexible child takes the surplus",
+         {400, 1000},
+         TextAnchor::UpperLeft,
+         true,
+         false,
+         {{-1, 100, -1, -1}, {-1, 200, 1, -1}},
+         {{20, 100, 10, 380}, {125, 855, 10, 380}}},
+        {"centred run of preferred sizes",
+         {400, 1000},
+         TextAnchor::MiddleCenter,
+         false,
+         false,
+         {{-1, 100, -1, 150}, {-1, 200, -1, 150}},
+         {{347.5f, 100, 125, 150}, {452.5f, 200, 125, 150}}},
+        {"forced expansion shares the surplus evenly",
+         {400, 1000},
+         TextAnchor::UpperLeft,
+         true,
+         true,
+         {{-1, 100, -1, -1}, {-1, 200, -1, -1}},
+         {{20, 427.5f, 10, 380}, {452.5f, 527.5f, 10, 380}}},
+        {"too small: between min and preferred",
+         {400, 195},
+         TextAnchor::UpperLeft,
+         true,
+         false,
+         {{50, 100, -1, -1}, {50, 100, -1, -1}},
+         {{20, 75, 10, 380}, {100, 75, 10, 380}}},
     };
     for (const VerticalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +159,8 @@ TEST_F(Layout, FittersSizeToContentAndToAspect) {
     vlg.SetSpacing(12);
     auto& fitter = sheet.AddComponent<Engine::ContentSizeFitter>();
     fitter.SetVerticalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
-    for (float h : {100.0f, 50.0f}) Tests::MakeRect(sheet, "Row", {0, 0}, {1, 1}).AddComponent<LayoutElement>().SetPreferredHeight(h);
+    for (float h : {100.0f, 50.0f})
+        Tests::MakeRect(sheet, "Row", {0, 0}, {1, 1}).AddComponent<LayoutElement>().SetPreferredHeight(h);
     Engine::Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(sheet.rectTransform()->size().y, 30 + 100 + 12 + 50 + 30);
     EXPECT_FLOAT_EQ(Engine::LayoutUtility::GetPreferredHeight(*sheet.rectTransform()), 222);

@@ -11,10 +11,31 @@ namespace {
 // The screens' fixed texts and the symbols their formats use. A screen that ships a new text
 // adds it here; a glyph the font lacks fails the test instead of drawing a box on a phone.
 const char* const kShippedTexts[] = {
-    "APPROACH", "ESCAPE ROUTE", "Tap anywhere to close", "Sending...", "✓ Sent! Thank you.",
-    "Saved offline — will retry later.", "Coming soon", "Demo Run: ON (tap to hide)", "Demo Run: OFF (tap to show)",
-    "—", "CRACKED", "JACKPOT", "Ghost Protocol Active", "Standard Mode", "DONE", "0 / 1", "12:345", "10,500 G",
-    "12.3 km/h", "Bug", "Feedback", "  ·  ", "\"Flavour\"", "Hidden", "– … · ° ± − × → • ✓",
+    "APPROACH",
+    "ESCAPE ROUTE",
+    "Tap anywhere to close",
+    "Sending...",
+    "✓ Sent! Thank you.",
+    "Saved offline — will retry later.",
+    "Coming soon",
+    "Demo Run: ON (tap to hide)",
+    "Demo Run: OFF (tap to show)",
+    "—",
+    "CRACKED",
+    "JACKPOT",
+    "Ghost Protocol Active",
+    "Standard Mode",
+    "DONE",
+    "0 / 1",
+    "12:345",
+    "10,500 G",
+    "12.3 km/h",
+    "Bug",
+    "Feedback",
+    "  ·  ",
+    "\"Flavour\"",
+    "Hidden",
+    "– … · ° ± − × → • ✓",
     "Straße São Paulo Ærø Zürich",
 };
 
@@ -40,9 +61,12 @@ TEST(TextShaping, EveryShippedTextHasAGlyphForEveryCharacterInEveryWeight) {
 TEST(TextShaping, WeightsMapToTheirOwnFacesAndAMissingCharacterDrawsABox) {
     auto font = Engine::Font::Default();
     ASSERT_NE(font, nullptr);
-    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Black, false)).find("Inter-Black.otf"), std::string::npos);
-    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Regular, true)).find("Inter-Italic.otf"), std::string::npos);
-    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Heavy, false)).find("Inter-ExtraBold.otf"), std::string::npos);
+    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Black, false)).find("Inter-Black.otf"),
+              std::string::npos);
+    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Regular, true)).find("Inter-Italic.otf"),
+              std::string::npos);
+    EXPECT_NE(font->FacePath(font->FaceFor(Engine::FontWeight::Heavy, false)).find("Inter-ExtraBold.otf"),
+              std::string::npos);
 
     Engine::HeadlessRunner runner;
     Engine::GameObject& canvas = Tests::MakeCanvas();
