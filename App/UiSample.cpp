@@ -44,15 +44,15 @@ using Engine::TextAnchor;
 using glm::vec2;
 
 // The look's colours (docs/ui.md).
-constexpr Color kHeistBlue{0x3B / 255.0f, 0x99 / 255.0f, 1.0f, 1.0f};
-constexpr Color kEscapeOrange{1.0f, 0x66 / 255.0f, 0x33 / 255.0f, 1.0f};
-constexpr Color kVaultGold{1.0f, 0xD7 / 255.0f, 0.0f, 1.0f};
-constexpr Color kPoliceRed{1.0f, 0x2D / 255.0f, 0x55 / 255.0f, 1.0f};
-constexpr Color kPoliceBlue{0x2D / 255.0f, 0x7B / 255.0f, 1.0f, 1.0f};
-constexpr Color kText{1, 1, 1, 0.9f};
-constexpr Color kTextSecondary{1, 1, 1, 0.55f};
-constexpr Color kPanel{0.02f, 0.03f, 0.05f, 0.66f};
-constexpr Color kField{1, 1, 1, 0.08f};
+constexpr Color HeistBlue{0x3B / 255.0f, 0x99 / 255.0f, 1.0f, 1.0f};
+constexpr Color EscapeOrange{1.0f, 0x66 / 255.0f, 0x33 / 255.0f, 1.0f};
+constexpr Color VaultGold{1.0f, 0xD7 / 255.0f, 0.0f, 1.0f};
+constexpr Color PoliceRed{1.0f, 0x2D / 255.0f, 0x55 / 255.0f, 1.0f};
+constexpr Color PoliceBlue{0x2D / 255.0f, 0x7B / 255.0f, 1.0f, 1.0f};
+constexpr Color TextColor{1, 1, 1, 0.9f};
+constexpr Color SecondaryTextColor{1, 1, 1, 0.55f};
+constexpr Color PanelColor{0.02f, 0.03f, 0.05f, 0.66f};
+constexpr Color FieldColor{1, 1, 1, 0.08f};
 
 GameObject& Rect(GameObject& parent, const char* name, vec2 anchorMin, vec2 anchorMax, vec2 pivot, vec2 pos,
                  vec2 size) {
@@ -106,7 +106,7 @@ Engine::Text& Label(GameObject& o, std::string_view text, float size, FontWeight
 
 // Small letter-spaced capitals over a value, the run screens' label style.
 Engine::Text& Caption(GameObject& parent, const char* name, std::string_view text, vec2 pos, float width) {
-    auto& t = Label(TopLeft(parent, name, pos, {width, 40}), text, 28, FontWeight::Medium, kTextSecondary);
+    auto& t = Label(TopLeft(parent, name, pos, {width, 40}), text, 28, FontWeight::Medium, SecondaryTextColor);
     t.SetFontStyle(Engine::FontStyles::UpperCase);
     t.SetCharacterSpacing(2.5f);
     return t;
@@ -171,7 +171,7 @@ std::shared_ptr<Engine::Texture2D> NightMap() {
             const float t = static_cast<float>(i) / steps * 6.2831853f;
             const float cx = 135 + 88 * std::cos(t) + 14 * std::cos(3 * t);
             const float cy = 300 + 150 * std::sin(t) + 18 * std::sin(2 * t);
-            const Engine::Color c = i < steps * 4 / 10 ? kHeistBlue : kEscapeOrange;
+            const Engine::Color c = i < steps * 4 / 10 ? HeistBlue : EscapeOrange;
             const int r = pass == 0 ? 6 : 2;
             for (int dy = -r; dy <= r; ++dy)
                 for (int dx = -r; dx <= r; ++dx) {
@@ -188,21 +188,21 @@ std::shared_ptr<Engine::Texture2D> NightMap() {
 
 void BuildHud(GameObject& canvas) {
     GameObject& top = Rect(canvas, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -64}, {-96, 280});
-    Sliced(top, "UI/Panel", kPanel);
+    Sliced(top, "UI/Panel", PanelColor);
     Caption(top, "DistanceCaption", "Distance", {56, 40}, 300);
-    auto& distance = Label(TopLeft(top, "Distance", {52, 78}, {340, 140}), "3.4", 120, FontWeight::Heavy, kText);
+    auto& distance = Label(TopLeft(top, "Distance", {52, 78}, {340, 140}), "3.4", 120, FontWeight::Heavy, TextColor);
     (void)distance;
-    Label(TopLeft(top, "DistanceUnit", {250, 128}, {120, 60}), "km", 44, FontWeight::Medium, kTextSecondary);
+    Label(TopLeft(top, "DistanceUnit", {250, 128}, {120, 60}), "km", 44, FontWeight::Medium, SecondaryTextColor);
     Caption(top, "TimeCaption", "Time", {400, 40}, 300);
-    Label(TopLeft(top, "Time", {396, 78}, {340, 140}), "18:42", 120, FontWeight::Heavy, kText);
+    Label(TopLeft(top, "Time", {396, 78}, {340, 140}), "18:42", 120, FontWeight::Heavy, TextColor);
     GameObject& gold = Rect(top, "Gold", {1, 1}, {1, 1}, {1, 1}, {-48, -36}, {240, 70});
-    Label(Fill(gold, "Value"), "1,250", 56, FontWeight::Heavy, kVaultGold, TextAnchor::MiddleRight);
+    Label(Fill(gold, "Value"), "1,250", 56, FontWeight::Heavy, VaultGold, TextAnchor::MiddleRight);
     Icon(top, "UI/Coin", {1, 1}, {-240, -71}, 54, Color::white());
     // The route progress along the panel's lower edge.
     GameObject& bar = Rect(top, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {0, 28}, {-112, 10});
     Sliced(bar, "UI/Button", Color(1, 1, 1, 0.12f)).SetPixelsPerUnitMultiplier(7.2f);
     GameObject& fill = Fill(bar, "Fill");
-    Sliced(fill, "UI/Button", kHeistBlue).SetPixelsPerUnitMultiplier(7.2f);
+    Sliced(fill, "UI/Button", HeistBlue).SetPixelsPerUnitMultiplier(7.2f);
     auto& progress = bar.AddComponent<Engine::Slider>();
     progress.fillRect = &fill;
     progress.SetInteractable(false);
@@ -212,7 +212,7 @@ void BuildHud(GameObject& canvas) {
 
 void BuildTypeCard(GameObject& canvas) {
     GameObject& card = Rect(canvas, "TypeCard", {0, 1}, {1, 1}, {0.5f, 1}, {0, -376}, {-96, 640});
-    Sliced(card, "UI/Panel", kPanel);
+    Sliced(card, "UI/Panel", PanelColor);
     Caption(card, "Caption", "Inter, weights 100 to 900", {56, 40}, 800);
     const std::pair<FontWeight, const char*> weights[] = {
         {FontWeight::Thin, "Thin"},       {FontWeight::ExtraLight, "Extra Light"}, {FontWeight::Light, "Light"},
@@ -222,36 +222,39 @@ void BuildTypeCard(GameObject& canvas) {
     for (int i = 0; i < 9; ++i) {
         const float x = 56 + (i % 3) * 316.0f, y = 100 + (i / 3) * 72.0f;
         std::string text = std::string(weights[i].second) + " " + std::to_string(static_cast<int>(weights[i].first));
-        Label(TopLeft(card, "Weight", {x, y}, {310, 64}), text, 40, weights[i].first, kText);
+        Label(TopLeft(card, "Weight", {x, y}, {310, 64}), text, 40, weights[i].first, TextColor);
     }
-    auto& italic = Label(TopLeft(card, "Italic", {56, 316}, {420, 64}), "Italic escape", 44, FontWeight::Medium, kText);
+    auto& italic =
+        Label(TopLeft(card, "Italic", {56, 316}, {420, 64}), "Italic escape", 44, FontWeight::Medium, TextColor);
     italic.SetFontStyle(Engine::FontStyles::Italic);
-    auto& under = Label(TopLeft(card, "Underline", {480, 316}, {250, 64}), "Underline", 44, FontWeight::Medium, kText);
+    auto& under =
+        Label(TopLeft(card, "Underline", {480, 316}, {250, 64}), "Underline", 44, FontWeight::Medium, TextColor);
     under.SetFontStyle(Engine::FontStyles::Underline);
     auto& strike =
-        Label(TopLeft(card, "Strike", {740, 316}, {250, 64}), "Struck", 44, FontWeight::Medium, kTextSecondary);
+        Label(TopLeft(card, "Strike", {740, 316}, {250, 64}), "Struck", 44, FontWeight::Medium, SecondaryTextColor);
     strike.SetFontStyle(Engine::FontStyles::Strikethrough);
-    Label(TopLeft(card, "Symbols", {56, 388}, {880, 64}), "– … · ° ± − × → • ✓ —", 44, FontWeight::Regular, kText);
+    Label(TopLeft(card, "Symbols", {56, 388}, {880, 64}), "– … · ° ± − × → • ✓ —", 44, FontWeight::Regular, TextColor);
     auto& wrapped = Label(TopLeft(card, "Wrapped", {56, 464}, {880, 140}),
                           "Text wraps at word boundaries inside its rectangle, is aligned left, centre or right, and "
                           "ends with an ellipsis when it runs out of room for all of its words and lines here",
-                          34, FontWeight::Regular, kTextSecondary, TextAnchor::UpperLeft);
+                          34, FontWeight::Regular, SecondaryTextColor, TextAnchor::UpperLeft);
     wrapped.SetOverflowMode(Engine::TextOverflow::Ellipsis);
     wrapped.SetLineSpacing(1.15f);
 }
 
 void BuildControls(GameObject& canvas, Engine::Button*& pressed) {
     GameObject& card = Rect(canvas, "Controls", {0, 1}, {1, 1}, {0.5f, 1}, {0, -1048}, {-96, 476});
-    Sliced(card, "UI/Panel", kPanel);
+    Sliced(card, "UI/Panel", PanelColor);
     Caption(card, "Caption", "Buttons: normal, pressed, disabled, secondary", {56, 40}, 900);
-    auto& primary = MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", kHeistBlue, false, Color::white());
-    Glow(primary.gameObject(), {430, 112}, kHeistBlue, 40, 28);  // the one live element of the card
-    pressed = &MakeButton(card, "Pressed", {502, 92}, {430, 112}, "Pressed", kHeistBlue, false, Color::white());
-    auto& locked = MakeButton(card, "Disabled", {56, 220}, {430, 112}, "Locked", Color(1, 1, 1, 0.35f), false, kText);
+    auto& primary = MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", HeistBlue, false, Color::white());
+    Glow(primary.gameObject(), {430, 112}, HeistBlue, 40, 28);  // the one live element of the card
+    pressed = &MakeButton(card, "Pressed", {502, 92}, {430, 112}, "Pressed", HeistBlue, false, Color::white());
+    auto& locked =
+        MakeButton(card, "Disabled", {56, 220}, {430, 112}, "Locked", Color(1, 1, 1, 0.35f), false, TextColor);
     locked.SetInteractable(false);
-    Icon(locked.gameObject(), "UI/Lock", {0, 0.5f}, {70, 2}, 44, kText);
+    Icon(locked.gameObject(), "UI/Lock", {0, 0.5f}, {70, 2}, 44, TextColor);
 
-    MakeButton(card, "Secondary", {502, 220}, {430, 112}, "Quit", kEscapeOrange, true, kEscapeOrange);
+    MakeButton(card, "Secondary", {502, 220}, {430, 112}, "Quit", EscapeOrange, true, EscapeOrange);
 
     // Slider with a handle, and a toggle with its check mark.
     GameObject& slider = TopLeft(card, "Slider", {56, 362}, {560, 80});
@@ -259,7 +262,7 @@ void BuildControls(GameObject& canvas, Engine::Button*& pressed) {
     Sliced(track, "UI/Button", Color(1, 1, 1, 0.14f)).SetPixelsPerUnitMultiplier(5);
     GameObject& fillArea = Fill(track, "FillArea");
     GameObject& fill = Fill(fillArea, "Fill");
-    Sliced(fill, "UI/Button", kHeistBlue).SetPixelsPerUnitMultiplier(5);
+    Sliced(fill, "UI/Button", HeistBlue).SetPixelsPerUnitMultiplier(5);
     GameObject& handleArea = Fill(slider, "HandleArea");
     GameObject& handle = Rect(handleArea, "Handle", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {56, -24});
     handle.AddComponent<Engine::Image>().SetSprite(Engine::Sprite::Load("UI/Circle"));
@@ -270,16 +273,16 @@ void BuildControls(GameObject& canvas, Engine::Button*& pressed) {
 
     GameObject& toggle = TopLeft(card, "Toggle", {680, 354}, {96, 96});
     Sliced(toggle, "UI/Button", Color(1, 1, 1, 0.14f));
-    auto& check = Icon(toggle, "UI/Check", {0.5f, 0.5f}, {0, 0}, 64, kHeistBlue);
+    auto& check = Icon(toggle, "UI/Check", {0.5f, 0.5f}, {0, 0}, 64, HeistBlue);
     auto& t = toggle.AddComponent<Engine::Toggle>();
     t.graphic = &check;
     t.SetIsOnWithoutNotify(true);
-    Label(TopLeft(card, "ToggleLabel", {796, 354}, {200, 96}), "Sound", 40, FontWeight::Medium, kText);
+    Label(TopLeft(card, "ToggleLabel", {796, 354}, {200, 96}), "Sound", 40, FontWeight::Medium, TextColor);
 }
 
 void BuildList(GameObject& canvas) {
     GameObject& card = Rect(canvas, "Jobs", {0, 1}, {1, 1}, {0.5f, 1}, {0, -1556}, {-96, 380});
-    Sliced(card, "UI/Panel", kPanel);
+    Sliced(card, "UI/Panel", PanelColor);
     Caption(card, "Caption", "Scroll view, masked list", {56, 36}, 800);
     GameObject& view = Rect(card, "Viewport", {0, 0}, {1, 1}, {0.5f, 0}, {0, 24}, {-64, -110});
     view.AddComponent<Engine::RectMask2D>();
@@ -296,11 +299,11 @@ void BuildList(GameObject& canvas) {
         GameObject& row = Rect(content, "Job", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120});
         Sliced(row, "UI/Button", Color(1, 1, 1, 0.07f));
         row.AddComponent<Engine::LayoutElement>().SetPreferredHeight(120);
-        Label(TopLeft(row, "Name", {32, 14}, {640, 56}), jobs[i], 38, FontWeight::SemiBold, kText);
+        Label(TopLeft(row, "Name", {32, 14}, {640, 56}), jobs[i], 38, FontWeight::SemiBold, TextColor);
         GameObject& bar = Rect(row, "Bar", {0, 0}, {0, 0}, {0, 0}, {32, 26}, {600, 12});
         Sliced(bar, "UI/Button", Color(1, 1, 1, 0.12f)).SetPixelsPerUnitMultiplier(6);
         GameObject& fill = Fill(bar, "Fill");
-        Sliced(fill, "UI/Button", progress[i] >= 1 ? kVaultGold : kHeistBlue).SetPixelsPerUnitMultiplier(6);
+        Sliced(fill, "UI/Button", progress[i] >= 1 ? VaultGold : HeistBlue).SetPixelsPerUnitMultiplier(6);
         auto& s = bar.AddComponent<Engine::Slider>();
         s.fillRect = &fill;
         s.SetInteractable(false);
@@ -308,12 +311,12 @@ void BuildList(GameObject& canvas) {
         s.SetValueWithoutNotify(progress[i]);
         GameObject& reward = Rect(row, "Reward", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-32, 0}, {220, 80});
         if (progress[i] >= 1) {
-            Sliced(reward, "UI/Button", kVaultGold);
+            Sliced(reward, "UI/Button", VaultGold);
             reward.AddComponent<Engine::Button>();
             Label(Fill(reward, "Label"), "Claim 150", 34, FontWeight::Heavy, Color(0.1f, 0.08f, 0, 1),
                   TextAnchor::MiddleCenter);
         } else {
-            Label(Fill(reward, "Label"), "150 G", 38, FontWeight::Bold, kVaultGold, TextAnchor::MiddleRight);
+            Label(Fill(reward, "Label"), "150 G", 38, FontWeight::Bold, VaultGold, TextAnchor::MiddleRight);
         }
     }
     auto& scroll = view.AddComponent<Engine::ScrollRect>();
@@ -323,22 +326,22 @@ void BuildList(GameObject& canvas) {
 
 void BuildField(GameObject& canvas, Engine::InputField*& typed) {
     GameObject& card = Rect(canvas, "Feedback", {0, 1}, {1, 1}, {0.5f, 1}, {0, -1968}, {-96, 220});
-    Sliced(card, "UI/Panel", kPanel);
+    Sliced(card, "UI/Panel", PanelColor);
     Caption(card, "Caption", "Text fields: placeholder, editing", {56, 36}, 800);
     // Two fields side by side: empty with its placeholder, and one being typed into.
     auto field = [&](const char* name, vec2 pos, float width, const char* placeholder) -> Engine::InputField& {
         GameObject& o = TopLeft(card, name, pos, {width, 100});
-        Sliced(o, "UI/Button", kField);
+        Sliced(o, "UI/Button", FieldColor);
         GameObject& textObject = Rect(o, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-56, 0});
-        auto& text = Label(textObject, "", 38, FontWeight::Regular, kText);
+        auto& text = Label(textObject, "", 38, FontWeight::Regular, TextColor);
         text.SetOverflowMode(Engine::TextOverflow::Truncate);
         text.SetEnableWordWrapping(false);
         auto& hint = Label(Rect(o, "Placeholder", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-56, 0}), placeholder, 38,
-                           FontWeight::Regular, kTextSecondary);
+                           FontWeight::Regular, SecondaryTextColor);
         hint.SetFontStyle(Engine::FontStyles::Italic);
         GameObject& caretObject = Rect(textObject, "Caret", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {4, 50});
         auto& caret = caretObject.AddComponent<Engine::Image>();
-        caret.SetColor(kHeistBlue);
+        caret.SetColor(HeistBlue);
         caret.SetRaycastTarget(false);
         auto& f = o.AddComponent<Engine::InputField>();
         f.textComponent = &text;
@@ -356,9 +359,9 @@ void BuildField(GameObject& canvas, Engine::InputField*& typed) {
                              {side ? -48.0f : 48.0f, 48.0f}, {120, 120});
         auto& image = b.AddComponent<Engine::Image>();
         image.SetSprite(Engine::Sprite::Load("UI/Circle"));
-        image.SetColor(kPanel);
+        image.SetColor(PanelColor);
         b.AddComponent<Engine::Button>();
-        Icon(b, side ? "UI/Map" : "UI/Pause", {0.5f, 0.5f}, {0, 0}, 64, kText);
+        Icon(b, side ? "UI/Map" : "UI/Pause", {0.5f, 0.5f}, {0, 0}, 64, TextColor);
     }
     // Police lights: the two siren colours, never used for anything else.
     GameObject& lights = Rect(canvas, "Lights", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 78}, {200, 60});
@@ -368,7 +371,7 @@ void BuildField(GameObject& canvas, Engine::InputField*& typed) {
     row.SetChildControlWidth(false);
     row.SetChildControlHeight(false);
     row.SetChildForceExpandWidth(false);
-    for (Color c : {kPoliceBlue, kPoliceRed}) {
+    for (Color c : {PoliceBlue, PoliceRed}) {
         GameObject& dot = Rect(lights, "Light", {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {60, 60});
         dot.AddComponent<Engine::Image>().SetSprite(Engine::Sprite::Load("UI/Circle"));
         dot.GetComponent<Engine::Image>()->SetColor(c);

@@ -12,16 +12,16 @@ namespace Engine {
 
 namespace {
 
-constexpr int kMouseButtons = 3;
-constexpr int kKeys = static_cast<int>(KeyCode::Count);
+constexpr int MouseButtons = 3;
+constexpr int Keys = static_cast<int>(KeyCode::Count);
 // Finger ids of the touches that the mouse stands in for.
-constexpr int kMouseFinger = 0;
-constexpr int kMirrorFinger = 1;
+constexpr int MouseFinger = 0;
+constexpr int MirrorFinger = 1;
 // The wheel's pinch: fingers start this far either side of the pointer, each notch scales the
 // gap, and the gesture ends after this many frames without a notch.
-constexpr float kWheelPinchHalfGap = 150.0f;
-constexpr float kWheelPinchStep = 1.1f;
-constexpr int kWheelPinchIdleFrames = 8;
+constexpr float WheelPinchHalfGap = 150.0f;
+constexpr float WheelPinchStep = 1.1f;
+constexpr int WheelPinchIdleFrames = 8;
 
 struct TouchState {
     Touch touch;
@@ -40,17 +40,17 @@ struct InputState {
 
     glm::vec2 mouse{0.0f};
     bool mousePresent = false;
-    std::array<bool, kMouseButtons> held{}, down{}, up{}, upPending{};
+    std::array<bool, MouseButtons> held{}, down{}, up{}, upPending{};
     float wheel = 0.0f;
 
-    std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{}, keyUpPending{};
+    std::array<bool, Keys> keyHeld{}, keyDown{}, keyUp{}, keyUpPending{};
     bool anyKeyDown = false;
     std::string typed;
 
     // Mouse-as-touch.
     bool mirrorActive = false;
     bool wheelPinch = false;
-    float wheelGap = kWheelPinchHalfGap;
+    float wheelGap = WheelPinchHalfGap;
     glm::vec2 wheelCentre{0.0f};
     int wheelIdleFrames = 0;
 
@@ -119,8 +119,8 @@ glm::vec2 Mirror(glm::vec2 p) {
 void EndWheelPinch(InputState& s) {
     if (!s.wheelPinch) return;
     s.wheelPinch = false;
-    TouchEnd(s, kMouseFinger, {}, false, false);
-    TouchEnd(s, kMirrorFinger, {}, false, false);
+    TouchEnd(s, MouseFinger, {}, false, false);
+    TouchEnd(s, MirrorFinger, {}, false, false);
 }
 
 // The mouse standing in for fingers (desktop).
@@ -131,19 +131,19 @@ void EmulateTouch(InputState& s, const InputEvent& e) {
         case K::MouseDown:
             if (e.id != 0) return;
             EndWheelPinch(s);
-            TouchDown(s, kMouseFinger, e.position);
+            TouchDown(s, MouseFinger, e.position);
             s.mirrorActive = ModifierHeld(s);
-            if (s.mirrorActive) TouchDown(s, kMirrorFinger, Mirror(e.position));
+            if (s.mirrorActive) TouchDown(s, MirrorFinger, Mirror(e.position));
             return;
         case K::MouseMove:
             if (!dragging) return;
-            TouchMove(s, kMouseFinger, e.position);
-            if (s.mirrorActive) TouchMove(s, kMirrorFinger, Mirror(e.position));
+            TouchMove(s, MouseFinger, e.position);
+            if (s.mirrorActive) TouchMove(s, MirrorFinger, Mirror(e.position));
             return;
         case K::MouseUp:
             if (e.id != 0) return;
-            TouchEnd(s, kMouseFinger, e.position, false, true);
-            if (s.mirrorActive) TouchEnd(s, kMirrorFinger, Mirror(e.position), false, true);
+            TouchEnd(s, MouseFinger, e.position, false, true);
+            if (s.mirrorActive) TouchEnd(s, MirrorFinger, Mirror(e.position), false, true);
             s.mirrorActive = false;
             return;
         case K::KeyDown:
@@ -151,8 +151,8 @@ void EmulateTouch(InputState& s, const InputEvent& e) {
             // The modifier pressed or let go in the middle of a drag adds or lifts the mirror.
             if (!dragging) return;
             const bool want = ModifierHeld(s);
-            if (want && !s.mirrorActive) TouchDown(s, kMirrorFinger, Mirror(s.mouse));
-            if (!want && s.mirrorActive) TouchEnd(s, kMirrorFinger, Mirror(s.mouse), false, true);
+            if (want && !s.mirrorActive) TouchDown(s, MirrorFinger, Mirror(s.mouse));
+            if (!want && s.mirrorActive) TouchEnd(s, MirrorFinger, Mirror(s.mouse), false, true);
             s.mirrorActive = want;
             return;
         }
@@ -160,16 +160,16 @@ void EmulateTouch(InputState& s, const InputEvent& e) {
             if (dragging || e.wheel == 0.0f) return;
             if (!s.wheelPinch) {
                 s.wheelPinch = true;
-                s.wheelGap = kWheelPinchHalfGap;
+                s.wheelGap = WheelPinchHalfGap;
                 s.wheelCentre = e.position;
-                TouchDown(s, kMouseFinger, s.wheelCentre - glm::vec2(s.wheelGap, 0));
-                TouchDown(s, kMirrorFinger, s.wheelCentre + glm::vec2(s.wheelGap, 0));
+                TouchDown(s, MouseFinger, s.wheelCentre - glm::vec2(s.wheelGap, 0));
+                TouchDown(s, MirrorFinger, s.wheelCentre + glm::vec2(s.wheelGap, 0));
                 // The fingers move on the next notch; this one only puts them down.
             }
-            s.wheelGap *= std::pow(kWheelPinchStep, e.wheel);
+            s.wheelGap *= std::pow(WheelPinchStep, e.wheel);
             s.wheelGap = std::clamp(s.wheelGap, 8.0f, 4000.0f);
-            TouchMove(s, kMouseFinger, s.wheelCentre - glm::vec2(s.wheelGap, 0));
-            TouchMove(s, kMirrorFinger, s.wheelCentre + glm::vec2(s.wheelGap, 0));
+            TouchMove(s, MouseFinger, s.wheelCentre - glm::vec2(s.wheelGap, 0));
+            TouchMove(s, MirrorFinger, s.wheelCentre + glm::vec2(s.wheelGap, 0));
             s.wheelIdleFrames = 0;
             return;
         }
@@ -200,14 +200,14 @@ void Apply(InputState& s, const InputEvent& e) {
         case K::MouseDown:
             s.mouse = e.position;
             s.mousePresent = true;
-            if (e.id >= 0 && e.id < kMouseButtons && !s.held[static_cast<size_t>(e.id)]) {
+            if (e.id >= 0 && e.id < MouseButtons && !s.held[static_cast<size_t>(e.id)]) {
                 s.held[static_cast<size_t>(e.id)] = true;
                 s.down[static_cast<size_t>(e.id)] = true;
             }
             break;
         case K::MouseUp:
             s.mouse = e.position;
-            if (e.id >= 0 && e.id < kMouseButtons && s.held[static_cast<size_t>(e.id)]) {
+            if (e.id >= 0 && e.id < MouseButtons && s.held[static_cast<size_t>(e.id)]) {
                 const auto b = static_cast<size_t>(e.id);
                 if (s.down[b]) {
                     s.upPending[b] = true;  // pressed and released between two frames
@@ -266,7 +266,7 @@ void Update() {
     }
     s.down.fill(false);
     s.up.fill(false);
-    for (int b = 0; b < kMouseButtons; ++b)
+    for (int b = 0; b < MouseButtons; ++b)
         if (s.upPending[static_cast<size_t>(b)]) {
             s.upPending[static_cast<size_t>(b)] = false;
             s.held[static_cast<size_t>(b)] = false;
@@ -290,7 +290,7 @@ void Update() {
     for (const InputEvent& e : s.processing) Apply(s, e);
     s.processing.clear();
 
-    if (s.wheelPinch && ++s.wheelIdleFrames > kWheelPinchIdleFrames) EndWheelPinch(s);
+    if (s.wheelPinch && ++s.wheelIdleFrames > WheelPinchIdleFrames) EndWheelPinch(s);
 
     for (TouchState& t : s.live) {
         t.touch.deltaPosition = t.touch.position - t.previous;
@@ -332,11 +332,11 @@ glm::vec2 Input::mousePosition() { return State().mouse; }
 bool Input::mousePresent() { return State().mousePresent; }
 
 namespace {
-bool ButtonFlag(const std::array<bool, kMouseButtons>& flags, int button) {
+bool ButtonFlag(const std::array<bool, MouseButtons>& flags, int button) {
     EnsureInstalled(State());
-    return button >= 0 && button < kMouseButtons && flags[static_cast<size_t>(button)];
+    return button >= 0 && button < MouseButtons && flags[static_cast<size_t>(button)];
 }
-bool KeyFlag(const std::array<bool, kKeys>& flags, KeyCode key) {
+bool KeyFlag(const std::array<bool, Keys>& flags, KeyCode key) {
     EnsureInstalled(State());
     const auto k = static_cast<size_t>(key);
     return k < flags.size() && flags[k];
@@ -365,7 +365,7 @@ void Input::SetMouseEmulatesTouch(bool value) { State().mouseEmulatesTouch = val
 void Input::ReleaseAll() {
     InputState& s = State();
     for (const TouchState& t : s.live) Feed({InputEvent::Kind::TouchCancel, t.touch.fingerId});
-    for (int b = 0; b < kMouseButtons; ++b)
+    for (int b = 0; b < MouseButtons; ++b)
         if (s.held[static_cast<size_t>(b)]) Feed({InputEvent::Kind::MouseUp, b, s.mouse});
     for (size_t k = 0; k < s.keyHeld.size(); ++k)
         if (s.keyHeld[k]) {

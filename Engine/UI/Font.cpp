@@ -14,14 +14,14 @@ namespace Engine {
 
 namespace {
 // Where Debian installs the families; looked up at run time, never copied into the repository.
-constexpr const char* kInterFolder = "/usr/share/fonts/opentype/inter";
-constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+constexpr const char* InterFolder = "/usr/share/fonts/opentype/inter";
+constexpr const char* DejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 
 struct WeightName {
     FontWeight weight;
     const char* name;
 };
-constexpr WeightName kInterWeights[] = {
+constexpr WeightName InterWeights[] = {
     {FontWeight::Thin, "Thin"},       {FontWeight::ExtraLight, "ExtraLight"}, {FontWeight::Light, "Light"},
     {FontWeight::Regular, "Regular"}, {FontWeight::Medium, "Medium"},         {FontWeight::SemiBold, "SemiBold"},
     {FontWeight::Bold, "Bold"},       {FontWeight::Heavy, "ExtraBold"},       {FontWeight::Black, "Black"},
@@ -73,16 +73,16 @@ std::shared_ptr<Font> Font::Default() {
         std::vector<FaceFile> files;
         namespace fs = std::filesystem;
         std::error_code ec;
-        for (const WeightName& w : kInterWeights) {
-            const std::string upright = std::string(kInterFolder) + "/Inter-" + w.name + ".otf";
-            const std::string italic = std::string(kInterFolder) + "/Inter-" +
+        for (const WeightName& w : InterWeights) {
+            const std::string upright = std::string(InterFolder) + "/Inter-" + w.name + ".otf";
+            const std::string italic = std::string(InterFolder) + "/Inter-" +
                                        (w.weight == FontWeight::Regular ? std::string() : std::string(w.name)) +
                                        "Italic.otf";
             if (fs::exists(upright, ec)) files.push_back({w.weight, false, upright});
             if (fs::exists(italic, ec)) files.push_back({w.weight, true, italic});
         }
         if (!files.empty()) return FromFiles("Inter", std::move(files));
-        Log::Warning("[Font] Inter (fonts-inter) not found in " + std::string(kInterFolder) + "; using DejaVu Sans.");
+        Log::Warning("[Font] Inter (fonts-inter) not found in " + std::string(InterFolder) + "; using DejaVu Sans.");
         const std::pair<const char*, FaceFile> fallback[] = {
             {"DejaVuSans.ttf", {FontWeight::Regular, false, {}}},
             {"DejaVuSans-Bold.ttf", {FontWeight::Bold, false, {}}},
@@ -91,7 +91,7 @@ std::shared_ptr<Font> Font::Default() {
         };
         for (const auto& [name, face] : fallback) {
             FaceFile f = face;
-            f.path = std::string(kDejaVuFolder) + "/" + name;
+            f.path = std::string(DejaVuFolder) + "/" + name;
             if (fs::exists(f.path, ec)) files.push_back(f);
         }
         if (files.empty()) {

@@ -10,7 +10,7 @@
 namespace Engine {
 
 namespace {
-constexpr int kPadding = 1;  // transparent gap so that bilinear sampling never bleeds
+constexpr int Padding = 1;  // transparent gap so that bilinear sampling never bleeds
 }
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
@@ -67,10 +67,10 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
     GlyphBitmap bm;
     if (!font.Rasterize(face, pixelSize, glyph, bm)) return nullptr;
     int x = 0, y = 0;
-    if (!Place(bm.width + kPadding, bm.height + kPadding, x, y)) {
+    if (!Place(bm.width + Padding, bm.height + Padding, x, y)) {
         Log::Warning("[GlyphAtlas] Full; starting it again.");
         Clear();
-        if (!Place(bm.width + kPadding, bm.height + kPadding, x, y)) return nullptr;
+        if (!Place(bm.width + Padding, bm.height + Padding, x, y)) return nullptr;
     }
     // Bitmap rows run top to bottom; the atlas's row 0 is the bottom, so the glyph's top row
     // goes to the highest row of its cell.

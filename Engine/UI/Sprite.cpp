@@ -17,7 +17,7 @@
 namespace Engine {
 
 namespace {
-constexpr int kMaxAtlasSprite = 256;
+constexpr int MaxAtlasSprite = 256;
 
 std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> cache;
@@ -97,7 +97,7 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
         Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         // Small pictures join the UI atlas, so that they batch with texts and each other.
         int ax = 0, ay = 0;
-        if (texture->width() <= kMaxAtlasSprite && texture->height() <= kMaxAtlasSprite &&
+        if (texture->width() <= MaxAtlasSprite && texture->height() <= MaxAtlasSprite &&
             GlyphAtlas::Shared().AddSprite(texture->GetPixels32(), texture->width(), texture->height(), ax, ay)) {
             rect = {static_cast<float>(ax), static_cast<float>(ay), rect.width, rect.height};
             texture = GlyphAtlas::Shared().texture();

@@ -6,7 +6,7 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* kVertex = R"(
+constexpr const char* VertexSource = R"(
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
@@ -16,7 +16,7 @@ void main() {
 }
 )";
 
-constexpr const char* kRoundedRectFragment = R"(
+constexpr const char* RoundedRectFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 float RoundedBox(vec2 p, vec2 halfSize, float radius) {
@@ -60,8 +60,8 @@ void UIShaders::Register() {
     const glm::vec4 zero(0.0f);
     Shader::Register(
         {RoundedRectSelectedFx,
-         kVertex,
-         kRoundedRectFragment,
+         VertexSource,
+         RoundedRectFragment,
          {Prop("_GlowEnabled", T::Float, glm::vec4(1)), Prop("_BorderEnabled", T::Float, glm::vec4(1)),
           Prop("_GlowColor", T::Color, {1, 0.42f, 0.21f, 0.38f}), Prop("_BorderColor", T::Color, {1, 0.58f, 0, 1}),
           Prop("_OuterSize", T::Vector, zero), Prop("_ShapeSize", T::Vector, zero),

@@ -10,7 +10,7 @@ namespace {
 
 // The screens' fixed texts and the symbols their formats use. A screen that ships a new text
 // adds it here; a glyph the font lacks fails the test instead of drawing a box on a phone.
-const char* const kShippedTexts[] = {
+const char* const ShippedTexts[] = {
     "APPROACH",
     "ESCAPE ROUTE",
     "Tap anywhere to close",
@@ -48,7 +48,7 @@ TEST(TextShaping, EveryShippedTextHasAGlyphForEveryCharacterInEveryWeight) {
         for (bool italic : {false, true}) {
             const int face = font->FaceFor(static_cast<Engine::FontWeight>(weight), italic);
             ASSERT_GE(face, 0);
-            for (const char* text : kShippedTexts) {
+            for (const char* text : ShippedTexts) {
                 font->Shape(face, 40.0f, text, glyphs);
                 ASSERT_FALSE(glyphs.empty()) << text;
                 for (const Engine::ShapedGlyph& g : glyphs)
