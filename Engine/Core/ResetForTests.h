@@ -21,8 +21,8 @@ enum class ResetOrder {
     World = 0,  // scenes, objects, routines: first, while every service they use still works
     Map = 10,
     Audio = 20,
-    Input = 30,
-    UI = 40,
+    UI = 30,
+    Input = 40,
     Render = 50,
     Platform = 60,
     Services = 70,
