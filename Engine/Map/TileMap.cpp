@@ -35,6 +35,7 @@ void TileMap::OnDisable() {
     if (_hook >= 0) FrameHooks::Remove(_hook);
     _hook = -1;
     if (_view) _view->Hide();
+    _attribution.Show({});
 }
 
 void TileMap::OnDestroy() {
@@ -46,11 +47,13 @@ void TileMap::BeforeRender() {
     Camera* camera = Graphics::active() ? Camera::main() : nullptr;
     if (!camera || !_initialized) {
         if (_view) _view->Hide();
+        _attribution.Show({});
         return;
     }
     UpdateTiles(glm::dmat4(camera->viewProjectionMatrix()));
     if (!_view) _view = std::make_unique<TileMapView>(gameObject(), settings.look);
     _view->Draw(*this, *_loader, _footprint);
+    _attribution.Show(VisibleAttribution());
 }
 
 const std::string& TileMap::VisibleAttribution() const {

@@ -27,6 +27,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
+#include "Engine/Map/MapAttribution.h"
 #include "Engine/Map/TileCoverage.h"
 #include "Engine/Map/TileId.h"
 #include "Engine/Map/TileLoader.h"
@@ -79,8 +80,10 @@ public:
     TileLoader& Loader() { return *_loader; }
     const TileMapView* View() const { return _view.get(); }  // null until the renderer first draws the map
 
-    // The provider's attribution while any of its tiles is on screen; empty otherwise.
+    // The provider's attribution while any of its tiles is on screen; empty otherwise. It is
+    // drawn in the screen's bottom-right corner over everything else.
     const std::string& VisibleAttribution() const;
+    const MapAttribution& Attribution() const { return _attribution; }
 
     void Awake() override;
     void OnEnable() override;
@@ -99,6 +102,7 @@ private:
     float _scale = 1.0f;
     std::unique_ptr<TileLoader> _loader;
     std::unique_ptr<TileMapView> _view;
+    MapAttribution _attribution;
     std::vector<TileId> _tilesInView;
     std::vector<glm::dvec2> _footprint;
     TileCoverageScratch _coverageScratch;

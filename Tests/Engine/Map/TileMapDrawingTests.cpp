@@ -145,6 +145,7 @@ TEST_F(TileMapDrawing, OfflineTheMapIsADarkGroundWithAFaintGrid) {
     EXPECT_GT(ground, Width * Height / 2);
     EXPECT_GT(lines, Width) << "grid lines cross the view";
     EXPECT_EQ(map.VisibleAttribution(), "") << "no provider's tiles, no attribution";
+    EXPECT_FALSE(map.Attribution().IsShown());
     SavePicture("map-offline.png");
 }
 
@@ -160,7 +161,7 @@ TEST_F(TileMapDrawing, TilesFromTheServerLieWhereTheProjectionPutsThem) {
     RenderFrame();
 
     int checked = 0;
-    for (int y = 2; y < Height; y += 5)
+    for (int y = 12; y < Height; y += 5)  // above the provider's credit in the bottom corner
         for (int x = 2; x < Width; x += 5) {
             double inset = 0;
             const TileId tile = TileUnderPixel(camera, map, x, y, inset);
@@ -217,6 +218,7 @@ TEST_F(TileMapDrawing, AServerThatFailsLeavesTheGround) {
     EXPECT_TRUE(Near(Centre(), Color32::FromColor(map.settings.look.ground), 30));
     EXPECT_EQ(map.View()->TilesShown(), 0u);
     EXPECT_EQ(map.VisibleAttribution(), "");
+    EXPECT_FALSE(map.Attribution().IsShown());
 }
 
 }  // namespace
@@ -300,6 +302,17 @@ TEST_F(TileMapPhoneView, ATiltedViewIsCoveredByTilesToItsTopEdge) {
     int uncovered = 0;
     for (const Color32& p : pixels) uncovered += p == Color32{255, 0, 255, 255};
     EXPECT_EQ(uncovered, 0) << "the tiles reach every edge of the view, the far one included";
+    // The credit is drawn in the bottom-right corner: light ink there, none in the other corners.
+    ASSERT_TRUE(map.Attribution().IsShown());
+    auto inkIn = [&](int x0, int y0) {
+        int ink = 0;
+        for (int y = y0; y < y0 + 20; ++y)
+            for (int x = x0; x < x0 + 200; ++x) ink += pixels[static_cast<std::size_t>(y) * Width + x].r > 110;
+        return ink;
+    };
+    EXPECT_GT(inkIn(Width - 210, 4), 40);
+    EXPECT_EQ(inkIn(10, 4), 0);
+    EXPECT_EQ(inkIn(Width - 210, Height - 30), 0);
     EXPECT_LE(map.TilesInView().size(), 40u);
     SavePicture("map-tiles-tilted.png", pixels);
 }
