@@ -137,7 +137,12 @@ TEST_F(TileLoaderTest, AnErrorPageAndARefusalAreNeverCachedNorRetriedWithinAMinu
 
     now += 2.0;
     server.Answer("GET", TilePath(page), Png(0x00FF00FF));
-    ASSERT_TRUE(StepUntil(*loader, [&] { return loader->State(page) == TileLoadState::Ready; }));
+    // NOTE: the two retries are in flight together; wait for the refusal's second answer too, or the
+    // count below races the server.
+    ASSERT_TRUE(StepUntil(*loader, [&] {
+        return loader->State(page) == TileLoadState::Ready && server.RequestCount() >= 4u &&
+               loader->State(refused) == TileLoadState::Failed;
+    }));
     EXPECT_EQ(server.RequestCount(), 4u) << "both asked again after the minute";
     EXPECT_TRUE(loader->DiskCache()->Contains(page));
     EXPECT_FALSE(loader->DiskCache()->Contains(refused));
