@@ -73,6 +73,26 @@ std::string OsReleasePrettyName() {
     return {};
 }
 
+// The processor's model as /proc/cpuinfo names it ("model name" on x86, "Model" or "Hardware"
+// on ARM), or empty.
+std::string CpuModelName() {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string key = line.substr(0, colon);
+        key.erase(std::find_if(key.rbegin(), key.rend(), [](unsigned char c) { return !std::isspace(c); }).base(),
+                  key.end());
+        if (key != "model name" && key != "Model" && key != "Hardware") continue;
+        std::string value = line.substr(colon + 1);
+        value.erase(value.begin(),
+                    std::find_if(value.begin(), value.end(), [](unsigned char c) { return !std::isspace(c); }));
+        if (!value.empty()) return value;
+    }
+    return {};
+}
+
 }  // namespace
 
 const char* ToString(NetworkReachability value) {
@@ -114,9 +134,16 @@ std::string Application::deviceModel() {
     const std::string vendor = ReadLine("/sys/class/dmi/id/sys_vendor");
     if (!product.empty() && !vendor.empty()) return product + " (" + vendor + ")";
     if (!product.empty()) return product;
+    // Boards without firmware tables (single-board computers) name themselves in the device tree.
+    std::string board = ReadLine("/proc/device-tree/model");
+    board.erase(std::find(board.begin(), board.end(), '\0'), board.end());
+    if (!board.empty()) return board;
+    // Virtual machines and containers often have neither: the processor is what is left to tell.
+    std::string details;
     utsname names{};
-    if (uname(&names) == 0) return std::string("Desktop (") + names.machine + ")";
-    return "Desktop";
+    if (uname(&names) == 0) details = names.machine;
+    if (const std::string cpu = CpuModelName(); !cpu.empty()) details += (details.empty() ? "" : ", ") + cpu;
+    return details.empty() ? "Desktop" : "Desktop (" + details + ")";
 }
 
 std::string Application::operatingSystem() {

@@ -4,7 +4,8 @@
 // On the desktop: not a mobile platform (a development switch, `SetEmulateMobile(true)`,
 // makes it answer like a phone so that phone-only paths such as haptics run and log), never
 // the editor, always playing. Device model and operating system come from the machine
-// (/sys/class/dmi, /etc/os-release, uname); the battery from the Linux power-supply class
+// (/sys/class/dmi or the device tree, else the processor; /etc/os-release, uname); the battery from the Linux
+// power-supply class
 // (/sys/class/power_supply) when a battery is there, else level -1 and status Unknown.
 // Internet reachability: local network when any interface other than loopback is up.
 // The screen size is whatever the window (or, headless, the runner) sets; 1080 x 1920 until then.

@@ -1,0 +1,123 @@
+#include "Scripts/Feedback/GitLabReporter.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+#include "Engine/IO/Json.h"
+#include "Engine/Text/Base64.h"
+#include "Engine/Text/Format.h"
+#include "Engine/Web/WebRequest.h"
+#include "Scripts/Core/AppSecrets.h"
+
+namespace Orvanta::Feedback {
+
+namespace {
+
+constexpr const char* UploadFailed = "[GitLabReporter] Screenshot upload failed: ";
+
+std::string ProjectUrl(const std::string& baseUrl, const std::string& projectId, const char* call) {
+    return baseUrl + "/api/v4/projects/" + projectId + call;
+}
+
+// A tracker may quote the request back in an error page; the token must not travel on from there.
+std::string WithoutSecret(std::string text, const std::string& secret) {
+    if (secret.empty()) return text;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+        text.replace(at, secret.size(), "***");
+    return text;
+}
+
+void LogUploadFailure(const std::string& details) {
+    Engine::Log::Error(UploadFailed + details);
+    Engine::Log::Warning(UploadFailed + details);
+}
+
+}  // namespace
+
+std::optional<GitLabReporter::UploadResponse> GitLabReporter::UploadResponse::Parse(const std::string& body) {
+    auto parsed = Engine::Json::Parse(body);
+    if (!parsed || !parsed.Value().is_object()) return std::nullopt;
+    const auto& json = parsed.Value();
+    return UploadResponse{Engine::Json::Get(json, "alt", ""), Engine::Json::Get(json, "url", ""),
+                          Engine::Json::Get(json, "markdown", "")};
+}
+
+std::string GitLabReporter::IssueRequest::ToJson() const {
+    Engine::OrderedJson json = Engine::OrderedJson::object();
+    json["title"] = title;
+    json["description"] = description;
+    json["labels"] = labels;
+    return Engine::Json::Dump(json, Engine::JsonStyle::Compact);
+}
+
+void GitLabReporter::Submit(const FeedbackData& data, SuccessCallback onSuccess, FailureCallback onFailure) {
+    const Core::AppSecrets* secrets = Core::AppSecrets::Instance();
+    if (!secrets) {
+        if (onFailure)
+            onFailure(
+                "AppSecrets is missing: create it (GITLAB_BASE_URL, GITLAB_PROJECT_ID and GITLAB_FEEDBACK_TOKEN, or "
+                "secrets.json in the data folder) to send feedback.");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        // A sequence could not run; the caller still gets its one outcome.
+        if (onFailure) onFailure("the reporter is not active");
+        return;
+    }
+    StartRoutine(SubmitRoutine(data, secrets->gitLabBaseUrl, secrets->gitLabProjectId, secrets->gitLabToken,
+                               std::move(onSuccess), std::move(onFailure)));
+}
+
+Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string baseUrl, std::string projectId,
+                                              std::string token, SuccessCallback onSuccess, FailureCallback onFailure) {
+    std::optional<std::string> screenshotMarkdown;
+
+    if (!data.screenshotBase64.empty()) {
+        auto png = Engine::Base64::Decode(data.screenshotBase64);
+        if (!png) {
+            LogUploadFailure("Result=DataProcessingError Code=0 Error=the screenshot is not valid Base64");
+        } else {
+            Engine::WebForm form;
+            form.SetFile("file", "screenshot.png", "image/png", std::move(*png));
+            auto upload = Engine::WebRequest::Post(ProjectUrl(baseUrl, projectId, "/uploads"), std::move(form));
+            upload->SetHeader("PRIVATE-TOKEN", token, Engine::HeaderKind::Credential);
+            upload->SetTimeout(RequestTimeoutSeconds);
+            co_await upload->Send();
+            const Engine::WebResult& result = upload->Result();
+            if (result.success) {
+                auto answer = UploadResponse::Parse(result.body);
+                if (answer && !answer->markdown.empty())
+                    screenshotMarkdown = std::move(answer->markdown);
+                else
+                    Engine::Log::Warning(
+                        "[GitLabReporter] The upload's answer has no markdown; the issue goes without "
+                        "the screenshot.");
+            } else {
+                LogUploadFailure(Engine::FormatInvariant("Result={0} Code={1} Error={2}", result.failure,
+                                                         result.responseCode, WithoutSecret(result.error, token)));
+            }
+        }  // the upload request is released here, whatever its outcome
+    }
+
+    IssueRequest issue{data.FormatIssueTitle(), data.FormatIssueDescription(screenshotMarkdown), data.GitLabLabel()};
+    auto create =
+        Engine::WebRequest::Post(ProjectUrl(baseUrl, projectId, "/issues"), issue.ToJson(), "application/json");
+    create->SetHeader("PRIVATE-TOKEN", token, Engine::HeaderKind::Credential);
+    create->SetTimeout(RequestTimeoutSeconds);
+    co_await create->Send();
+    const Engine::WebResult& result = create->Result();
+    if (result.success) {
+        Engine::Log::Info("[GitLabReporter] Issue created successfully.");
+        if (onSuccess) onSuccess();
+        co_return;
+    }
+    // Without an answer there is no body to show; the client's own short text says what happened.
+    const std::string& details = result.responseCode == 0 ? result.error : result.body;
+    const std::string message = WithoutSecret(Engine::FormatInvariant("{0}: {1}", result.responseCode, details), token);
+    Engine::Log::Error("[GitLabReporter] Failed to create issue: " + message);
+    if (onFailure) onFailure(message);
+}
+
+}  // namespace Orvanta::Feedback
