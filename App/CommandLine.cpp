@@ -73,6 +73,8 @@ std::string CommandLineUsage() {
            "                        dark tiles when MAPBOX_ACCESS_TOKEN is set, else the offline ground)\n"
            "  --start LAT,LON       start position (default: the GPS fallback coordinate)\n"
            "  --json                one JSON object per ended run on standard output\n"
+           "  --monitor             the run debug monitor's fields as a JSON line every simulated 10 s on standard "
+           "error\n"
            "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
            "  --screen WxH          screen size in pixels (default 1080x2400)\n"
            "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
@@ -115,6 +117,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.unlockAll = true;
         } else if (arg == "--ui-sample") {
             o.uiSample = true;
+        } else if (arg == "--monitor") {
+            o.monitor = true;
         } else if (std::string* text = arg == "--data-dir"            ? &o.dataDir
                                        : arg == "--assets-dir"        ? &o.assetsDir
                                        : arg == "--routing-url"       ? &o.routingUrl

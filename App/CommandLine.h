@@ -39,6 +39,7 @@ struct CommandLineOptions {
     std::string tileUrl;                       // empty: the map service's tiles with a token, else offline
     std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
     bool json = false;
+    bool monitor = false;     // the run debug monitor as a JSON line every simulated 10 s
     std::string screenshots;  // empty: the headless run draws nothing
     bool uiSample = false;    // draw the UI sample canvas into the screenshots folder instead of a run
     int screenWidth = 1080;   // the screen (headless target, or window) in pixels

@@ -36,6 +36,8 @@
 #include "Engine/Web/WebClient.h"
 #include "Scripts/Core/MissionTierDatabase.h"
 #include "Scripts/Core/PlayerProfileService.h"
+#include "Scripts/Debug/RunDebugMonitor.h"
+#include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
 #include "Scripts/Routing/RouteService.h"
@@ -45,6 +47,10 @@ namespace Orvanta::App {
 namespace {
 
 constexpr int DefaultTerminalColumns = 80;
+constexpr double MonitorIntervalSeconds = 10.0;
+// How long a finished run still waits for the retry of queued feedback reports to end: each
+// report takes at most two calls of 15 s.
+constexpr auto FeedbackRetryGrace = std::chrono::seconds(60);
 
 // Where the runner stands before a route exists: the command line's start, else the fallback.
 Core::GpsCoordinate StartPosition(const CommandLineOptions& options) {
@@ -193,13 +199,30 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         const double maxSeconds =
             120.0 + options.runs * (2.0 * HeadlessDriver::RunTimeLimitSeconds(longestLoop, options.pace) + 3600.0);
         const int64_t maxFrames = static_cast<int64_t>(maxSeconds / options.dt);
-        for (int64_t frame = 0; frame < maxFrames && !driver.IsFinished(); ++frame) {
+        Debugging::RunDebugMonitor* monitor = nullptr;
+        if (options.monitor) {
+            monitor = &driverObject.AddComponent<Debugging::RunDebugMonitor>();
+            monitor->SetEnabled(true);  // off when created, as everywhere
+        }
+        double nextMonitorLine = MonitorIntervalSeconds;
+        auto step = [&] {
             runner.Step();
+            if (monitor && streams.monitor && Engine::Time::timeAsDouble() >= nextMonitorLine) {
+                nextMonitorLine += MonitorIntervalSeconds;
+                if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K";
+                *streams.monitor << monitor->ToJson().dump() << std::endl;
+            }
             // NOTE: simulated frames run far faster than real time; while a web request is open,
             // give the network real time so that answers arrive before game-time waits run out.
             if (Engine::WebClient::Current().ActiveCount() > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        };
+        for (int64_t frame = 0; frame < maxFrames && !driver.IsFinished(); ++frame) step();
+        // Reports being sent again are finished, so that the queue file says what is left.
+        const Engine::Ref<Feedback::QueuedFeedbackRetry> retry =
+            Engine::FindFirstObjectByType<Feedback::QueuedFeedbackRetry>();
+        const auto graceEnd = std::chrono::steady_clock::now() + FeedbackRetryGrace;
+        while (retry && !retry->IsFinished() && std::chrono::steady_clock::now() < graceEnd) step();
         // The last moment (the run's end) may wait for the end of a frame that has not come yet.
         if (!options.screenshots.empty()) runner.Step();
         result.runs = driver.Reports();

@@ -32,6 +32,7 @@ struct HeadlessStreams {
     std::ostream* progress = nullptr;  // progress lines; null: none
     bool progressIsTerminal = false;   // draw one updating bar instead of lines
     int progressColumns = 0;           // the terminal's width; 0: asked of standard error at each redraw
+    std::ostream* monitor = nullptr;   // --monitor's JSON lines; null: none
 };
 
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams);

@@ -8,6 +8,7 @@
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
+#include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
@@ -23,6 +24,12 @@ void BuildBootScene() {
     config.fetchInEditor = false;
     config.minimumFetchIntervalHours = 0.0f;
     boot.AddComponent<Core::AppBootstrap>();
+
+    // The developer overlay's object lives for the whole run of the application; a few seconds
+    // after it starts, the feedback reports left in the offline queue are sent again.
+    Engine::GameObject& overlay = Engine::GameObject::Create("DeveloperOverlay");
+    overlay.AddComponent<Feedback::QueuedFeedbackRetry>();
+    Engine::DontDestroyOnLoad(overlay);
 }
 
 void BuildGameScene() {

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     if (!parsed.options.headless) return Orvanta::App::RunDesktop(parsed.options);
     Orvanta::App::HeadlessStreams streams;
     streams.out = &std::cout;
+    streams.monitor = &std::cerr;
     if (!parsed.options.json) {
         streams.progress = &std::cerr;
         streams.progressIsTerminal = isatty(STDERR_FILENO) != 0;

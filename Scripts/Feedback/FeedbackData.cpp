@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "Engine/Core/Mathf.h"
 #include "Engine/Core/Scene.h"
@@ -9,6 +10,7 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/Application.h"
 #include "Engine/Device/LocationService.h"
+#include "Engine/Render/Texture2D.h"
 #include "Engine/Text/Base64.h"
 #include "Engine/Text/Format.h"
 #include "Scripts/Feedback/FeedbackText.h"
@@ -87,6 +89,12 @@ FeedbackData FeedbackData::Capture(FeedbackType type, std::string description,
         data.gpsAccuracy = fix.horizontalAccuracy;
     }
     return data;
+}
+
+FeedbackData FeedbackData::Capture(FeedbackType type, std::string description, const Engine::Texture2D* screenshot) {
+    std::vector<std::uint8_t> png;
+    if (screenshot && !screenshot->destroyed()) png = screenshot->EncodeToPNG();
+    return Capture(type, std::move(description), png);
 }
 
 std::string FeedbackData::FormatIssueTitle() const {

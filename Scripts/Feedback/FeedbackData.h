@@ -16,6 +16,10 @@
 #include "Engine/IO/Json.h"
 #include "Scripts/Feedback/FeedbackType.h"
 
+namespace Engine {
+class Texture2D;
+}
+
 namespace Orvanta::Feedback {
 
 struct FeedbackData {
@@ -40,6 +44,8 @@ struct FeedbackData {
     // (callers trim it); an empty screenshot leaves `screenshotBase64` empty.
     static FeedbackData Capture(FeedbackType type, std::string description,
                                 std::span<const std::uint8_t> screenshotPng = {});
+    // The same with the screenshot as a texture (none, or a destroyed one: no screenshot).
+    static FeedbackData Capture(FeedbackType type, std::string description, const Engine::Texture2D* screenshot);
 
     std::string FormatIssueTitle() const;
     // The issue body in markdown; the screenshot section only when `screenshotMarkdown` is given

@@ -10,6 +10,7 @@
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/Application.h"
 #include "Engine/Device/LocationService.h"
+#include "Engine/Render/Texture2D.h"
 #include "Engine/Text/Base64.h"
 #include "Engine/Text/Culture.h"
 #include "Scripts/Feedback/FeedbackData.h"
@@ -228,6 +229,24 @@ TEST_F(FeedbackCaptureTest, ReadsTheDeviceTheAppAndTheRunningLocationService) {
     EXPECT_EQ(data.locationLat, 52.52001);
     EXPECT_EQ(data.locationLon, -0.12346);
     EXPECT_EQ(data.gpsAccuracy, 6.5f);
+}
+
+TEST_F(FeedbackCaptureTest, ScreenshotTextureTravelsAsItsPng) {
+    Engine::Texture2D screenshot(3, 2);
+    screenshot.SetPixel(0, 1, Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const FeedbackData data = FeedbackData::Capture(FeedbackType::Bug, "x", &screenshot);
+    const auto png = Engine::Base64::Decode(data.screenshotBase64);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(*png, screenshot.EncodeToPNG());
+    Engine::Texture2D decoded(1, 1);
+    ASSERT_TRUE(decoded.LoadImage(*png));
+    EXPECT_EQ(decoded.width(), 3);
+    EXPECT_EQ(decoded.GetPixels32(), screenshot.GetPixels32());
+
+    EXPECT_TRUE(FeedbackData::Capture(FeedbackType::Bug, "x", static_cast<const Engine::Texture2D*>(nullptr))
+                    .screenshotBase64.empty());
+    screenshot.Destroy();
+    EXPECT_TRUE(FeedbackData::Capture(FeedbackType::Bug, "x", &screenshot).screenshotBase64.empty());
 }
 
 TEST_F(FeedbackCaptureTest, StoppedLocationNoScreenshotAndNoBattery) {
