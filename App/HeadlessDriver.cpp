@@ -5,12 +5,11 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Text/Format.h"
-#include "Scripts/Core/DailyJobService.h"
 #include "Scripts/Core/GameManager.h"
-#include "Scripts/Core/PerkService.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/SkillTreeService.h"
+#include "Scripts/Debug/DebugCheatSupport.h"
 #include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::App {
@@ -112,11 +111,7 @@ void HeadlessDriver::UnlockAllNodes() {
         Engine::Log::Warning("[HeadlessDriver] --unlock-all: no profile or skill tree; nothing unlocked.");
         return;
     }
-    // What the developer cheat does: every node into the profile, then the perks and the
-    // daily-job slots brought up to date, in that order.
-    profile->Debug_UnlockAllSkillNodes(tree->Definition());
-    if (auto* perks = Core::PerkService::Instance()) perks->Recompute();
-    if (auto* jobs = Core::DailyJobService::Instance()) jobs->RefreshAfterPerkChange();
+    Debugging::DebugCheatSupport::UnlockAllSkillNodes();
     Engine::Log::Info("[HeadlessDriver] --unlock-all: every skill node is unlocked in this profile, for good (" +
                       Core::PlayerProfileService::FilePath().string() + ").");
 }
