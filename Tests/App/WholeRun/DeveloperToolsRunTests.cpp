@@ -11,13 +11,10 @@
 
 #include "App/HeadlessApp.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
-#include "Engine/IO/PlayerPrefs.h"
-#include "Engine/IO/Resources.h"
-#include "Engine/Services/CrashReporting.h"
-#include "Engine/Services/RemoteConfigClient.h"
 #include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Feedback/FeedbackData.h"
 #include "Scripts/Feedback/FeedbackQueue.h"
@@ -46,13 +43,8 @@ protected:
         for (const auto& var : Orvanta::Core::AppSecrets::EnvVars()) unsetenv(var.Name);
         Orvanta::Core::AppSecrets::ResetInstance();
     }
-    static void ResetPlatform() {
-        Engine::Paths::Reset();
-        Engine::PlayerPrefs::Reload();
-        Engine::Resources::UnloadAll();
-        Engine::CrashReporting::Reset();
-        Engine::RemoteConfigClient::Reset();
-    }
+    // A process start: the platform layer forgets everything it cached from the last boot.
+    static void ResetPlatform() { Engine::ResetForTests(); }
     Orvanta::App::CommandLineOptions Options() const {
         Orvanta::App::CommandLineOptions o;
         o.headless = true;

@@ -24,7 +24,6 @@ class DebugCheatTest : public ProgressionFixture {
 protected:
     void SetUp() override {
         ProgressionFixture::SetUp();
-        Engine::PlayerPrefs::Reload();
         for (int i = 0; i < 8; ++i) {
             auto job = std::make_unique<DailyJobTemplateSO>();
             job->TemplateId = "job" + std::to_string(i);
@@ -41,8 +40,6 @@ protected:
     }
     void TearDown() override {
         DemoRunCheats::OnChanged.Remove(this);
-        Engine::PlayerPrefs::DeleteAll();
-        Engine::PlayerPrefs::Reload();
         ProgressionFixture::TearDown();
     }
     void BootAll() {

@@ -185,14 +185,8 @@ TEST(FeedbackText, TrimsUnicodeBlanksAndCountsCharacters) {
     EXPECT_EQ(FeedbackText::TrimEnd("x\x85"), "x\x85") << "a stray byte is not a blank";
 }
 
-class FeedbackCaptureTest : public FeedbackTest::Fixture {
-protected:
-    void TearDown() override {
-        Engine::LocationService::SetCurrent(nullptr);
-        Engine::AndroidBridge::SetCurrent(nullptr);
-        FeedbackTest::Fixture::TearDown();
-    }
-};
+// The location service, the Android bridge and the application's flags go back with the fixture.
+using FeedbackCaptureTest = FeedbackTest::Fixture;
 
 TEST_F(FeedbackCaptureTest, ReadsTheDeviceTheAppAndTheRunningLocationService) {
     auto location = std::make_unique<Tests::ScriptedLocationService>();
