@@ -201,7 +201,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         const int64_t maxFrames = static_cast<int64_t>(maxSeconds / options.dt);
         Debugging::RunDebugMonitor* monitor = nullptr;
         if (options.monitor) {
-            monitor = &driverObject.AddComponent<Debugging::RunDebugMonitor>();
+            monitor = &driver.gameObject().AddComponent<Debugging::RunDebugMonitor>();
             monitor->SetEnabled(true);  // off when created, as everywhere
         }
         double nextMonitorLine = MonitorIntervalSeconds;
