@@ -19,6 +19,7 @@
 #include "Scripts/Feedback/FeedbackData.h"
 #include "Scripts/Feedback/FeedbackQueue.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/RoutingTestSupport.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -32,16 +33,12 @@ class DeveloperToolsRun : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Log::SetPrintEnabled(false);
-        ClearSecrets();
+        Tests::ClearSecretEnvironment();
     }
     void TearDown() override {
-        ClearSecrets();
+        Tests::ClearSecretEnvironment();
         ResetPlatform();
         Engine::Log::SetPrintEnabled(true);
-    }
-    static void ClearSecrets() {
-        for (const auto& var : Orvanta::Core::AppSecrets::EnvVars()) unsetenv(var.Name);
-        Orvanta::Core::AppSecrets::ResetInstance();
     }
     // A process start: the platform layer forgets everything it cached from the last boot.
     static void ResetPlatform() { Engine::ResetForTests(); }

@@ -16,7 +16,7 @@ namespace {
 
 using Debugging::RunDebugMonitor;
 
-class RunDebugMonitorTest : public TempDataFolder {
+class RunDebugMonitorTest : public Tests::TempDataFolder {
 protected:
     RunDebugMonitor& AddMonitor() {
         auto& monitor = Engine::GameObject::Create("Monitor").AddComponent<RunDebugMonitor>();

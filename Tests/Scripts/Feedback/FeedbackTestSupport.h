@@ -18,6 +18,7 @@
 #include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Feedback/FeedbackData.h"
 #include "Tests/Support/LoopbackServer.h"
+#include "Tests/Support/RoutingTestSupport.h"
 #include "Tests/Support/TempDataFolder.h"
 
 namespace FeedbackTest {
@@ -38,11 +39,6 @@ inline Tests::ScriptedAnswer UploadCreated() {
 }
 inline Tests::ScriptedAnswer IssueCreated() {
     return {.status = 201, .body = R"({"id":1001,"iid":7,"title":"t"})", .contentType = "application/json"};
-}
-
-inline void ClearSecretEnvironment() {
-    for (const auto& var : Orvanta::Core::AppSecrets::EnvVars()) unsetenv(var.Name);
-    Orvanta::Core::AppSecrets::ResetInstance();
 }
 
 inline void PointSecretsAt(const std::string& baseUrl) {
@@ -70,15 +66,15 @@ inline Orvanta::Feedback::FeedbackData Report(const std::string& description, st
     return data;
 }
 
-class Fixture : public TempDataFolder {
+class Fixture : public Tests::TempDataFolder {
 protected:
     void SetUp() override {
-        TempDataFolder::SetUp();
-        ClearSecretEnvironment();
+        Tests::TempDataFolder::SetUp();
+        Tests::ClearSecretEnvironment();
     }
     void TearDown() override {
-        ClearSecretEnvironment();
-        TempDataFolder::TearDown();
+        Tests::ClearSecretEnvironment();
+        Tests::TempDataFolder::TearDown();
     }
 
     // Steps frames, sleeping briefly so that loopback answers can arrive, until done() holds.
