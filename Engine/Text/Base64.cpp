@@ -6,15 +6,15 @@ namespace Engine {
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<int, 256> MakeDecodeTable() {
     std::array<int, 256> table{};
     for (int& entry : table) entry = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
+    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(Alphabet[i])] = i;
     return table;
 }
-constexpr std::array<int, 256> kDecode = MakeDecodeTable();
+constexpr std::array<int, 256> DecodeTable = MakeDecodeTable();
 
 }  // namespace
 
@@ -24,18 +24,18 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += kAlphabet[(group >> 6) & 63];
-        text += kAlphabet[group & 63];
+        text += Alphabet[(group >> 18) & 63];
+        text += Alphabet[(group >> 12) & 63];
+        text += Alphabet[(group >> 6) & 63];
+        text += Alphabet[group & 63];
     }
     const size_t rest = bytes.size() - i;
     if (rest > 0) {
         std::uint32_t group = std::uint32_t{bytes[i]} << 16;
         if (rest == 2) group |= std::uint32_t{bytes[i + 1]} << 8;
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        text += Alphabet[(group >> 18) & 63];
+        text += Alphabet[(group >> 12) & 63];
+        text += rest == 2 ? Alphabet[(group >> 6) & 63] : '=';
         text += '=';
     }
     return text;
@@ -54,7 +54,7 @@ std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
         for (size_t k = 0; k < 4; ++k) {
             int value = 0;
             if (k < digits) {
-                value = kDecode[static_cast<unsigned char>(text[i + k])];
+                value = DecodeTable[static_cast<unsigned char>(text[i + k])];
                 if (value < 0) return std::nullopt;
             }
             group = (group << 6) | static_cast<std::uint32_t>(value);
