@@ -219,38 +219,63 @@ std::vector<std::string> FileIO::RemoveTemporaryFiles(const fs::path& folder) {
     return removed;
 }
 
-bool FileIO::IsValidUtf8(std::string_view text) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong forms, surrogates or
+// values above U+10FFFF), or 0 when none starts there.
+size_t Utf8SequenceAt(std::string_view text, size_t i) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    size_t i = 0;
-    while (i < size) {
-        unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length;
-        unsigned minimum;
-        unsigned value;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, value = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, value = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, value = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<size_t>(length) > size) return false;
-        for (int k = 1; k < length; ++k) {
-            unsigned char next = bytes[i + static_cast<size_t>(k)];
-            if ((next & 0xC0) != 0x80) return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        i += static_cast<size_t>(length);
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) return 1;
+    size_t length;
+    unsigned minimum;
+    unsigned value;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, minimum = 0x80, value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, minimum = 0x800, value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, minimum = 0x10000, value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = bytes[i + k];
+        if ((next & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+bool FileIO::IsValidUtf8(std::string_view text) {
+    for (size_t i = 0, step = 0; i < text.size(); i += step) {
+        step = Utf8SequenceAt(text, i);
+        if (step == 0) return false;
     }
     return true;
+}
+
+size_t FileIO::ReplaceInvalidUtf8(std::string& text) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
+    size_t replaced = 0;
+    std::string repaired;
+    for (size_t i = 0; i < text.size();) {
+        const size_t step = Utf8SequenceAt(text, i);
+        if (step > 0) {
+            if (replaced > 0) repaired.append(text, i, step);
+            i += step;
+            continue;
+        }
+        if (replaced++ == 0) repaired.assign(text, 0, i);
+        repaired += replacement;
+        ++i;
+    }
+    if (replaced > 0) text = std::move(repaired);
+    return replaced;
 }
 
 }  // namespace Engine

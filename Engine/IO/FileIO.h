@@ -63,6 +63,8 @@ public:
 
     // True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
     static bool IsValidUtf8(std::string_view text);
+    // Replaces every byte that starts no well-formed sequence by U+FFFD; returns how many.
+    static size_t ReplaceInvalidUtf8(std::string& text);
 };
 
 }  // namespace Engine

@@ -36,9 +36,64 @@ void SanitizeInPlace(OrderedJson& value, const std::string& where) {
     }
 }
 
+// True when the text opens more than `limit` arrays and objects at once. A scan of brackets
+// outside strings, run before parsing: the parsed tree is copied and destroyed recursively, so
+// a deep enough text must never become values at all.
+bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+constexpr auto Utf8Handler = OrderedJson::error_handler_t::replace;
+
+// Pretty layout for the outer levels, one line for anything deeper (see JsonStyle::Pretty).
+void WritePretty(std::string& out, const OrderedJson& value, int depth) {
+    if (!value.is_structured() || value.empty() || depth >= Json::PrettyLevels) {
+        out += value.dump(-1, ' ', false, Utf8Handler);
+        return;
+    }
+    const bool object = value.is_object();
+    out += object ? "{\n" : "[\n";
+    const size_t indent = static_cast<size_t>(depth + 1) * 4;
+    size_t left = value.size();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        out.append(indent, ' ');
+        if (object) {
+            out += OrderedJson(it.key()).dump(-1, ' ', false, Utf8Handler);
+            out += ": ";
+        }
+        WritePretty(out, it.value(), depth + 1);
+        if (--left > 0) out += ',';
+        out += '\n';
+    }
+    out.append(static_cast<size_t>(depth) * 4, ' ');
+    out += object ? '}' : ']';
+}
+
 }  // namespace
 
 Result<OrderedJson> Json::Parse(std::string_view text) {
+    if (NestedDeeperThan(text, MaxDepth)) {
+        return Result<OrderedJson>::Failure("malformed JSON: nested deeper than " + std::to_string(MaxDepth) +
+                                            " levels");
+    }
     // allow_exceptions = false: a malformed text yields a "discarded" value instead of throwing.
     OrderedJson value = OrderedJson::parse(text, nullptr, false);
     if (value.is_discarded()) {
@@ -66,11 +121,13 @@ Status Json::WriteFile(const std::filesystem::path& path, const OrderedJson& val
 }
 
 std::string Json::Dump(const OrderedJson& value, JsonStyle style) {
-    const int indent = style == JsonStyle::Pretty ? 4 : -1;
     // Invalid UTF-8 in a string is replaced, never thrown: the file is still written.
-    constexpr auto handler = OrderedJson::error_handler_t::replace;
-    if (HasNonFinite(value)) return Sanitized(value).dump(indent, ' ', false, handler);
-    return value.dump(indent, ' ', false, handler);
+    OrderedJson sanitized;
+    const OrderedJson& written = HasNonFinite(value) ? (sanitized = Sanitized(value)) : value;
+    if (style == JsonStyle::Compact) return written.dump(-1, ' ', false, Utf8Handler);
+    std::string text;
+    WritePretty(text, written, 0);
+    return text;
 }
 
 void Json::SetNumber(OrderedJson& object, std::string_view key, double value) {
@@ -89,6 +146,28 @@ OrderedJson Json::Sanitized(const OrderedJson& value) {
     OrderedJson copy = value;
     SanitizeInPlace(copy, "");
     return copy;
+}
+
+void JsonReader::Note(std::string_view key, const char* what, bool skipped) {
+    for (NoteEntry& entry : _notes) {
+        if (entry.key == key && entry.what == what && entry.skipped == skipped) {
+            ++entry.count;
+            return;
+        }
+    }
+    _notes.push_back(NoteEntry{std::string(key), what, skipped, 1});
+}
+
+void JsonReader::LogWarnings(std::string_view prefix) const {
+    for (const NoteEntry& entry : _notes) {
+        const std::string count = std::to_string(entry.count) + (entry.count == 1 ? " entry" : " entries");
+        if (entry.skipped) {
+            Log::Warning(std::string(prefix) + "skipped " + count + " of '" + entry.key + "' (" + entry.what + ").");
+        } else {
+            Log::Warning(std::string(prefix) + "'" + entry.key + "' is not " + entry.what +
+                         (entry.count > 1 ? " (" + count + ")" : std::string()) + "; its default is used.");
+        }
+    }
 }
 
 }  // namespace Engine

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "Engine/Core/Log.h"
 
@@ -50,15 +52,15 @@ OrderedJson StatsToJson(const LifetimeStats& stats) {
     return json;
 }
 
-LifetimeStats StatsFromJson(const OrderedJson& json) {
+LifetimeStats StatsFromJson(Engine::JsonReader& reader, const OrderedJson& json) {
     LifetimeStats stats;
-    stats.RunsCompleted = Json::Get(json, "RunsCompleted", stats.RunsCompleted);
-    stats.CleanEscapes = Json::Get(json, "CleanEscapes", stats.CleanEscapes);
-    stats.TotalDistanceMeters = Json::Get(json, "TotalDistanceMeters", stats.TotalDistanceMeters);
-    stats.LongestRunMeters = Json::Get(json, "LongestRunMeters", stats.LongestRunMeters);
-    stats.PeakGold = Json::Get(json, "PeakGold", stats.PeakGold);
-    stats.HighestTierCleared = Json::Get(json, "HighestTierCleared", stats.HighestTierCleared);
-    stats.AvgPolarizationIndex = Json::Get(json, "AvgPolarizationIndex", stats.AvgPolarizationIndex);
+    stats.RunsCompleted = reader.Get(json, "RunsCompleted", stats.RunsCompleted);
+    stats.CleanEscapes = reader.Get(json, "CleanEscapes", stats.CleanEscapes);
+    stats.TotalDistanceMeters = reader.Get(json, "TotalDistanceMeters", stats.TotalDistanceMeters);
+    stats.LongestRunMeters = reader.Get(json, "LongestRunMeters", stats.LongestRunMeters);
+    stats.PeakGold = reader.Get(json, "PeakGold", stats.PeakGold);
+    stats.HighestTierCleared = reader.Get(json, "HighestTierCleared", stats.HighestTierCleared);
+    stats.AvgPolarizationIndex = reader.Get(json, "AvgPolarizationIndex", stats.AvgPolarizationIndex);
     return stats;
 }
 
@@ -90,31 +92,44 @@ OrderedJson PlayerProfile::ToJson() const {
 
 PlayerProfile PlayerProfile::FromJson(const OrderedJson& root) {
     PlayerProfile profile;
+    Engine::JsonReader reader;
     // The balance never goes below 0, whatever the file says.
-    profile.GoldBalance = std::max(0, Json::Get(root, "GoldBalance", profile.GoldBalance));
-    profile.TotalGoldEarned = Json::Get(root, "TotalGoldEarned", profile.TotalGoldEarned);
-    profile.LifetimeStats = StatsFromJson(Json::GetObject(root, "LifetimeStats"));
-    for (const auto& entry : Json::GetArray(root, "UnlockedSkillNodes")) {
-        if (!entry.is_string()) continue;
-        auto id = entry.get<std::string>();
-        // No identifier twice: a hand-edited file cannot break that invariant.
-        if (std::find(profile.UnlockedSkillNodes.begin(), profile.UnlockedSkillNodes.end(), id) ==
-            profile.UnlockedSkillNodes.end()) {
-            profile.UnlockedSkillNodes.push_back(std::move(id));
+    profile.GoldBalance = std::max(0, reader.Get(root, "GoldBalance", profile.GoldBalance));
+    profile.TotalGoldEarned = reader.Get(root, "TotalGoldEarned", profile.TotalGoldEarned);
+    profile.LifetimeStats = StatsFromJson(reader, reader.GetObject(root, "LifetimeStats"));
+
+    const OrderedJson& ids = reader.GetArray(root, "UnlockedSkillNodes");
+    // No identifier twice: a hand-edited file cannot break that invariant. A set keeps the check
+    // linear however many identifiers the file holds.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(ids.size());
+    for (const auto& entry : ids) {
+        if (!entry.is_string()) {
+            reader.NoteSkipped("UnlockedSkillNodes", "not a text");
+            continue;
         }
+        const std::string& id = entry.get_ref<const std::string&>();
+        if (seen.insert(id).second) profile.UnlockedSkillNodes.push_back(id);
     }
-    profile.DailyJobSeed = Json::Get(root, "DailyJobSeed", profile.DailyJobSeed);
-    for (const auto& entry : Json::GetArray(root, "ActiveJobs")) {
-        if (!entry.is_object()) continue;
+
+    profile.DailyJobSeed = reader.Get(root, "DailyJobSeed", profile.DailyJobSeed);
+    for (const auto& entry : reader.GetArray(root, "ActiveJobs")) {
+        // A state names the template it tracks; one that names none tracks nothing.
+        const std::string templateId = entry.is_object() ? reader.Get(entry, "TemplateId", std::string()) : "";
+        if (templateId.empty()) {
+            reader.NoteSkipped("ActiveJobs", "no TemplateId");
+            continue;
+        }
         auto state = std::make_shared<JobState>();
-        state->TemplateId = Json::Get(entry, "TemplateId", state->TemplateId);
-        state->Progress = Json::Get(entry, "Progress", state->Progress);
-        state->IsComplete = Json::Get(entry, "IsComplete", state->IsComplete);
-        state->IsClaimed = Json::Get(entry, "IsClaimed", state->IsClaimed);
+        state->TemplateId = templateId;
+        state->Progress = reader.Get(entry, "Progress", state->Progress);
+        state->IsComplete = reader.Get(entry, "IsComplete", state->IsComplete);
+        state->IsClaimed = reader.Get(entry, "IsClaimed", state->IsClaimed);
         profile.ActiveJobs.push_back(std::move(state));
     }
-    profile.EasyPaceMs = Json::Get(root, "EasyPaceMs", profile.EasyPaceMs);
-    profile.EasyPaceSampleCount = Json::Get(root, "EasyPaceSampleCount", profile.EasyPaceSampleCount);
+    profile.EasyPaceMs = reader.Get(root, "EasyPaceMs", profile.EasyPaceMs);
+    profile.EasyPaceSampleCount = reader.Get(root, "EasyPaceSampleCount", profile.EasyPaceSampleCount);
+    reader.LogWarnings("[PlayerProfileService] wallet.json: ");
     return profile;
 }
 

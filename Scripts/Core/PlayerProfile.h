@@ -29,7 +29,9 @@ struct PlayerProfile {
     // member's default, with a warning.
     Engine::OrderedJson ToJson() const;
     // Reads a parsed file; a member that is missing, null or of the wrong type keeps the
-    // default of a new profile, so the result always satisfies the profile's invariants.
+    // default of a new profile, so the result always satisfies the profile's invariants. Members
+    // of the wrong type are named in a warning; a job state without a TemplateId tracks nothing
+    // and is left out.
     static PlayerProfile FromJson(const Engine::OrderedJson& root);
 };
 

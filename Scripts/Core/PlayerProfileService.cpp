@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <system_error>
 
 #include "Engine/Core/Log.h"
@@ -80,9 +81,18 @@ void PlayerProfileService::Load() {
         _profile = PlayerProfile();
     };
 
-    auto parsed = Engine::Json::ReadFile(path);
+    auto bytes = Engine::FileIO::ReadAllBytes(path);
+    if (!bytes) {
+        fail(bytes.Error());
+        return;
+    }
+    std::string text = std::move(bytes.Value());
+    // A stray byte that is not UTF-8 (a bad edit, a damaged sector) costs that byte, not the
+    // profile: it reads as U+FFFD, and the file as it was is kept aside.
+    const size_t replaced = Engine::FileIO::DecodeText(text) ? 0 : Engine::FileIO::ReplaceInvalidUtf8(text);
+    auto parsed = Engine::Json::Parse(text);
     if (!parsed) {
-        fail(parsed.Error());
+        fail(std::string(FileName) + ": " + parsed.Error());
         return;
     }
     const auto& root = parsed.Value();
@@ -92,11 +102,25 @@ void PlayerProfileService::Load() {
         return;
     }
     _profile = PlayerProfile::FromJson(root);
+    bool repaired = false;
+    if (replaced > 0) {
+        Engine::Log::Warning(std::string(Tag) + "wallet.json holds " + std::to_string(replaced) +
+                             " byte(s) that are not UTF-8; read with U+FFFD in their place.");
+        auto moved = Engine::FileIO::MoveAside(path);
+        if (moved) {
+            Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " +
+                                 moved.Value().filename().string() + ".");
+            repaired = true;
+        } else {
+            Engine::Log::Error(std::string(Tag) + "Could not keep the original wallet aside: " + moved.Error());
+        }
+    }
     // DemoRun is never a cleared tier; an older build could have stored it.
     if (_profile.LifetimeStats.HighestTierCleared == static_cast<int>(MissionTier::DemoRun)) {
         _profile.LifetimeStats.HighestTierCleared = -1;
-        Save();
+        repaired = true;
     }
+    if (repaired) Save();
 }
 
 void PlayerProfileService::Save() {

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerPrefs::SetInt("fuzz.touched", 1);
     PlayerPrefs::SetFloat("fuzz.ratio", 0.25f);
     const bool saved = static_cast<bool>(PlayerPrefs::Save());
+    ORVANTA_FUZZ_CHECK(Orvanta::Fuzz::WrittenIsSmallMultipleOf(DataFolder::Read(name).size(), size));
     PlayerPrefs::Reload();
     if (saved) {
         ORVANTA_FUZZ_CHECK(PlayerPrefs::GetInt("fuzz.touched") == 1);

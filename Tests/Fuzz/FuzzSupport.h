@@ -32,6 +32,11 @@ namespace Orvanta::Fuzz {
 #define ORVANTA_FUZZ_STR(x) ORVANTA_FUZZ_STR2(x)
 #define ORVANTA_FUZZ_STR2(x) #x
 
+// What a file written back from an input may weigh: a small multiple of the input, whatever its
+// shape (layout and defaults filled in cost a few times the bytes; nothing may grow with the
+// square of the nesting).
+inline bool WrittenIsSmallMultipleOf(std::size_t written, std::size_t read) { return written <= 8 * read + 1024; }
+
 class DataFolder {
 public:
     // Creates the folder, points the persistent-data path at it and silences the log. Call once,

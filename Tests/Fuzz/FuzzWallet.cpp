@@ -2,8 +2,8 @@
 // brought up in a scene as the game does, gold added (which saves), then a restart.
 //
 // Checked beyond "no crash": a wallet that is not loaded is moved aside whole, never lost; a
-// loaded balance is never negative; what was loaded survives a save and a restart unchanged,
-// the added gold included.
+// loaded balance is never negative; the wallet written back is a small multiple of the input;
+// what was loaded survives a save and a restart unchanged, the added gold included.
 
 #include <climits>
 #include <memory>
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int before = service.Balance();
         ORVANTA_FUZZ_CHECK(before >= 0);
         service.AddGold(5);
+        ORVANTA_FUZZ_CHECK(Orvanta::Fuzz::WrittenIsSmallMultipleOf(DataFolder::Read(name).size(), size));
         balance = service.Balance();
         ORVANTA_FUZZ_CHECK(balance == (before > INT_MAX - 5 ? INT_MAX : before + 5));
         loaded = Snapshot(service);

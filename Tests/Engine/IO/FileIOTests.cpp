@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <string>
 
 #include "Engine/IO/FileIO.h"
 #include "Tests/Support/TempDataFolder.h"
@@ -69,24 +70,37 @@ TEST_F(FileIOTest, ReadFailures) {
     EXPECT_NE(latin1.Error().find("UTF-8"), std::string::npos) << latin1.Error();
 }
 
-TEST_F(FileIOTest, Utf8Validation) {
+TEST_F(FileIOTest, Utf8ValidationAndRepair) {
+#define FFFD "\xEF\xBF\xBD"
     struct Case {
-        const char* text;
+        std::string text;
         bool valid;
+        std::string repaired;  // every byte that starts no well-formed sequence becomes U+FFFD
     };
     const Case cases[] = {
-        {"", true},
-        {"plain ascii", true},
-        {"\xC3\xA9", true},           // é
-        {"\xE2\x82\xAC", true},       // €
-        {"\xF0\x9F\x8F\x83", true},   // runner emoji
-        {"\xC3", false},              // truncated
-        {"\xC0\xAF", false},          // overlong '/'
-        {"\xED\xA0\x80", false},      // surrogate
-        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-        {"\xFF", false},
+        {"", true, ""},
+        {"plain ascii", true, "plain ascii"},
+        {"\xC3\xA9", true, "\xC3\xA9"},                  // é
+        {"\xE2\x82\xAC", true, "\xE2\x82\xAC"},          // €
+        {"\xF0\x9F\x8F\x83", true, "\xF0\x9F\x8F\x83"},  // runner emoji
+        {"\xC3", false, FFFD},                           // truncated
+        {"a\xC3z", false, "a" FFFD "z"},
+        {"\xC0\xAF", false, FFFD FFFD},                   // overlong '/'
+        {"\xED\xA0\x80", false, FFFD FFFD FFFD},          // surrogate
+        {"\xF4\x90\x80\x80", false, FFFD FFFD FFFD FFFD},  // above U+10FFFF
+        {"\xFF", false, FFFD},
+        {"{\"id\":\"ru\xFFn\"}", false, "{\"id\":\"ru" FFFD "n\"}"},
+        {std::string("nul\0byte", 8), true, std::string("nul\0byte", 8)},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileIO::IsValidUtf8(c.text), c.valid) << '"' << c.text << '"';
+#undef FFFD
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileIO::IsValidUtf8(c.text), c.valid) << '"' << c.text << '"';
+        std::string repaired = c.text;
+        const size_t replaced = FileIO::ReplaceInvalidUtf8(repaired);
+        EXPECT_EQ(repaired, c.repaired) << '"' << c.text << '"';
+        EXPECT_EQ(replaced == 0, c.valid) << '"' << c.text << '"';
+        EXPECT_TRUE(FileIO::IsValidUtf8(repaired));
+    }
 }
 
 TEST_F(FileIOTest, WriteCreatesMissingParentFolders) {

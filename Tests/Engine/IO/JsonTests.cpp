@@ -1,4 +1,7 @@
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 
 #include "Engine/Core/Log.h"
@@ -39,11 +42,11 @@ TEST_F(JsonTest, GetTakesTheDefaultForMissingNullAndMistypedMembers) {
     EXPECT_EQ(Json::Get(r, "Missing", -1), -1) << "null takes the default";
     EXPECT_EQ(Json::Get(r, "Name", -1), -1) << "a string is not an int";
     EXPECT_EQ(Json::Get(r, "Text", -1), -1) << "no silent conversion from text";
-    EXPECT_EQ(Json::Get(r, "Pace", -1), -1) << "a float is not an int";
-    EXPECT_EQ(Json::Get(r, "Whole", -1), -1) << "3.0 is written as a float";
-    EXPECT_EQ(Json::Get(r, "Huge", -1), -1) << "out of int range";
+    EXPECT_EQ(Json::Get(r, "Pace", -1), -1) << "a fraction is not an int";
+    EXPECT_EQ(Json::Get(r, "Whole", -1), 3) << "an integral float reads as that integer";
+    EXPECT_EQ(Json::Get(r, "Huge", -1), INT_MAX) << "out of int range: held to it";
     EXPECT_EQ(Json::Get<long long>(r, "Huge", -1), 99999999999LL);
-    EXPECT_EQ(Json::Get<unsigned>(r, "Negative", 5u), 5u);
+    EXPECT_EQ(Json::Get<unsigned>(r, "Negative", 5u), 0u);
     EXPECT_EQ(Json::Get(r, "Negative", 0), -3);
 
     EXPECT_FLOAT_EQ(Json::Get(r, "Pace", 0.0f), 2.5f);
@@ -139,4 +142,109 @@ TEST_F(JsonTest, FileRoundTripWithByteOrderMark) {
     auto broken = Json::ReadFile(path);
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.Error().find("queue.json"), std::string::npos) << broken.Error();
+}
+
+TEST_F(JsonTest, NumbersAreHeldToTheTargetRangeAndIntegralFloatsReadAsIntegers) {
+    struct Case {
+        const char* text;
+        int asInt;  // fallback -1
+        std::int64_t asLong;
+        float asFloat;  // fallback -1
+    };
+    constexpr float FloatMax = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"12", 12, 12, 12.0f},
+        {"12.0", 12, 12, 12.0f},
+        {"-7.0", -7, -7, -7.0f},
+        {"12.5", -1, -1, 12.5f},
+        {"2147483648", INT_MAX, 2147483648LL, 2147483648.0f},
+        {"-2147483649", INT_MIN, -2147483649LL, -2147483649.0f},
+        {"3e9", INT_MAX, 3000000000LL, 3e9f},
+        {"18446744073709551615", INT_MAX, INT64_MAX, 1.8446744e19f},
+        {"-1e30", INT_MIN, INT64_MIN, -1e30f},
+        {"1e39", INT_MAX, INT64_MAX, FloatMax},
+        {"-1e300", INT_MIN, INT64_MIN, -FloatMax},
+        {"true", -1, -1, -1.0f},
+        {"\"12\"", -1, -1, -1.0f},
+        {"[12]", -1, -1, -1.0f},
+    };
+    for (const Case& c : cases) {
+        auto parsed = Json::Parse(std::string("{\"v\":") + c.text + "}");
+        ASSERT_TRUE(parsed) << c.text << ": " << parsed.Error();
+        EXPECT_EQ(Json::Get(parsed.Value(), "v", -1), c.asInt) << c.text;
+        EXPECT_EQ(Json::Get<std::int64_t>(parsed.Value(), "v", -1), c.asLong) << c.text;
+        EXPECT_FLOAT_EQ(Json::Get(parsed.Value(), "v", -1.0f), c.asFloat) << c.text;
+    }
+}
+
+TEST_F(JsonTest, AReaderNamesEachMistypedKeyOnceWithItsCount) {
+    auto parsed = Json::Parse(R"({"Gold":"12","Pace":2.5,"Jobs":[{"Progress":"x"},{"Progress":true},{"Progress":0.5}],
+        "Ids":7,"Missing":null})");
+    ASSERT_TRUE(parsed);
+    const OrderedJson& root = parsed.Value();
+    Engine::JsonReader reader;
+    EXPECT_EQ(reader.Get(root, "Gold", 3), 3);
+    EXPECT_FLOAT_EQ(reader.Get(root, "Pace", 0.0f), 2.5f);
+    EXPECT_EQ(reader.Get(root, "Missing", 4), 4) << "null is missing, not mistyped";
+    EXPECT_EQ(reader.Get(root, "Absent", 5), 5);
+    for (const auto& job : reader.GetArray(root, "Jobs")) reader.Get(job, "Progress", 0.0f);
+    EXPECT_TRUE(reader.GetArray(root, "Ids").empty());
+    reader.NoteSkipped("Ids", "not a text");
+
+    Engine::LogCapture capture;
+    reader.LogWarnings("[Test] file.json: ");
+    const std::vector<std::string> expected = {
+        "[Test] file.json: 'Gold' is not an integer; its default is used.",
+        "[Test] file.json: 'Progress' is not a number (2 entries); its default is used.",
+        "[Test] file.json: 'Ids' is not an array; its default is used.",
+        "[Test] file.json: skipped 1 entry of 'Ids' (not a text).",
+    };
+    ASSERT_EQ(capture.Lines().size(), expected.size()) << capture.Joined();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(capture.Lines()[i].type, Engine::LogType::Warning);
+        EXPECT_EQ(capture.Lines()[i].message, expected[i]);
+    }
+}
+
+TEST_F(JsonTest, TextNestedDeeperThanTheBoundIsRefusedBeforeAnyValueIsBuilt) {
+    auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_TRUE(Json::Parse(nested(Json::MaxDepth, "[", "]")));
+    EXPECT_TRUE(Json::Parse(nested(Json::MaxDepth / 2, "{\"a\":[", "]}"))) << "objects and arrays alike";
+    EXPECT_FALSE(Json::Parse("[" + nested(Json::MaxDepth / 2, "{\"a\":[", "]}") + "]"));
+    for (const std::string& text : {nested(Json::MaxDepth + 1, "[", "]"),
+                                    "{\"a\":" + nested(100000, "[", "]") + ",\"b\":1}",
+                                    nested(200000, "[", ""), nested(50000, "{\"k\":", "}")}) {
+        auto parsed = Json::Parse(text);
+        ASSERT_FALSE(parsed) << text.substr(0, 40);
+        EXPECT_NE(parsed.Error().find("nested deeper than 64 levels"), std::string::npos) << parsed.Error();
+    }
+    // Brackets inside strings, escaped quotes included, are text, not nesting.
+    const std::string brackets(500, '[');
+    auto quoted = Json::Parse("{\"a\":\"" + brackets + "\\\"" + brackets + "\"}");
+    ASSERT_TRUE(quoted) << quoted.Error();
+    EXPECT_EQ(Json::Get(quoted.Value(), "a", ""), brackets + "\"" + brackets);
+}
+
+TEST_F(JsonTest, PrettyLayoutStopsIndentingBelowTheOuterLevelsSoDeepTextCannotMultiplyItsSize) {
+    auto parsed = Json::Parse(R"({"a":{"b":{"c":{"d":[1,2]}},"e":[]}})");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(Json::Dump(parsed.Value()),
+              "{\n    \"a\": {\n        \"b\": {\n            \"c\": {\"d\":[1,2]}\n        },\n"
+              "        \"e\": []\n    }\n}");
+
+    // Many small values at the bound of nesting: the pretty text stays a small multiple of the input.
+    std::string deep;
+    for (int i = 0; i < Json::MaxDepth - 1; ++i) deep += "[";
+    for (int i = 0; i < 5000; ++i) deep += i ? ",1" : "1";
+    for (int i = 0; i < Json::MaxDepth - 1; ++i) deep += "]";
+    auto deepParsed = Json::Parse(deep);
+    ASSERT_TRUE(deepParsed);
+    EXPECT_LE(Json::Dump(deepParsed.Value()).size(), 2 * deep.size());
+    EXPECT_EQ(Json::Dump(deepParsed.Value(), JsonStyle::Compact), deep);
 }

@@ -86,6 +86,13 @@ TEST_F(AppSecretsTest, DamagedFileIsIgnoredWithoutQuotingIt) {
     EXPECT_EQ(AppSecrets::Instance(), nullptr);
     EXPECT_TRUE(logs.Contains("secrets.json in the data folder is not a JSON object"));
     EXPECT_FALSE(logs.Contains("sekrit"));
+
+    // Nesting deep enough to exhaust the stack is refused the same way.
+    AppSecrets::ResetInstance();
+    logs.Clear();
+    WriteSecretsFile(R"({"orsApiKey":"k","a":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(AppSecrets::Instance(), nullptr);
+    EXPECT_TRUE(logs.Contains("secrets.json in the data folder is not a JSON object"));
 }
 
 TEST_F(AppSecretsTest, FileReadableByOthersIsUsedWithAWarning) {

@@ -188,6 +188,140 @@ TEST_F(PlayerProfileServiceTest, DamagedWalletIsKeptAsideAndAFreshProfileStarts)
     }
 }
 
+TEST_F(PlayerProfileServiceTest, WalletNumbersReadAsIntegersHeldToTheirRangeAndMistypedOnesAreNamed) {
+    WriteWallet(R"({"GoldBalance": 12.0, "TotalGoldEarned": 3000000000,
+                    "LifetimeStats": {"RunsCompleted": 5.0, "CleanEscapes": 2.5, "PeakGold": -1e12,
+                                      "TotalDistanceMeters": 1e39, "HighestTierCleared": "3"},
+                    "ActiveJobs": [{"TemplateId": "a", "Progress": "half"}, {"TemplateId": "b", "Progress": false},
+                                   {"TemplateId": "c", "IsClaimed": 1}],
+                    "EasyPaceMs": 3, "EasyPaceSampleCount": "7"})");
+    Engine::LogCapture capture;
+    BootProfileOnly();
+    EXPECT_EQ(Profile().Balance(), 12);
+    EXPECT_EQ(Profile().TotalGoldEarned(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Profile().LifetimeStats().RunsCompleted, 5);
+    EXPECT_EQ(Profile().LifetimeStats().CleanEscapes, 0);
+    EXPECT_EQ(Profile().LifetimeStats().PeakGold, std::numeric_limits<int>::min());
+    EXPECT_EQ(Profile().LifetimeStats().TotalDistanceMeters, std::numeric_limits<float>::max());
+    EXPECT_EQ(Profile().LifetimeStats().HighestTierCleared, -1);
+    ASSERT_EQ(Profile().ActiveJobs().size(), 3u);
+    EXPECT_EQ(Profile().ActiveJobs()[0]->Progress, 0.0f);
+    EXPECT_FALSE(Profile().ActiveJobs()[2]->IsClaimed);
+    EXPECT_EQ(Profile().EasyPaceMs(), 3.0f);
+    EXPECT_EQ(Profile().EasyPaceSampleCount(), 0);
+
+    const std::vector<std::string> expected = {
+        "[PlayerProfileService] wallet.json: 'CleanEscapes' is not an integer; its default is used.",
+        "[PlayerProfileService] wallet.json: 'HighestTierCleared' is not an integer; its default is used.",
+        "[PlayerProfileService] wallet.json: 'Progress' is not a number (2 entries); its default is used.",
+        "[PlayerProfileService] wallet.json: 'IsClaimed' is not a boolean; its default is used.",
+        "[PlayerProfileService] wallet.json: 'EasyPaceSampleCount' is not an integer; its default is used.",
+    };
+    std::vector<std::string> warnings;
+    for (const auto& line : capture.Lines())
+        if (line.type == Engine::LogType::Warning) warnings.push_back(line.message);
+    EXPECT_EQ(warnings, expected) << capture.Joined();
+    EXPECT_TRUE(CorruptCopies().empty()) << "a readable wallet with odd members is not corrupt";
+}
+
+TEST_F(PlayerProfileServiceTest, EntriesThatCannotBeReadAreSkippedWithOneWarningEach) {
+    WriteWallet(R"({"UnlockedSkillNodes": ["a", 3, "a", null, "b"],
+                    "ActiveJobs": [{"TemplateId": "x"}, 5, {}, {"TemplateId": ""}, {"TemplateId": 7}]})");
+    Engine::LogCapture capture;
+    BootProfileOnly();
+    EXPECT_EQ(Profile().UnlockedSkillNodes(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(Profile().ActiveJobs().size(), 1u);
+    EXPECT_EQ(Profile().ActiveJobs()[0]->TemplateId, "x");
+    EXPECT_TRUE(capture.ContainsExact(
+        "[PlayerProfileService] wallet.json: skipped 2 entries of 'UnlockedSkillNodes' (not a text)."))
+        << capture.Joined();
+    EXPECT_TRUE(capture.ContainsExact(
+        "[PlayerProfileService] wallet.json: skipped 4 entries of 'ActiveJobs' (no TemplateId)."))
+        << capture.Joined();
+    EXPECT_TRUE(capture.ContainsExact("[PlayerProfileService] wallet.json: 'TemplateId' is not a text; its default is used."))
+        << capture.Joined();
+}
+
+TEST_F(PlayerProfileServiceTest, ManySkillIdsLoadInOrderWithoutDuplicates) {
+    constexpr int Count = 100000;
+    std::string ids;
+    std::vector<std::string> expected;
+    for (int i = 0; i < Count; ++i) {
+        const std::string id = "node_" + std::to_string(i % (Count / 2));  // each id twice
+        ids += (i ? ",\"" : "\"") + id + "\"";
+        if (i < Count / 2) expected.push_back(id);
+    }
+    WriteWallet(R"({"GoldBalance": 1, "UnlockedSkillNodes": [)" + ids + "]}");
+    BootProfileOnly();
+    EXPECT_EQ(Profile().UnlockedSkillNodes(), expected);
+}
+
+TEST_F(PlayerProfileServiceTest, AStrayNonUtf8ByteCostsThatByteNotTheProfile) {
+    const std::string original =
+        "{\"GoldBalance\": 300, \"UnlockedSkillNodes\": [\"ru\xFFn\", \"lookout\"], \"DailyJobSeed\": \"2026-01-15\"}";
+    WriteWallet(original);
+    Engine::LogCapture capture;
+    BootProfileOnly();
+    EXPECT_EQ(Profile().Balance(), 300);
+    EXPECT_EQ(Profile().UnlockedSkillNodes(), (std::vector<std::string>{"ru\xEF\xBF\xBDn", "lookout"}));
+    EXPECT_EQ(Profile().DailyJobSeed(), "2026-01-15");
+    EXPECT_TRUE(capture.ContainsExact(
+        "[PlayerProfileService] wallet.json holds 1 byte(s) that are not UTF-8; read with U+FFFD in their place."))
+        << capture.Joined();
+
+    // The file as it was is kept aside, and the wallet is written again at once, readable.
+    const auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Engine::FileIO::ReadAllBytes(copies[0]).ValueOr(""), original);
+    EXPECT_EQ(WalletJson()["GoldBalance"], 300);
+    EXPECT_EQ(WalletJson()["UnlockedSkillNodes"][0], "ru\xEF\xBF\xBDn");
+
+    capture.Clear();
+    BootProfileOnly();
+    EXPECT_EQ(Profile().Balance(), 300);
+    EXPECT_EQ(capture.Count(Engine::LogType::Warning), 0) << capture.Joined();
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+}
+
+TEST_F(PlayerProfileServiceTest, DeeplyNestedWalletIsKeptAsideLikeAnyUnparsableOne) {
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"b\":1}";
+    WriteWallet(deep);
+    Engine::LogCapture capture;
+    BootProfileOnly();
+    EXPECT_EQ(Profile().Balance(), 0);
+    EXPECT_TRUE(capture.Contains("[PlayerProfileService] Failed to load wallet.json: ")) << capture.Joined();
+    EXPECT_TRUE(capture.Contains("nested deeper than 64 levels")) << capture.Joined();
+    const auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Engine::FileIO::ReadAllBytes(copies[0]).ValueOr("").size(), deep.size());
+}
+
+TEST_F(PlayerProfileServiceTest, AWalletWrittenFromHostileInputIsASmallMultipleOfWhatWasRead) {
+    auto repeat = [](const std::string& item, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (i ? "," : "") + item;
+        return text;
+    };
+    const std::string nested = std::string(63, '[') + repeat("1", 3000) + std::string(63, ']');
+    const std::string inputs[] = {
+        R"({"GoldBalance": 1, "Junk": )" + nested + "}",
+        R"({"ActiveJobs": [)" + repeat("{}", 5000) + "]}",
+        R"({"ActiveJobs": [)" + repeat(R"({"TemplateId":"a"})", 5000) + "]}",
+        R"({"UnlockedSkillNodes": [)" + repeat(R"("")", 5000) + "]}",
+        R"({"UnlockedSkillNodes": [)" + repeat(R"(""")", 5000) + "]}",
+        R"({"LifetimeStats": )" + nested + R"(, "ActiveJobs": )" + nested + "}",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.substr(0, 60));
+        for (const auto& old : CorruptCopies()) std::filesystem::remove(old);
+        WriteWallet(input);
+        BootProfileOnly();
+        Profile().AddGold(1);
+        const size_t written = ReadWallet().size();
+        EXPECT_LE(written, 8 * input.size() + 1024) << "read " << input.size() << " bytes, wrote " << written;
+    }
+}
+
 TEST_F(PlayerProfileServiceTest, NullWalletIsAFreshProfileWithoutWarning) {
     WriteWallet("null");
     Engine::LogCapture capture;
