@@ -138,6 +138,14 @@ void Log::SetPrintPrefix(std::string prefix) {
     State().printPrefix = std::move(prefix);
 }
 
+std::string Log::Excerpt(std::string_view text, std::size_t originalBytes) {
+    if (text.size() <= ExcerptBytes) return std::string(text);
+    size_t cut = ExcerptBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    const size_t size = originalBytes > 0 ? originalBytes : text.size();
+    return std::string(text.substr(0, cut)) + "… (" + std::to_string(size) + " bytes)";
+}
+
 void Log::SetPrintEnabled(bool enabled) {
     std::lock_guard lock(State().mutex);
     State().printEnabled = enabled;

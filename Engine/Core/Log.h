@@ -6,6 +6,7 @@
 // errors and exceptions); tests capture lines with `LogCapture`.
 // Lines go to standard error so that standard output stays free for machine output.
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -43,6 +44,12 @@ public:
     static void SetPrintEnabled(bool enabled);
     // Written before every printed line: a terminal status line clears itself with "\r\033[2K".
     static void SetPrintPrefix(std::string prefix);
+
+    // An outside text (an answer's body) as it may go into a line: whole up to ExcerptBytes,
+    // else its first ExcerptBytes (never ending inside a UTF-8 sequence) followed by
+    // "… (N bytes)", N being originalBytes when given (the size before masking), else its size.
+    static constexpr std::size_t ExcerptBytes = 512;
+    static std::string Excerpt(std::string_view text, std::size_t originalBytes = 0);
 };
 
 // Records every line logged while it lives (nesting allowed). For tests.

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "Engine/Core/ResetForTests.h"
+#include "Engine/Text/SecretMask.h"
 
 namespace Engine {
 
 namespace {
-
-constexpr std::string_view Mask = "***";
 
 struct State {
     std::unique_ptr<CrashReporting::Backend> backend;
@@ -80,11 +79,7 @@ void CrashReporting::RegisterSecret(std::string_view secret) {
 
 std::string CrashReporting::Redact(std::string_view text) {
     std::string result(text);
-    for (const std::string& secret : TheState().secrets) {
-        for (size_t at = result.find(secret); at != std::string::npos; at = result.find(secret, at + Mask.size())) {
-            result.replace(at, secret.size(), Mask);
-        }
-    }
+    for (const std::string& secret : TheState().secrets) result = SecretMask::Masked(result, secret);
     return result;
 }
 

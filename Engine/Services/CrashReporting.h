@@ -10,7 +10,7 @@
 //
 // Secrets: every text passes through `Redact` before any backend sees it, so a value
 // registered with `RegisterSecret` (an access key, a token) is never written, whatever the
-// log line that carried it. Main thread only.
+// log line that carried it, neither as it is nor percent-encoded or JSON-escaped. Main thread only.
 
 #include <exception>
 #include <memory>
@@ -67,7 +67,8 @@ public:
     static void LogException(std::string_view message);  // a non-fatal exception report
     static void LogException(const std::exception& error);
 
-    // Masks every later occurrence of text in what is reported (empty texts are ignored).
+    // Masks every later occurrence of text, in any of its encoded forms, in what is reported
+    // (empty texts are ignored).
     static void RegisterSecret(std::string_view secret);
     static std::string Redact(std::string_view text);
 

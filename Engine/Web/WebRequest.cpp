@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Text/SecretMask.h"
 #include "Engine/Web/WebClient.h"
 
 namespace Engine {
@@ -293,6 +294,26 @@ bool WebRequest::CarriesCredential() const {
     return found;
 }
 
+std::string WebRequest::PercentEncoded(std::string_view text) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~';
+        if (unreserved) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += hex[byte >> 4];
+            encoded += hex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
 std::vector<std::string> WebRequest::SecretValues() const {
     std::vector<std::string> secrets{_url};
     for (const auto& header : _headers)
@@ -331,11 +352,7 @@ WebRequest& WebRequest::Send() {
 void WebRequest::Finish(WebResult result) {
     // Error texts are the client's own, but a backend may pass on text from elsewhere: scrub
     // the URL and every secret out of it so that it is always fit for a log line.
-    for (const std::string& secret : SecretValues()) {
-        if (secret.empty()) continue;
-        for (size_t at = result.error.find(secret); at != std::string::npos; at = result.error.find(secret, at))
-            result.error.replace(at, secret.size(), "***");
-    }
+    for (const std::string& secret : SecretValues()) result.error = SecretMask::Masked(result.error, secret);
     _result = std::move(result);
     _state = State::Done;
     _client = nullptr;

@@ -145,6 +145,9 @@ public:
     std::string Host() const;
     static bool IsLoopbackHost(std::string_view host);
 
+    // A text as a query value carries it: every byte outside A-Z a-z 0-9 - . _ ~ as %XX.
+    static std::string PercentEncoded(std::string_view text);
+
 private:
     friend class WebClient;
     enum class State { Unsent, InFlight, Done };

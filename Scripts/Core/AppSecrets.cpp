@@ -8,6 +8,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Json.h"
 #include "Engine/IO/Paths.h"
+#include "Engine/Services/CrashReporting.h"
 
 namespace Orvanta::Core {
 
@@ -120,6 +121,10 @@ std::unique_ptr<AppSecrets> AppSecrets::Load() {
     }
 
     if (!anySource) return nullptr;
+    // Whatever line carries a key to the crash reporter (an echoing server's error text), the
+    // key itself never reaches it.
+    for (const std::string* secret : {&secrets->mapboxAccessToken, &secrets->orsApiKey, &secrets->gitLabToken})
+        Engine::CrashReporting::RegisterSecret(*secret);
     return secrets;
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "Engine/Core/Log.h"
+#include "Engine/Text/SecretMask.h"
+
 namespace Orvanta::Core {
 
 class ServiceAddress {
@@ -18,12 +21,16 @@ public:
         _current = url.empty() ? _default : std::move(url);
     }
 
-    // Replaces every occurrence of `secret` in `text` by "***", however short the secret is.
+    // Replaces every occurrence of `secret` in `text` by "***", however short the secret is,
+    // percent-encoded and JSON-escaped echoes included.
     static std::string Scrubbed(std::string text, const std::string& secret) {
         if (secret.empty()) return text;
-        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-            text.replace(at, secret.size(), "***");
-        return text;
+        return Engine::SecretMask::Masked(text, secret);
+    }
+
+    // An answer's text as it goes into a log line: the key masked, at most its first 512 bytes.
+    static std::string LoggedText(std::string_view text, const std::string& secret) {
+        return Engine::Log::Excerpt(Scrubbed(std::string(text), secret), text.size());
     }
 
 private:

@@ -109,7 +109,8 @@ std::string MapMatchingService::BuildCoordinatesString(const std::vector<std::pa
 std::unique_ptr<Engine::WebRequest> MapMatchingService::BuildRequest(
     const std::vector<std::pair<double, double>>& positions, const std::string& accessToken) {
     auto request = Engine::WebRequest::Get(BaseUrl() + MatchingPath + BuildCoordinatesString(positions) +
-                                           "?geometries=geojson&access_token=" + accessToken);
+                                           "?geometries=geojson&access_token=" +
+                                           Engine::WebRequest::PercentEncoded(accessToken));
     request->SetTimeout(RequestTimeoutSeconds());
     return request;
 }
@@ -130,8 +131,8 @@ Engine::Routine MapMatchingService::QueryMapMatching() {
     if (result.success) {
         ParseResponse(result.body);
     } else {
-        Engine::Log::Warning("[MapMatching] Request failed: " + Core::ServiceAddress::Scrubbed(result.error, token) +
-                             " — " + Core::ServiceAddress::Scrubbed(result.body, token));
+        Engine::Log::Warning("[MapMatching] Request failed: " + Core::ServiceAddress::LoggedText(result.error, token) +
+                             " — " + Core::ServiceAddress::LoggedText(result.body, token));
     }
 }
 

@@ -201,10 +201,10 @@ Engine::Routine RouteService::GenerateLoopRoute(double latitude, double longitud
         co_return;
     }
 
-    std::string details = !result.body.empty()    ? result.body
-                          : !result.error.empty() ? result.error
-                                                  : std::string("(no details)");
-    details = Core::ServiceAddress::Scrubbed(std::move(details), key);
+    // An error answer can be as large as any answer: its text goes into the log only in part.
+    const std::string details = !result.body.empty()    ? Core::ServiceAddress::LoggedText(result.body, key)
+                                : !result.error.empty() ? Core::ServiceAddress::LoggedText(result.error, key)
+                                                        : std::string("(no details)");
     const std::string category = Engine::ToString(result.failure);
     const std::string code = std::to_string(result.responseCode);
     Engine::Log::Warning("[RouteService] Request failed — " + category + " " + code + ": " + details);

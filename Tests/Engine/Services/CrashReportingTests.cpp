@@ -80,6 +80,17 @@ TEST_F(CrashReportingTest, RegisteredSecretsNeverReachTheLog) {
     EXPECT_NE(log.find("key=***&key=***"), std::string::npos) << log;
 }
 
+TEST_F(CrashReportingTest, EncodedEchoesOfARegisteredSecretAreMaskedToo) {
+    const std::string key = "5b3c+e35/9785=1110&001";
+    CrashReporting::RegisterSecret(key);
+    CrashReporting::Log("[Error] url ?api_key=5b3c%2Be35%2F9785%3D1110%26001 rejected");
+    CrashReporting::LogException(R"({"error":"bad key 5b3c+e35\/9785=1110\u0026001"})");
+    const std::string log = CrashLog();
+    EXPECT_NE(log.find("?api_key=*** rejected"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"(bad key ***")"), std::string::npos) << log;
+    EXPECT_EQ(log.find("5b3c"), std::string::npos) << log;
+}
+
 TEST_F(CrashReportingTest, SecretContainingAnotherIsMaskedWhole) {
     CrashReporting::RegisterSecret("abc");
     CrashReporting::RegisterSecret("xxabcxx");

@@ -205,6 +205,29 @@ TEST_F(MapMatchingTest, DisablingTheServiceWhileARequestIsInFlightLetsTheNextOne
     EXPECT_TRUE(StepUntil([&] { return server.RequestCount() == 2u; }, 4000)) << "a new request goes out";
 }
 
+TEST_F(MapMatchingTest, ATokenWithReservedCharactersTravelsEncodedAndItsEchoesAreMasked) {
+    const std::string token = "pk.a+b/c=d&e";
+    setenv("MAPBOX_ACCESS_TOKEN", token.c_str(), 1);
+    AppSecrets::ResetInstance();
+    const std::string body = "token pk.a%2Bb%2Fc%3Dd%26e is invalid " + std::string(100000, '-') + token;
+    server.SetDefaultAnswer(ScriptedAnswer{.status = 401, .body = body});
+    AddService();
+    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    for (int i = 0; i < 3; ++i) Position(i);
+    ASSERT_TRUE(StepUntil([&] { return logs.Contains("[MapMatching] Request failed: "); }));
+
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests().at(0).query, "geometries=geojson&access_token=pk.a%2Bb%2Fc%3Dd%26e")
+        << "one query value, not a token cut at its '&'";
+    for (const auto& line : logs.Lines()) {
+        if (!line.message.starts_with("[MapMatching] Request failed: ")) continue;
+        EXPECT_TRUE(line.message.ends_with("… (" + std::to_string(body.size()) + " bytes)")) << line.message.substr(0, 80);
+        EXPECT_LT(line.message.size(), 700u);
+        EXPECT_NE(line.message.find("token *** is invalid"), std::string::npos) << line.message.substr(0, 120);
+        EXPECT_EQ(line.message.find("pk.a"), std::string::npos);
+    }
+}
+
 TEST_F(MapMatchingTest, UnreadableAnswersChangeNothing) {
     auto& service = AddService();
     int events = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Services/CrashReporting.h"
 #include "Scripts/Core/AppSecrets.h"
 #include "Tests/Support/RoutingTestSupport.h"
 
@@ -93,6 +94,18 @@ TEST_F(AppSecretsTest, DamagedFileIsIgnoredWithoutQuotingIt) {
     WriteSecretsFile(R"({"orsApiKey":"k","a":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
     EXPECT_EQ(AppSecrets::Instance(), nullptr);
     EXPECT_TRUE(logs.Contains("secrets.json in the data folder is not a JSON object"));
+}
+
+TEST_F(AppSecretsTest, LoadedKeysAreMaskedInWhatReachesTheCrashReporter) {
+    Engine::CrashReporting::Reset();
+    setenv("ORS_API_KEY", "ors-key+1", 1);
+    setenv("MAPBOX_ACCESS_TOKEN", "pk.token/2", 1);
+    setenv("GITLAB_FEEDBACK_TOKEN", "glpat-3", 1);
+    setenv("GITLAB_PROJECT_ID", "77", 1);
+    ASSERT_NE(AppSecrets::Instance(), nullptr);
+    EXPECT_EQ(Engine::CrashReporting::Redact("a ors-key%2B1 b pk.token\\/2 c glpat-3 project 77"),
+              "a *** b *** c *** project 77");
+    Engine::CrashReporting::Reset();
 }
 
 TEST_F(AppSecretsTest, FileReadableByOthersIsUsedWithAWarning) {

@@ -157,6 +157,26 @@ TEST_F(RouteServiceTest, AnEchoOfAShortKeyIsMaskedToo) {
     }
 }
 
+TEST_F(RouteServiceTest, AHugeErrorAnswerIsLoggedInPartWithEveryEchoOfTheKeyMasked) {
+    const std::string key = "ors+Key/5b3f=9c&x";
+    SetOrsKey(key);
+    const std::string echo = "invalid key ors%2BKey%2F5b3f%3D9c%26x, " R"({"key":"ors+Key\/5b3f=9c\u0026x"}, )" + key;
+    const std::string body = echo + std::string(200000, '.') + key;
+    server.Answer("POST", RouteService::Endpoint, ScriptedAnswer{.status = 401, .body = body});
+    const Outcome outcome = Request(3000.0f);
+    ASSERT_TRUE(outcome.error);
+
+    const std::string masked = R"(invalid key ***, {"key":"***"}, ***)";
+    const std::string excerpt =
+        masked + std::string(512 - masked.size(), '.') + "… (" + std::to_string(body.size()) + " bytes)";
+    EXPECT_EQ(*outcome.error, "HTTP 401 (ProtocolError): " + excerpt);
+    EXPECT_TRUE(logs.ContainsExact("[RouteService] Request failed — ProtocolError 401: " + excerpt)) << logs.Joined();
+    for (const auto& line : logs.Lines()) {
+        EXPECT_LT(line.message.size(), 700u);
+        EXPECT_EQ(line.message.find("5b3f"), std::string::npos) << line.message;
+    }
+}
+
 TEST_F(RouteServiceTest, OnePairAnswerIsNoUsableRouteAndRemembersNoSeed) {
     SetOrsKey(Tests::TestKey);
     server.Answer("POST", RouteService::Endpoint,
