@@ -46,8 +46,8 @@ enum class JsonStyle {
 
 class Json {
 public:
-    static constexpr int MaxDepth = 64;        // arrays and objects open at once
-    static constexpr int PrettyLevels = 3;     // containers laid out one member per line
+    static constexpr int MaxDepth = 64;     // arrays and objects open at once
+    static constexpr int PrettyLevels = 3;  // containers laid out one member per line
 
     static Result<OrderedJson> Parse(std::string_view text);
     static Result<OrderedJson> ReadFile(const std::filesystem::path& path);  // UTF-8, BOM accepted
@@ -132,10 +132,14 @@ public:
     // What a value of type T is called in a warning ("an integer", "a number", ...).
     template <class T>
     static constexpr const char* TypeName() {
-        if constexpr (std::is_same_v<T, bool>) return "a boolean";
-        else if constexpr (std::is_integral_v<T>) return "an integer";
-        else if constexpr (std::is_floating_point_v<T>) return "a number";
-        else return "a text";
+        if constexpr (std::is_same_v<T, bool>)
+            return "a boolean";
+        else if constexpr (std::is_integral_v<T>)
+            return "an integer";
+        else if constexpr (std::is_floating_point_v<T>)
+            return "a number";
+        else
+            return "a text";
     }
 
     // Sets object[key] = value; a non-finite value is written as 0 with a warning.

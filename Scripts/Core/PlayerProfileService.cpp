@@ -108,8 +108,8 @@ void PlayerProfileService::Load() {
                              " byte(s) that are not UTF-8; read with U+FFFD in their place.");
         auto moved = Engine::FileIO::MoveAside(path);
         if (moved) {
-            Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " +
-                                 moved.Value().filename().string() + ".");
+            Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " + moved.Value().filename().string() +
+                                 ".");
             repaired = true;
         } else {
             Engine::Log::Error(std::string(Tag) + "Could not keep the original wallet aside: " + moved.Error());

@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        (fetch.IsFaulted() ? LastFetchStatus::Failure : LastFetchStatus::Success));
     auto activate = RemoteConfigClient::ActivateAsync();
     Finish(activate);
-    ORVANTA_FUZZ_CHECK(Orvanta::Fuzz::WrittenIsSmallMultipleOf(
-        DataFolder::Read(RemoteConfigClient::CacheFileName).size(), size));
+    ORVANTA_FUZZ_CHECK(
+        Orvanta::Fuzz::WrittenIsSmallMultipleOf(DataFolder::Read(RemoteConfigClient::CacheFileName).size(), size));
     const std::vector<Reading> before = ReadAll(keys);
 
     RemoteConfigClient::Reset();

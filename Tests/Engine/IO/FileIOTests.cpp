@@ -85,8 +85,8 @@ TEST_F(FileIOTest, Utf8ValidationAndRepair) {
         {"\xF0\x9F\x8F\x83", true, "\xF0\x9F\x8F\x83"},  // runner emoji
         {"\xC3", false, FFFD},                           // truncated
         {"a\xC3z", false, "a" FFFD "z"},
-        {"\xC0\xAF", false, FFFD FFFD},                   // overlong '/'
-        {"\xED\xA0\x80", false, FFFD FFFD FFFD},          // surrogate
+        {"\xC0\xAF", false, FFFD FFFD},                    // overlong '/'
+        {"\xED\xA0\x80", false, FFFD FFFD FFFD},           // surrogate
         {"\xF4\x90\x80\x80", false, FFFD FFFD FFFD FFFD},  // above U+10FFFF
         {"\xFF", false, FFFD},
         {"{\"id\":\"ru\xFFn\"}", false, "{\"id\":\"ru" FFFD "n\"}"},

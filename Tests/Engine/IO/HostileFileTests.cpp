@@ -8,7 +8,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/IO/PlayerPrefs.h"
 #include "Engine/Services/RemoteConfigClient.h"
-#include "TempDataFolder.h"
+#include "Tests/Support/TempDataFolder.h"
 
 using namespace std::chrono_literals;
 using Engine::OrderedJson;

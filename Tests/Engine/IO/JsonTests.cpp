@@ -1,8 +1,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Json.h"
@@ -217,9 +217,9 @@ TEST_F(JsonTest, TextNestedDeeperThanTheBoundIsRefusedBeforeAnyValueIsBuilt) {
     EXPECT_TRUE(Json::Parse(nested(Json::MaxDepth, "[", "]")));
     EXPECT_TRUE(Json::Parse(nested(Json::MaxDepth / 2, "{\"a\":[", "]}"))) << "objects and arrays alike";
     EXPECT_FALSE(Json::Parse("[" + nested(Json::MaxDepth / 2, "{\"a\":[", "]}") + "]"));
-    for (const std::string& text : {nested(Json::MaxDepth + 1, "[", "]"),
-                                    "{\"a\":" + nested(100000, "[", "]") + ",\"b\":1}",
-                                    nested(200000, "[", ""), nested(50000, "{\"k\":", "}")}) {
+    for (const std::string& text :
+         {nested(Json::MaxDepth + 1, "[", "]"), "{\"a\":" + nested(100000, "[", "]") + ",\"b\":1}",
+          nested(200000, "[", ""), nested(50000, "{\"k\":", "}")}) {
         auto parsed = Json::Parse(text);
         ASSERT_FALSE(parsed) << text.substr(0, 40);
         EXPECT_NE(parsed.Error().find("nested deeper than 64 levels"), std::string::npos) << parsed.Error();

@@ -221,7 +221,8 @@ TEST_F(MapMatchingTest, ATokenWithReservedCharactersTravelsEncodedAndItsEchoesAr
         << "one query value, not a token cut at its '&'";
     for (const auto& line : logs.Lines()) {
         if (!line.message.starts_with("[MapMatching] Request failed: ")) continue;
-        EXPECT_TRUE(line.message.ends_with("… (" + std::to_string(body.size()) + " bytes)")) << line.message.substr(0, 80);
+        EXPECT_TRUE(line.message.ends_with("… (" + std::to_string(body.size()) + " bytes)"))
+            << line.message.substr(0, 80);
         EXPECT_LT(line.message.size(), 700u);
         EXPECT_NE(line.message.find("token *** is invalid"), std::string::npos) << line.message.substr(0, 120);
         EXPECT_EQ(line.message.find("pk.a"), std::string::npos);

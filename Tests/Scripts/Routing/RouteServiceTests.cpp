@@ -160,7 +160,10 @@ TEST_F(RouteServiceTest, AnEchoOfAShortKeyIsMaskedToo) {
 TEST_F(RouteServiceTest, AHugeErrorAnswerIsLoggedInPartWithEveryEchoOfTheKeyMasked) {
     const std::string key = "ors+Key/5b3f=9c&x";
     SetOrsKey(key);
-    const std::string echo = "invalid key ors%2BKey%2F5b3f%3D9c%26x, " R"({"key":"ors+Key\/5b3f=9c\u0026x"}, )" + key;
+    const std::string echo =
+        "invalid key ors%2BKey%2F5b3f%3D9c%26x, "
+        R"({"key":"ors+Key\/5b3f=9c\u0026x"}, )" +
+        key;
     const std::string body = echo + std::string(200000, '.') + key;
     server.Answer("POST", RouteService::Endpoint, ScriptedAnswer{.status = 401, .body = body});
     const Outcome outcome = Request(3000.0f);

@@ -235,10 +235,11 @@ TEST_F(PlayerProfileServiceTest, EntriesThatCannotBeReadAreSkippedWithOneWarning
     EXPECT_TRUE(capture.ContainsExact(
         "[PlayerProfileService] wallet.json: skipped 2 entries of 'UnlockedSkillNodes' (not a text)."))
         << capture.Joined();
-    EXPECT_TRUE(capture.ContainsExact(
-        "[PlayerProfileService] wallet.json: skipped 4 entries of 'ActiveJobs' (no TemplateId)."))
+    EXPECT_TRUE(
+        capture.ContainsExact("[PlayerProfileService] wallet.json: skipped 4 entries of 'ActiveJobs' (no TemplateId)."))
         << capture.Joined();
-    EXPECT_TRUE(capture.ContainsExact("[PlayerProfileService] wallet.json: 'TemplateId' is not a text; its default is used."))
+    EXPECT_TRUE(
+        capture.ContainsExact("[PlayerProfileService] wallet.json: 'TemplateId' is not a text; its default is used."))
         << capture.Joined();
 }
 
