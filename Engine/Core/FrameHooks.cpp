@@ -1,6 +1,10 @@
 #include "Engine/Core/FrameHooks.h"
 
+#include <exception>
+#include <string>
 #include <vector>
+
+#include "Engine/Core/Log.h"
 
 namespace Engine {
 
@@ -31,6 +35,31 @@ HookTable& Table() {
     static HookTable table;
     return table;
 }
+
+const char* PhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Poll:
+            return "Poll";
+        case FramePhase::PreRender:
+            return "PreRender";
+        case FramePhase::Render:
+            return "Render";
+    }
+    return "?";
+}
+
+// A hook runs code it does not own (a transfer's completion, a location callback, game code
+// reached from them): an exception is logged like one from a component's callback and stops
+// neither the other hooks nor the frame.
+void RunGuarded(const HookEntry& entry) {
+    try {
+        entry.hook();
+    } catch (const std::exception& e) {
+        Log::Exception(e, std::string(PhaseName(entry.phase)) + " frame hook");
+    } catch (...) {
+        Log::Exception("unknown exception", std::string(PhaseName(entry.phase)) + " frame hook");
+    }
+}
 }  // namespace
 
 int FrameHooks::Add(FramePhase phase, std::function<void()> hook) {
@@ -52,7 +81,7 @@ void FrameHooks::Run(FramePhase phase) {
     HookTable& t = Table();
     ++t.running;
     for (HookEntry& h : t.hooks) {
-        if (!h.removed && h.phase == phase) h.hook();
+        if (!h.removed && h.phase == phase) RunGuarded(h);
     }
     --t.running;
     t.Settle();

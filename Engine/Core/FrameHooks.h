@@ -4,7 +4,8 @@
 //
 // Poll runs right after the clocks advance, before any Start or Update, so every
 // component of a frame sees the same transfers and fixes. Not for game code: game
-// code is components.
+// code is components. Hooks are guarded as component callbacks are: an exception is
+// logged and the remaining hooks and the frame go on.
 
 #include <functional>
 

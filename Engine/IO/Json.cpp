@@ -101,7 +101,8 @@ Result<OrderedJson> Json::Parse(std::string_view text) {
         try {
             [[maybe_unused]] OrderedJson again = OrderedJson::parse(text);
         } catch (const OrderedJson::exception& error) {
-            return Result<OrderedJson>::Failure(std::string("malformed JSON: ") + error.what());
+            // The parser's message quotes the token it stopped at, which can be the whole text.
+            return Result<OrderedJson>::Failure("malformed JSON: " + Log::Excerpt(error.what()));
         }
         return Result<OrderedJson>::Failure("malformed JSON");
     }

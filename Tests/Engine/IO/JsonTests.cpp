@@ -81,6 +81,13 @@ TEST_F(JsonTest, ParseReportsMalformedTextWithoutThrowing) {
         EXPECT_FALSE(parsed) << text;
         EXPECT_NE(parsed.Error().find("malformed JSON"), std::string::npos) << parsed.Error();
     }
+    // The parser quotes the token it stopped at; an unterminated string of a megabyte is not
+    // quoted whole.
+    auto unterminated = Json::Parse("{\"a\":\"" + std::string(1 << 20, 'x'));
+    ASSERT_FALSE(unterminated);
+    EXPECT_LT(unterminated.Error().size(), 700u);
+    EXPECT_TRUE(unterminated.Error().ends_with(" bytes)")) << unterminated.Error().substr(0, 80);
+
     auto ok = Json::Parse(R"({"b":1,"a":2})");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok.Value().begin().key(), "b") << "member order is kept";

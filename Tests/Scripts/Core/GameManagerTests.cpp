@@ -22,6 +22,7 @@
 #include "Scripts/Core/RunStatsTracker.h"
 #include "Scripts/Core/VaultReward.h"
 #include "Tests/Support/GameManagerTestAccess.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace Orvanta::Core {
 namespace {
@@ -70,6 +71,7 @@ using Events = std::vector<std::string>;
 class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_FALSE(data.folder.Path().empty());
         Engine::GameObject& object = Engine::GameObject::Create("GameManager");
         hub = &object.AddComponent<GameManager>();
         recorder = &Engine::GameObject::Create("Recorder").AddComponent<EventRecorder>();
@@ -94,6 +96,13 @@ protected:
         return session;
     }
 
+    // The test's own data folder, set before the runner starts and reset and removed only after
+    // it has shut down.
+    struct DataFolder {
+        Tests::TempFolder folder{"orvanta-hub"};
+        DataFolder() { Engine::Paths::SetPersistentDataPath(folder.Path()); }
+        ~DataFolder() { Engine::Paths::Reset(); }
+    } data;
     Engine::HeadlessRunner runner{1.0f / 64.0f};
     GameManager* hub = nullptr;
     EventRecorder* recorder = nullptr;
@@ -486,9 +495,9 @@ TEST_F(GameManagerTest, RouteGenerationWithoutGpsReturnsToMainMenu) {
 
 TEST_F(GameManagerTest, MissingDemoRouteFromMainMenuRaisesNoStateChange) {
     // An assets folder without the shipped demo route.
-    const auto noAssets = std::filesystem::temp_directory_path() / "orvanta-no-assets";
-    std::filesystem::create_directories(noAssets);
-    Engine::Paths::SetAssetsPath(noAssets);
+    const Tests::TempFolder noAssets("orvanta-no-assets");
+    ASSERT_FALSE(noAssets.Path().empty());
+    Engine::Paths::SetAssetsPath(noAssets.Path());
     Engine::Resources::UnloadAll();
     Engine::LogCapture log;
     hub->StartRouteGeneration(MissionTier::DemoRun, RunMode::GhostProtocol);
