@@ -108,9 +108,9 @@ std::string MapMatchingService::BuildCoordinatesString(const std::vector<std::pa
 
 std::unique_ptr<Engine::WebRequest> MapMatchingService::BuildRequest(
     const std::vector<std::pair<double, double>>& positions, const std::string& accessToken) {
-    auto request = Engine::WebRequest::Get(BaseUrl() + MatchingPath + BuildCoordinatesString(positions) +
-                                           "?geometries=geojson&access_token=" +
-                                           Engine::WebRequest::PercentEncoded(accessToken));
+    auto request =
+        Engine::WebRequest::Get(BaseUrl() + MatchingPath + BuildCoordinatesString(positions) +
+                                "?geometries=geojson&access_token=" + Engine::WebRequest::PercentEncoded(accessToken));
     request->SetTimeout(RequestTimeoutSeconds());
     return request;
 }
