@@ -17,7 +17,7 @@ using Engine::RemoteConfigClient;
 
 namespace {
 
-class HostileFileTest : public TempDataFolder {
+class HostileFileTest : public Tests::TempDataFolder {
 protected:
     void Write(const char* name, const std::string& text) {
         ASSERT_TRUE(Engine::FileIO::WriteAllText(folder() / name, text));

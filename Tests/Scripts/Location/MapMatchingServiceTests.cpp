@@ -212,7 +212,7 @@ TEST_F(MapMatchingTest, ATokenWithReservedCharactersTravelsEncodedAndItsEchoesAr
     const std::string body = "token pk.a%2Bb%2Fc%3Dd%26e is invalid " + std::string(100000, '-') + token;
     server.SetDefaultAnswer(ScriptedAnswer{.status = 401, .body = body});
     AddService();
-    Run({RunTest::At(0, 0), RunTest::At(0, 100)});
+    Run({Tests::At(0, 0), Tests::At(0, 100)});
     for (int i = 0; i < 3; ++i) Position(i);
     ASSERT_TRUE(StepUntil([&] { return logs.Contains("[MapMatching] Request failed: "); }));
 
