@@ -4,6 +4,7 @@
 #include "App/PursuitSceneObjects.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Map/TileMap.h"
 #include "Engine/Render/Camera.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
@@ -11,6 +12,9 @@
 #include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
+#include "Scripts/Map/MapGlowSetup.h"
+#include "Scripts/Map/MapboxCameraFollow.h"
+#include "Scripts/Map/MapboxPlayerMarker.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
 
@@ -51,7 +55,19 @@ void BuildGameScene() {
     hub.AddComponent<Core::GameManager>();
 
     auto& gps = Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
-    Engine::GameObject::Create("MapMatchingService").AddComponent<Location::MapMatchingService>();
+    auto& matching = Engine::GameObject::Create("MapMatchingService").AddComponent<Location::MapMatchingService>();
+
+    // The map view: the tile map at the world origin, its glow, the camera follow and the markers.
+    auto& map = Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
+    Engine::GameObject::Create("MapGlowSetup").AddComponent<Map::MapGlowSetup>();
+    auto& follow = cameraObject.AddComponent<Map::MapboxCameraFollow>();
+    follow.locationService = &gps;
+    follow.map = &map;
+    follow.mapCamera = &camera;
+    auto& marker = Engine::GameObject::Create("PlayerMarker").AddComponent<Map::MapboxPlayerMarker>();
+    marker.locationService = &gps;
+    marker.map = &map;
+    marker.mapMatchingService = &matching;
 
     Engine::GameObject& route = Engine::GameObject::Create("Route");
     route.AddComponent<Routing::RouteProgressTracker>().locationService = &gps;

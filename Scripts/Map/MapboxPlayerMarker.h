@@ -1,0 +1,122 @@
+#pragma once
+// MapboxPlayerMarker: the player on the map, a glowing dot — an opaque core in the phase colour,
+// a bright centre highlight, and rings that pulse outwards from the core.
+//
+// Where the dot is drawn is its own decision: the filtered GPS position, pulled towards a fresh
+// map-matched position and, in a run, towards the nearest point of the route when the player is
+// close to it, then smoothed over time so that the dot glides between fixes. Hidden until the
+// first GPS position with a ready map, visible from then on. Placed in LateUpdate, after the
+// camera follow has moved the map.
+
+#include <limits>
+#include <vector>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
+#include "Engine/Map/TileMap.h"
+#include "Engine/Render/Color.h"
+#include "Scripts/Core/GameState.h"
+#include "Scripts/Core/GpsCoordinate.h"
+#include "Scripts/Core/RunPhase.h"
+#include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Location/MapMatchingService.h"
+
+namespace Engine {
+class Material;
+class Renderer;
+class Transform;
+}  // namespace Engine
+
+namespace Orvanta::Core {
+class RunSession;
+}
+
+namespace Orvanta::Map {
+
+class MapboxPlayerMarker : public Engine::Component {
+public:
+    struct RingInstance {
+        Engine::Transform* Transform = nullptr;
+        Engine::Renderer* Renderer = nullptr;
+        std::shared_ptr<Engine::Material> Mat;
+        float PhaseOffset = 0.0f;
+    };
+
+    struct NearestPoint {
+        double Latitude = 0.0;
+        double Longitude = 0.0;
+        float Distance = std::numeric_limits<float>::max();
+    };
+
+    Engine::Ref<Location::GpsLocationService> locationService;
+    Engine::Ref<Engine::TileMap> map;
+    Engine::Ref<Location::MapMatchingService> mapMatchingService;
+    float markerDiameterMeters = 12.0f;
+    float yOffset = 0.0f;
+    float markerLiftMeters = 2.0f;
+    float markerLiftConstant = 0.5f;  // world units, not scaled: above the route line at every zoom
+    Engine::Color markerColor{2.0f, 1.1f, 0.0f, 1.0f};
+    Engine::Color escapeColor{2.0f, 0.4f, 0.0f, 1.0f};
+    Engine::Color coreHighlightColor{4.0f, 3.5f, 2.0f, 1.0f};
+    float coreHighlightRatio = 0.35f;  // 0.05 … 0.9
+    float pulsePeriod = 1.4f;
+    float pulseStartScale = 1.1f;
+    float pulseMaxScale = 2.5f;
+    float pulseStartAlpha = 0.7f;
+    int ringCount = 3;                // 1 … 5
+    float ringInnerFraction = 0.88f;  // read at creation
+    float lerpSpeed = 6.0f;
+    float routeSnapThresholdMeters = 15.0f;
+    float routeSnapBlend = 0.85f;
+    float matchFreshnessSec = 2.0f;  // 0.5 … 5
+    float matchBlend = 0.75f;
+
+    double DisplayLatitude() const { return _displayLat; }
+    double DisplayLongitude() const { return _displayLon; }
+    bool HasDisplayPosition() const { return _displayInitialized; }
+    // The unsmoothed target computed now; false with (0, 0) before the first GPS position.
+    bool TryGetMapTargetPosition(double& latitude, double& longitude) const;
+    void SetMarkerColor(const Engine::Color& color);
+
+    static NearestPoint NearestPointOnRoute(double latitude, double longitude,
+                                            const std::vector<Core::GpsCoordinate>& waypoints);
+
+    bool IsShown() const;
+    const Engine::Color& ActiveColor() const { return _activeColor; }
+    const std::vector<RingInstance>& Rings() const { return _rings; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    void BuildVisuals();
+    void Show();
+    void ComputeMapTargetPosition(double& latitude, double& longitude) const;
+    void OnLocationUpdated(double latitude, double longitude);
+    void OnMatchedPositionUpdated(double latitude, double longitude);
+    void OnMapInitialized();
+    void OnPhaseChanged(Core::RunPhase phase);
+    void OnStateChanged(Core::GameState state);
+    void OnRunStarted(Core::RunSession& session);
+
+    Engine::Renderer* _coreRenderer = nullptr;
+    Engine::Renderer* _highlightRenderer = nullptr;
+    std::shared_ptr<Engine::Material> _coreMat, _highlightMat;
+    Engine::Color _activeColor;
+    std::vector<RingInstance> _rings;
+    double _lat = 0.0, _lon = 0.0;
+    bool _hasPosition = false;
+    double _matchedLat = 0.0, _matchedLon = 0.0;
+    bool _hasMatchedPosition = false;
+    float _matchReceivedTime = std::numeric_limits<float>::lowest();
+    double _displayLat = 0.0, _displayLon = 0.0;
+    bool _displayInitialized = false;
+
+    Engine::Subscription _locationReady, _locationUpdated, _matched, _mapInitialized, _phaseChanged, _stateChanged,
+        _runStarted;
+};
+
+}  // namespace Orvanta::Map
