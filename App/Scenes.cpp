@@ -6,6 +6,9 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Map/TileMap.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Renderer.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
@@ -15,10 +18,40 @@
 #include "Scripts/Map/MapGlowSetup.h"
 #include "Scripts/Map/MapboxCameraFollow.h"
 #include "Scripts/Map/MapboxPlayerMarker.h"
+#include "Scripts/Map/RouteVisualizer.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
 
 namespace Orvanta::App {
+
+namespace {
+
+// The vault as drawn on the map until its model asset ships: a steel safe, its door facing north,
+// with a gold dial on the door.
+Engine::GameObject* CreateVaultModel(Engine::GameObject* parent) {
+    Engine::GameObject& root = Engine::GameObject::Create(Map::RouteVisualizer::VaultTemplateName, parent);
+    const auto part = [&](Engine::PrimitiveType type, glm::vec3 position, glm::vec3 scale, glm::quat rotation,
+                          Engine::Color color, float metallic) {
+        Engine::GameObject& object = Engine::CreatePrimitive(type, &root);
+        object.transform().SetLocalPosition(position);
+        object.transform().SetLocalScale(scale);
+        object.transform().SetLocalRotation(rotation);
+        const std::shared_ptr<Engine::Material> material = object.GetComponent<Engine::MeshRenderer>()->material();
+        material->SetColor(color);
+        material->SetFloat("_Metallic", metallic);
+        material->SetFloat("_Smoothness", 0.7f);
+    };
+    const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat facingNorth = glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    part(Engine::PrimitiveType::Cube, {0.0f, 0.45f, 0.0f}, {1.0f, 0.9f, 0.9f}, none, {0.42f, 0.46f, 0.52f, 1.0f}, 0.3f);
+    part(Engine::PrimitiveType::Cylinder, {0.0f, 0.45f, 0.46f}, {0.55f, 0.02f, 0.55f}, facingNorth,
+         {0.62f, 0.66f, 0.72f, 1.0f}, 0.4f);
+    part(Engine::PrimitiveType::Cylinder, {0.0f, 0.45f, 0.49f}, {0.22f, 0.02f, 0.22f}, facingNorth,
+         {1.0f, 0.84f, 0.0f, 1.0f}, 0.5f);
+    return &root;
+}
+
+}  // namespace
 
 void BuildBootScene() {
     Engine::GameObject& boot = Engine::GameObject::Create("AppBootstrap");
@@ -68,6 +101,13 @@ void BuildGameScene() {
     marker.locationService = &gps;
     marker.map = &map;
     marker.mapMatchingService = &matching;
+    auto& routeVisuals = Engine::GameObject::Create("RouteVisualizer").AddComponent<Map::RouteVisualizer>();
+    routeVisuals.map = &map;
+    routeVisuals.vaultModelAsset = CreateVaultModel;
+    // The scene's vault is drawn larger than a real safe so that it reads at the follow camera's
+    // height, where the whole loop is in view.
+    routeVisuals.vaultSizeMeters = 24.0f;
+    routeVisuals.vaultRotationOffsetY = 180.0f;  // the door towards the camera, which looks north
 
     Engine::GameObject& route = Engine::GameObject::Create("Route");
     route.AddComponent<Routing::RouteProgressTracker>().locationService = &gps;
