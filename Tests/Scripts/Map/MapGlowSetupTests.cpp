@@ -3,6 +3,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Light.h"
 #include "Engine/Render/Volume.h"
@@ -16,7 +17,7 @@ struct MapGlowSetupTest : ::testing::Test {
     Engine::HeadlessRunner runner{1.0f / 64.0f};
     Engine::Color savedAmbient = Engine::RenderSettings::ambientLight;
     void TearDown() override {
-        Engine::ShutdownWorld();
+        Engine::ResetForTests();
         Engine::RenderSettings::ambientLight = savedAmbient;
     }
     Engine::Light& AddLight(Engine::LightType type) {

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
@@ -18,7 +19,7 @@ using namespace Orvanta::Map;
 
 struct MapPlacementTest : ::testing::Test {
     Engine::HeadlessRunner runner{1.0f / 64.0f};
-    void TearDown() override { Engine::ShutdownWorld(); }
+    void TearDown() override { Engine::ResetForTests(); }
 
     Engine::TileMap& MakeMap(double lat, double lon, float zoom = 17.0f) {
         auto& map = Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();

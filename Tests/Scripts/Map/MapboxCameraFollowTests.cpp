@@ -6,19 +6,19 @@
 
 #include "Engine/Core/Time.h"
 #include "Scripts/Map/MapboxCameraFollow.h"
-#include "Tests/Scripts/Routing/RunTestSupport.h"
+#include "Tests/Support/RunTestSupport.h"
 
 namespace {
 
 using Orvanta::Core::GameState;
 using Orvanta::Map::MapboxCameraFollow;
 using Phase = MapboxCameraFollow::ReturnPhase;
-using RunTest::At;
+using Tests::At;
 
-class CameraFollowTest : public RunTest::Fixture {
+class CameraFollowTest : public Tests::RunFixture {
 protected:
     void SetUp() override {
-        RunTest::Fixture::SetUp();
+        Tests::RunFixture::SetUp();
         map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
         map->SetView({1.0, 1.0}, 17.0f);
         auto& cameraObject = Engine::GameObject::Create("Camera");

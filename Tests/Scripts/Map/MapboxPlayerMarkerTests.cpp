@@ -10,7 +10,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Scripts/Map/MapPlacement.h"
 #include "Scripts/Map/MapboxPlayerMarker.h"
-#include "Tests/Scripts/Routing/RunTestSupport.h"
+#include "Tests/Support/RunTestSupport.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ using Orvanta::Core::GameState;
 using Orvanta::Core::GpsCoordinate;
 using Orvanta::Core::RunPhase;
 using Orvanta::Map::MapboxPlayerMarker;
-using RunTest::At;
+using Tests::At;
 
-class PlayerMarkerTest : public RunTest::Fixture {
+class PlayerMarkerTest : public Tests::RunFixture {
 protected:
     void SetUp() override {
-        RunTest::Fixture::SetUp();
+        Tests::RunFixture::SetUp();
         map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
-        map->SetView({RunTest::BaseLat, RunTest::BaseLon}, 17.0f);
+        map->SetView({Tests::BaseLatitude, Tests::BaseLongitude}, 17.0f);
         auto& object = Engine::GameObject::Create("PlayerMarker");
         marker = &object.AddComponent<MapboxPlayerMarker>();
     }

@@ -11,7 +11,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Scripts/Map/MapPlacement.h"
 #include "Scripts/Map/RouteVisualizer.h"
-#include "Tests/Scripts/Routing/RunTestSupport.h"
+#include "Tests/Support/RunTestSupport.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using Orvanta::Core::GameState;
 using Orvanta::Core::GpsCoordinate;
 using Orvanta::Core::RunPhase;
 using Orvanta::Map::RouteVisualizer;
-using RunTest::At;
+using Tests::At;
 
 // A unit cube with a camera inside, as a model file may carry one.
 Engine::GameObject* CubeModel(Engine::GameObject* parent) {
@@ -29,12 +29,12 @@ Engine::GameObject* CubeModel(Engine::GameObject* parent) {
     return &root;
 }
 
-class RouteVisualizerTest : public RunTest::Fixture {
+class RouteVisualizerTest : public Tests::RunFixture {
 protected:
     void SetUp() override {
-        RunTest::Fixture::SetUp();
+        Tests::RunFixture::SetUp();
         map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
-        map->SetView({RunTest::BaseLat, RunTest::BaseLon}, 17.0f);
+        map->SetView({Tests::BaseLatitude, Tests::BaseLongitude}, 17.0f);
         container = &Engine::GameObject::Create("MapView");
     }
     RouteVisualizer& Make(Orvanta::Map::ModelAsset model = CubeModel, int rings = 2) {
