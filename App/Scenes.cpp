@@ -21,6 +21,7 @@
 #include "Scripts/Map/RouteVisualizer.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
+#include "Scripts/UI/PoliceCarMarker.h"
 
 namespace Orvanta::App {
 
@@ -49,6 +50,34 @@ Engine::GameObject* CreateVaultModel(Engine::GameObject* parent) {
     part(Engine::PrimitiveType::Cylinder, {0.0f, 0.45f, 0.49f}, {0.22f, 0.02f, 0.22f}, facingNorth,
          {1.0f, 0.84f, 0.0f, 1.0f}, 0.5f);
     return &root;
+}
+
+// The police car as drawn on the map until its model asset ships: one world unit long, its front
+// towards +z, with two empty points on the roof where the beacons sit.
+struct PoliceCarModel {
+    Engine::GameObject* car;
+    Engine::GameObject* redLightPoint;
+    Engine::GameObject* blueLightPoint;
+};
+
+PoliceCarModel CreatePoliceCarModel() {
+    Engine::GameObject& car = Engine::GameObject::Create("PoliceCar");
+    const auto part = [&](glm::vec3 position, glm::vec3 scale, Engine::Color color) {
+        Engine::GameObject& object = Engine::CreatePrimitive(Engine::PrimitiveType::Cube, &car);
+        object.transform().SetLocalPosition(position);
+        object.transform().SetLocalScale(scale);
+        const std::shared_ptr<Engine::Material> material = object.GetComponent<Engine::MeshRenderer>()->material();
+        material->SetColor(color);
+        material->SetFloat("_Metallic", 0.2f);
+        material->SetFloat("_Smoothness", 0.6f);
+    };
+    part({0.0f, 0.12f, 0.0f}, {0.45f, 0.18f, 1.0f}, {0.08f, 0.10f, 0.16f, 1.0f});
+    part({0.0f, 0.27f, -0.05f}, {0.40f, 0.14f, 0.48f}, {0.85f, 0.87f, 0.90f, 1.0f});
+    Engine::GameObject& red = Engine::GameObject::Create("RedLightPoint", &car);
+    red.transform().SetLocalPosition({-0.1f, 0.36f, -0.05f});
+    Engine::GameObject& blue = Engine::GameObject::Create("BlueLightPoint", &car);
+    blue.transform().SetLocalPosition({0.1f, 0.36f, -0.05f});
+    return {&car, &red, &blue};
 }
 
 }  // namespace
@@ -114,6 +143,13 @@ void BuildGameScene() {
     route.AddComponent<Routing::OffRouteMonitor>();
 
     PursuitSceneObjects::Create();
+
+    const PoliceCarModel policeCar = CreatePoliceCarModel();
+    auto& policeMarker = Engine::GameObject::Create("PoliceCarMarker").AddComponent<UI::PoliceCarMarker>();
+    policeMarker.map = &map;
+    policeMarker.carTransform = policeCar.car;
+    policeMarker.redLightPoint = policeCar.redLightPoint;
+    policeMarker.blueLightPoint = policeCar.blueLightPoint;
 }
 
 void RegisterScenes() {

@@ -10,6 +10,7 @@
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Shader.h"
+#include "Engine/Text/Format.h"
 #include "Scripts/Routing/RoutePolyline.h"
 
 namespace Orvanta::Map {
@@ -129,6 +130,31 @@ Engine::GameObject& CreateCircleObject(const std::string& name, Engine::GameObje
 Engine::GameObject& CreateRingObject(const std::string& name, Engine::GameObject* parent, float innerFraction,
                                      int segments, std::string meshName) {
     return CreateMeshObject(name, parent, CreateRingMesh(segments, innerFraction, std::move(meshName)));
+}
+
+std::vector<GlowRing> CreateGlowRings(int count, const std::string& nameFormat, Engine::GameObject* parent,
+                                      float innerFraction, const Engine::Color& color, const std::string& materialName,
+                                      const std::string& meshName) {
+    constexpr int Segments = 48;
+    std::vector<GlowRing> rings;
+    for (int i = 0; i < count; ++i) {
+        GlowRing ring;
+        ring.Mat = CreateAdditiveMaterial(color, materialName);
+        Engine::GameObject& object =
+            CreateRingObject(Engine::FormatInvariant(nameFormat, i), parent, innerFraction, Segments, meshName);
+        ring.T = &object.transform();
+        ring.R = object.GetComponent<Engine::MeshRenderer>();
+        ring.R->SetSharedMaterial(ring.Mat);
+        ring.R->SetEnabled(false);
+        ring.Phase = static_cast<float>(i) / static_cast<float>(count);
+        rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
+float PulsePhase(float offset, float time, float period) {
+    const float x = offset + time / period;
+    return std::clamp(x - std::floor(x), 0.0f, 1.0f);
 }
 
 void SetMaterialColor(Engine::Material& material, const Engine::Color& color) {

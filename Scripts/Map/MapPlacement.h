@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Object.h"
 #include "Engine/Map/TileMap.h"
@@ -23,6 +24,8 @@ namespace Engine {
 class GameObject;
 class Material;
 class Mesh;
+class Renderer;
+class Transform;
 }  // namespace Engine
 
 namespace Orvanta::Map {
@@ -59,6 +62,23 @@ Engine::GameObject& CreateCircleObject(const std::string& name, Engine::GameObje
                                        std::string meshName);
 Engine::GameObject& CreateRingObject(const std::string& name, Engine::GameObject* parent, float innerFraction,
                                      int segments, std::string meshName);
+
+// One ring of a pulsing glow on the ground: its object, renderer, own additive material and phase.
+struct GlowRing {
+    Engine::Transform* T = nullptr;
+    Engine::Renderer* R = nullptr;
+    std::shared_ptr<Engine::Material> Mat;
+    float Phase = 0.0f;  // ring index / ring count
+};
+
+// `count` rings of 48 segments under `parent`, named by `nameFormat` filled with the index, each
+// with its own additive material in `color` (alpha 0) and its renderer off.
+std::vector<GlowRing> CreateGlowRings(int count, const std::string& nameFormat, Engine::GameObject* parent,
+                                      float innerFraction, const Engine::Color& color, const std::string& materialName,
+                                      const std::string& meshName);
+
+// Where a repeating pulse stands at `time`: frac(offset + time / period), in 0 … 1.
+float PulsePhase(float offset, float time, float period);
 
 // A flat, unlit, fully coloured opaque material; the colour (alpha included) goes to both colour
 // properties. The unlit shader is used, else the default sprite shader: silently, or, with a

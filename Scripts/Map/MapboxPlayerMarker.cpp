@@ -23,8 +23,6 @@ constexpr int RingSegments = 48;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-float Frac(float x) { return x - std::floor(x); }
-
 }  // namespace
 
 void MapboxPlayerMarker::Awake() { BuildVisuals(); }
@@ -210,7 +208,7 @@ void MapboxPlayerMarker::LateUpdate() {
     if (_rings.empty() || !IsShown()) return;
     const float now = Engine::Time::time();
     for (RingInstance& ring : _rings) {
-        const float p = std::clamp(Frac(ring.PhaseOffset + now / pulsePeriod), 0.0f, 1.0f);
+        const float p = PulsePhase(ring.PhaseOffset, now, pulsePeriod);
         ring.Transform->SetLocalScale(glm::vec3(pulseStartScale + p * (pulseMaxScale - pulseStartScale)));
         SetMaterialColor(*ring.Mat, {_activeColor.r, _activeColor.g, _activeColor.b, pulseStartAlpha * (1.0f - p)});
     }

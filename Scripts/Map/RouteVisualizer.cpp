@@ -12,7 +12,6 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/Text/Format.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Map/MapPlacement.h"
@@ -23,10 +22,7 @@ namespace {
 
 constexpr const char* LogPrefix = "[RouteVisualizer] ";
 constexpr int DiscSegments = 32;
-constexpr int GlowRingSegments = 48;
 constexpr int LineRoundingVertices = 8;
-
-float Frac(float x) { return x - std::floor(x); }
 
 // The merged world bounds of every renderer below `root`, inactive ones included.
 bool MergedBounds(const Engine::GameObject& root, Engine::Bounds& merged) {
@@ -151,19 +147,8 @@ void RouteVisualizer::PrepareVault() {
     _vaultTransform = &holder;
     _vaultSpawned = true;
 
-    _vaultGlowRings.clear();
-    for (int i = 0; i < vaultGlowRingCount; ++i) {
-        GlowRing ring;
-        ring.Mat = CreateAdditiveMaterial(routeColor, "VaultGlowMat");
-        Engine::GameObject& object = CreateRingObject(Engine::FormatInvariant("VaultGlow{0}", i), Container(),
-                                                      vaultGlowInnerFraction, GlowRingSegments, "RingMesh");
-        ring.T = &object.transform();
-        ring.R = object.GetComponent<Engine::MeshRenderer>();
-        ring.R->SetSharedMaterial(ring.Mat);
-        ring.R->SetEnabled(false);
-        ring.Phase = static_cast<float>(i) / static_cast<float>(vaultGlowRingCount);
-        _vaultGlowRings.push_back(ring);
-    }
+    _vaultGlowRings = CreateGlowRings(vaultGlowRingCount, "VaultGlow{0}", Container(), vaultGlowInnerFraction,
+                                      routeColor, "VaultGlowMat", "RingMesh");
 }
 
 void RouteVisualizer::Start() {
@@ -337,7 +322,7 @@ void RouteVisualizer::AnimateGlow() {
     if (_vaultGlowRings.empty() || !_wantVaultVisible || !_vaultGlowActive || _vaultGlowBaseSize <= 0.0f) return;
     const float now = Engine::Time::time();
     for (GlowRing& ring : _vaultGlowRings) {
-        const float p = std::clamp(Frac(ring.Phase + now / vaultGlowPeriod), 0.0f, 1.0f);
+        const float p = PulsePhase(ring.Phase, now, vaultGlowPeriod);
         ring.T->SetLocalScale(
             glm::vec3((vaultGlowStartScale + p * (vaultGlowMaxScale - vaultGlowStartScale)) * _vaultGlowBaseSize));
         Engine::Color c = ring.Mat->GetColor("_BaseColor");

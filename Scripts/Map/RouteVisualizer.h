@@ -22,6 +22,7 @@
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Core/GpsCoordinate.h"
 #include "Scripts/Core/RunPhase.h"
+#include "Scripts/Map/MapPlacement.h"
 
 namespace Engine {
 class LineRenderer;
@@ -40,12 +41,7 @@ class RouteVisualizer : public Engine::Component {
 public:
     static constexpr const char* VaultTemplateName = "SafeBox";  // the vault template's fixed name
 
-    struct GlowRing {
-        Engine::Transform* T = nullptr;
-        Engine::Renderer* R = nullptr;
-        std::shared_ptr<Engine::Material> Mat;
-        float Phase = 0.0f;
-    };
+    using GlowRing = Map::GlowRing;
 
     Engine::Ref<Engine::TileMap> map;
     Engine::Ref<Engine::GameObject> startMarker;  // built in code when empty
