@@ -39,6 +39,10 @@ public:
 
     Component() = default;
     ~Component() override = default;
+    // Copies the settings (fields, enabled flag) for Instantiate, never the attachment or the
+    // lifecycle state. A type whose members cannot be copied (an Event, a unique_ptr) writes its
+    // own copy constructor to be copied; otherwise Instantiate leaves it out with an error line.
+    Component(const Component& other) : Object(other), _enabled(other._enabled) {}
 
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
@@ -82,6 +86,8 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, bool isRoot);
+    ComponentCloner _cloner = nullptr;  // copies this component as its own type; null: not copyable
 
     GameObject* _gameObject = nullptr;
     int _executionOrder = 0;

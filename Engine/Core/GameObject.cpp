@@ -61,8 +61,9 @@ void GameObject::SetSiblingIndex(int index) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, int executionOrder, bool hasUpdate,
-                                 bool hasLateUpdate) {
+                                 bool hasLateUpdate, ComponentCloner cloner) {
     Component& c = *component;
+    c._cloner = cloner;
     c._gameObject = this;
     c._executionOrder = executionOrder;
     c._hasUpdate = hasUpdate;
@@ -82,7 +83,8 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     if (nowActive == _activeInHierarchy) return;
     _activeInHierarchy = nowActive;
     World& world = World::Get();
-    const bool building = world.IsBuilding(_scene);
+    // Prefabs never wake: their components are templates for copies.
+    const bool building = world.IsBuilding(_scene) || world.IsAsset(_scene);
     // NOTE: index loops, because Awake or OnEnable may add components to this object.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component& c = *_components[i];

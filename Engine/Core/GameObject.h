@@ -28,6 +28,7 @@ public:
                               TransformKind kind = TransformKind::Plain);
 
     ~GameObject() override;
+    GameObject(const GameObject&) = delete;  // Instantiate makes copies
 
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -71,7 +72,9 @@ private:
     friend class Scene;
     GameObject(std::string name, Scene* scene);
 
-    void AttachComponent(std::unique_ptr<Component> component, int executionOrder, bool hasUpdate, bool hasLateUpdate);
+    void AttachComponent(std::unique_ptr<Component> component, int executionOrder, bool hasUpdate, bool hasLateUpdate,
+                         ComponentCloner cloner);
+    friend GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, bool isRoot);
     void RefreshActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene);
     std::vector<std::unique_ptr<GameObject>>& Siblings();
@@ -123,6 +126,15 @@ template <class T>
 constexpr bool OverridesLateUpdate() {
     return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
 }
+template <class T>
+ComponentCloner ClonerFor() {
+    if constexpr (std::is_copy_constructible_v<T>)
+        return [](const Component& c) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        };
+    else
+        return nullptr;
+}
 }  // namespace detail
 
 template <class T, class... Args>
@@ -130,8 +142,8 @@ T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    AttachComponent(std::move(owned), T::ExecutionOrder, detail::OverridesUpdate<T>(),
-                    detail::OverridesLateUpdate<T>());
+    AttachComponent(std::move(owned), T::ExecutionOrder, detail::OverridesUpdate<T>(), detail::OverridesLateUpdate<T>(),
+                    detail::ClonerFor<T>());
     return ref;
 }
 

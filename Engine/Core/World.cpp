@@ -50,6 +50,12 @@ void World::OnComponentAttached(Component& component) {
         _deferredAwake.push_back(&component);
         return;
     }
+    if (IsAsset(object.scene())) return;
+    if (_copyDepth > 0) {
+        // NOTE: references inside a copy are turned to the copy only once all of it exists.
+        _copiedAwake.push_back(&component);
+        return;
+    }
     if (object.activeInHierarchy()) AwakeComponent(component);
 }
 
@@ -136,15 +142,38 @@ void World::Frame(float gameDelta, float realDelta) {
     _inFrame = false;
 }
 
+Scene& World::AssetScene() {
+    if (!_assetScene) _assetScene = std::make_unique<Scene>(-1, "Assets");
+    return *_assetScene;
+}
+
+GameObject& World::CreateAssetRoot(std::string name) {
+    Scene& assets = AssetScene();
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name), &assets));
+    GameObject& object = *owned;
+    assets._roots.push_back(std::move(owned));
+    return object;
+}
+
+std::vector<Component*> World::EndCopy() {
+    std::vector<Component*> copied;
+    if (--_copyDepth == 0) copied.swap(_copiedAwake);
+    return copied;
+}
+
 void World::Shutdown() {
     if (_activeScene) UnloadScene(*_activeScene);
     if (_persistentScene) UnloadScene(*_persistentScene);
+    if (_assetScene) UnloadScene(*_assetScene);
     FlushDestroyQueue();
     for (auto& s : _routines) FinishRoutine(*s);
     _routines.clear();
     _freeRoutineStates.clear();
     _activeSceneOwned.reset();
     _persistentScene.reset();
+    _assetScene.reset();
+    _copyDepth = 0;
+    _copiedAwake.clear();
     _activeScene = nullptr;
     _buildingScene = nullptr;
     _deferredAwake.clear();

@@ -33,6 +33,13 @@ public:
     void MoveToPersistentScene(GameObject& root);
     std::vector<Scene*> LoadedScenes() const;
     bool IsBuilding(const Scene* scene) const { return scene && scene == _buildingScene; }
+    // The scene of prefabs: never loaded, never searched, never awake; copies are made of it.
+    Scene& AssetScene();
+    GameObject& CreateAssetRoot(std::string name);
+    bool IsAsset(const Scene* scene) const { return scene && scene == _assetScene.get(); }
+    // While a copy is being made, its components wait for Awake until the copy is complete.
+    void BeginCopy() { ++_copyDepth; }
+    std::vector<Component*> EndCopy();
     bool InEndOfFramePhase() const { return _inEndOfFrame; }
 
     // --- scenes ------------------------------------------------------------
@@ -88,6 +95,9 @@ private:
     std::unique_ptr<Scene> _activeSceneOwned;
     Scene* _activeScene = nullptr;
     Scene* _buildingScene = nullptr;  // while a builder runs, Awake is deferred
+    std::unique_ptr<Scene> _assetScene;
+    int _copyDepth = 0;
+    std::vector<Component*> _copiedAwake;
     std::vector<Component*> _deferredAwake;
     int _pendingScene = -1;
     bool _sceneLoadPending = false;

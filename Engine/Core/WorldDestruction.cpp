@@ -90,6 +90,7 @@ void World::ForgetComponent(Component& component) {
     clear(_pendingLateUpdates);
     std::replace(_startQueue.begin(), _startQueue.end(), &component, static_cast<Component*>(nullptr));
     std::replace(_deferredAwake.begin(), _deferredAwake.end(), &component, static_cast<Component*>(nullptr));
+    std::replace(_copiedAwake.begin(), _copiedAwake.end(), &component, static_cast<Component*>(nullptr));
     _callListsDirty = true;
 }
 

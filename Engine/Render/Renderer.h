@@ -20,6 +20,10 @@ class Mesh;
 
 class Renderer : public Component {
 public:
+    Renderer() = default;
+    // A copy shares the materials; its own copies are made when it first asks for them.
+    Renderer(const Renderer& other) : Component(other), _sharedMaterials(other._sharedMaterials) {}
+
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return _sharedMaterials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
     std::shared_ptr<Material> sharedMaterial() const;
@@ -43,6 +47,8 @@ private:
 
 class MeshFilter : public Component {
 public:
+    MeshFilter() = default;
+    MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {}  // shares the mesh
     std::shared_ptr<Mesh> sharedMesh;
     // The filter's own mesh: a copy of the shared one made on first use (an empty mesh when none).
     const std::shared_ptr<Mesh>& mesh();
