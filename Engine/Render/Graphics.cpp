@@ -34,6 +34,10 @@ namespace Engine {
 namespace {
 
 constexpr GLuint kInstanceAttribute = 4;  // a mat4 takes attributes 4..7
+// Bloom levels from half resolution down (1/2 ... 1/16 at 4): each level's pass costs a flush of
+// the software rasteriser's tiles, more than its few pixels, so the chain stays short.
+constexpr int kBloomLevels = 4;
+constexpr size_t kWideFilterLevel = 2;  // 1/8 resolution
 
 struct Program {
     GLuint id = 0;
@@ -103,8 +107,11 @@ void main() {
 // Bloom after Jimenez, "Next Generation Post Processing in Call of Duty: Advanced Warfare"
 // (SIGGRAPH 2014): a bright pass with a soft knee, a chain of downsamples (the 13-tap filter of
 // that talk in high quality, a 4-tap box otherwise), and upsampling with a 3x3 tent (or one
-// bilinear tap) where each level is blended with the one below by the scatter. Everything below
-// full resolution: the chain starts at half size.
+// bilinear tap) where each level is blended with the one below by the scatter. On a software
+// rasteriser the cost is fill, so everything runs below full resolution and the passes over the
+// most pixels take the fewest taps: the bright pass reads the full-resolution image with one
+// bilinear tap per half-resolution pixel (an exact 2 x 2 box), and the last upsample, at half
+// resolution, takes one tap of each level. Only the composite runs at full resolution.
 constexpr const char* kPostCommon = R"(#version 330 core
 in vec2 v_UV;
 out vec4 o_Color;
@@ -136,10 +143,8 @@ vec3 Tent9(vec2 uv) {
 
 constexpr const char* kPrefilterFragment = R"(
 uniform float u_Threshold;
-uniform float u_HighQuality;
 void main() {
-    vec3 c = u_HighQuality > 0.5 ? Downsample13(v_UV) : Box4(v_UV);
-    c = min(c, vec3(65000.0));
+    vec3 c = min(Tap(v_UV), vec3(65000.0));
     float brightness = max(c.r, max(c.g, c.b));
     float knee = u_Threshold * 0.5;
     float soft = clamp(brightness - u_Threshold + knee, 0.0, 2.0 * knee);
@@ -157,9 +162,9 @@ void main() { o_Color = vec4(u_HighQuality > 0.5 ? Downsample13(v_UV) : Box4(v_U
 constexpr const char* kUpsampleFragment = R"(
 uniform sampler2D u_Higher;  // the level above, at the target's size
 uniform float u_Scatter;
-uniform float u_HighQuality;
+uniform float u_Tent;
 void main() {
-    vec3 low = u_HighQuality > 0.5 ? Tent9(v_UV) : Tap(v_UV);
+    vec3 low = u_Tent > 0.5 ? Tent9(v_UV) : Tap(v_UV);
     vec3 high = texture(u_Higher, v_UV).rgb;
     o_Color = vec4(mix(high, low, u_Scatter), 1.0);
 }
@@ -192,7 +197,7 @@ void main() {
     vec3 c = scene.rgb;
     if (u_BloomOn > 0.5) c += texture(u_Bloom, v_UV).rgb * u_BloomColor;
     if (u_ToneMap > 0.5) c = PbrNeutral(max(c, vec3(0.0)));
-    o_Color = vec4(clamp(c, 0.0, 1.0), clamp(scene.a, 0.0, 1.0));
+    o_Color = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
 
@@ -248,7 +253,8 @@ private:
     void RenderCamera(Camera& camera);
     void DrawItems(std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProjection);
     void PostProcess(const Camera& camera);
-    void FullscreenPass(GLuint program, const RenderTarget& into, GLuint source, int sourceWidth, int sourceHeight);
+    void FullscreenPass(GLuint program, const RenderTarget& into, GLuint source, int sourceWidth, int sourceHeight,
+                        bool writeAlpha = false);
     void BindTarget(const RenderTarget& target);
 
     std::unique_ptr<GpuContext> _context;
@@ -321,8 +327,11 @@ bool RenderBackend::MakeTarget(RenderTarget& t, int w, int h, GLenum format, boo
     t.height = h;
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, GL_RGBA,
-                 format == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format == GL_R11F_G11F_B10F ? GL_RGB : GL_RGBA,
+                 format == GL_RGBA8     ? GL_UNSIGNED_BYTE
+                 : format == GL_RGBA16F ? GL_HALF_FLOAT
+                                        : GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -683,8 +692,11 @@ void RenderBackend::RenderCamera(Camera& camera) {
     glDepthMask(GL_TRUE);
     if (camera.clearFlags == CameraClearFlags::SolidColor) {
         const Color c = camera.backgroundColor;
-        glClearColor(c.r, c.g, c.b, c.a);
+        const bool screen = &target == &_screen;
+        if (screen) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(c.r, c.g, c.b, screen ? 1.0f : c.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (screen) BindTarget(target);
     } else if (camera.clearFlags == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -748,8 +760,9 @@ void RenderBackend::BindTarget(const RenderTarget& target) {
 }
 
 void RenderBackend::FullscreenPass(GLuint program, const RenderTarget& into, GLuint source, int sourceWidth,
-                                   int sourceHeight) {
+                                   int sourceHeight, bool writeAlpha) {
     BindTarget(into);
+    if (writeAlpha) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
@@ -771,11 +784,12 @@ void RenderBackend::PostProcess(const Camera& camera) {
     if (bloomOn) {
         if (_bloomDown.empty()) {
             int w = std::max(1, width / 2), h = std::max(1, height / 2);
-            for (int level = 0; level < 6 && std::min(w, h) >= 8; ++level) {
+            for (int level = 0; level < kBloomLevels && std::min(w, h) >= 8; ++level) {
                 _bloomDown.emplace_back();
                 _bloomUp.emplace_back();
-                MakeTarget(_bloomDown.back(), w, h, GL_RGBA16F, false);
-                MakeTarget(_bloomUp.back(), w, h, GL_RGBA16F, false);
+                // Bloom needs no alpha: a packed float format halves what each tap reads.
+                MakeTarget(_bloomDown.back(), w, h, GL_R11F_G11F_B10F, false);
+                MakeTarget(_bloomUp.back(), w, h, GL_R11F_G11F_B10F, false);
                 w = std::max(1, w / 2);
                 h = std::max(1, h / 2);
             }
@@ -786,24 +800,29 @@ void RenderBackend::PostProcess(const Camera& camera) {
         if (prefilter && down && up && !_bloomDown.empty()) {
             glUseProgram(prefilter);
             glUniform1f(glGetUniformLocation(prefilter, "u_Threshold"), std::max(0.0f, bloom.threshold.value));
-            glUniform1f(glGetUniformLocation(prefilter, "u_HighQuality"), highQuality ? 1.0f : 0.0f);
             FullscreenPass(prefilter, _bloomDown[0], _hdr.color, width, height);
-            glUseProgram(down);
-            glUniform1f(glGetUniformLocation(down, "u_HighQuality"), highQuality ? 1.0f : 0.0f);
-            for (size_t i = 1; i < _bloomDown.size(); ++i)
+            // The wide filters of high quality run from an eighth of the resolution down, where they
+            // cost little; above it the box and bilinear taps do, which look the same after the blur.
+            const GLint wide = glGetUniformLocation(down, "u_HighQuality");
+            for (size_t i = 1; i < _bloomDown.size(); ++i) {
+                glUseProgram(down);
+                glUniform1f(wide, highQuality && i >= kWideFilterLevel ? 1.0f : 0.0f);
                 FullscreenPass(down, _bloomDown[i], _bloomDown[i - 1].color, _bloomDown[i - 1].width,
                                _bloomDown[i - 1].height);
+            }
             // Upsample: each level blends its own downsample with the blurred level below.
             glUseProgram(up);
             const float scatter = 0.05f + 0.9f * std::clamp(bloom.scatter.value, 0.0f, 1.0f);
             glUniform1f(glGetUniformLocation(up, "u_Scatter"), scatter);
-            glUniform1f(glGetUniformLocation(up, "u_HighQuality"), highQuality ? 1.0f : 0.0f);
             glUniform1i(glGetUniformLocation(up, "u_Higher"), 1);
+            const GLint tent = glGetUniformLocation(up, "u_Tent");
             GLuint lower = _bloomDown.back().color;
             int lowerW = _bloomDown.back().width, lowerH = _bloomDown.back().height;
             for (size_t k = _bloomDown.size() - 1; k-- > 0;) {
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, _bloomDown[k].color);
+                glUseProgram(up);
+                glUniform1f(tent, highQuality && k >= kWideFilterLevel ? 1.0f : 0.0f);
                 FullscreenPass(up, _bloomUp[k], lower, lowerW, lowerH);
                 lower = _bloomUp[k].color;
                 lowerW = _bloomUp[k].width;
@@ -825,7 +844,8 @@ void RenderBackend::PostProcess(const Camera& camera) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
     glActiveTexture(GL_TEXTURE0);
-    FullscreenPass(composite, _screen, _hdr.color, width, height);
+    // NOTE: the composite replaces every pixel, alpha included (opaque), so the frame needs no clear.
+    FullscreenPass(composite, _screen, _hdr.color, width, height, true);
 }
 
 void RenderBackend::DrawOverlay(std::span<const OverlayVertex> vertices, std::span<const uint32_t> indices,
@@ -883,17 +903,19 @@ void RenderBackend::Render() {
     const Color ambient = RenderSettings::ambientLight;
     _ambient = {ambient.r, ambient.g, ambient.b};
 
+    std::vector<Camera*> cameras = RenderRegistry::Get().cameras;
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->creationSequence() < b->creationSequence();
+    });
+    // The frame starts black and opaque, unless the first camera covers every pixel anyway (a
+    // full-screen pass saved: fill is what a software rasteriser pays for).
+    const bool firstCovers = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor;
     glBindFramebuffer(GL_FRAMEBUFFER, _screen.framebuffer);
     glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    std::vector<Camera*> cameras = RenderRegistry::Get().cameras;
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
-        return a->depth != b->depth ? a->depth < b->depth : a->creationSequence() < b->creationSequence();
-    });
+    if (!firstCovers) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : cameras) {
         RenderCamera(*camera);
         ++stats.cameras;
@@ -983,6 +1005,9 @@ GpuContext* Graphics::context() { return s_backend ? &s_backend->context() : nul
 std::string Graphics::Describe() { return s_backend ? s_backend->context().Describe() : "no GPU"; }
 void Graphics::Render() {
     if (s_backend) s_backend->Render();
+}
+void Graphics::Finish() {
+    if (s_backend && s_backend->context().MakeCurrent()) glFinish();
 }
 const FrameStats& Graphics::lastFrame() { return s_backend ? s_backend->stats : kNoStats; }
 std::vector<Color32> Graphics::ReadPixels() { return s_backend ? s_backend->ReadPixels() : std::vector<Color32>{}; }

@@ -52,6 +52,8 @@ public:
     // In OnRequest mode: draw this frame's render phase (call it before the render phase).
     static void RequestFrame();
     static const FrameStats& lastFrame();
+    // Waits until the GPU has finished every command given so far (for measuring frames).
+    static void Finish();
 
     // The framebuffer's pixels, row 0 at the bottom; empty without a GPU.
     static std::vector<Color32> ReadPixels();
