@@ -35,7 +35,7 @@ std::string TypeName(const Component& component) {
 // Copies `original` and everything below it under `parent` (or to the scene's root).
 GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, bool isRoot) {
     std::string name = original.name();
-    if (isRoot) name += kCloneSuffix;
+    if (isRoot) name += CloneSuffix;
     GameObject& copy = GameObject::Create(std::move(name), parent);
     copy._transform = original.transform().CloneFor(copy);
     t_copy->counterpart[&original] = &copy;

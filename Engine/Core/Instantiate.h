@@ -22,7 +22,7 @@
 
 namespace Engine {
 
-inline constexpr const char* kCloneSuffix = "(Clone)";
+inline constexpr const char* CloneSuffix = "(Clone)";
 
 GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
 

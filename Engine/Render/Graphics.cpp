@@ -15,6 +15,7 @@
 #include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Platform/GpuContext.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Render/Camera.h"
@@ -33,11 +34,11 @@ namespace Engine {
 
 namespace {
 
-constexpr GLuint kInstanceAttribute = 4;  // a mat4 takes attributes 4..7
+constexpr GLuint InstanceAttribute = 4;  // a mat4 takes attributes 4..7
 // Bloom levels from half resolution down (1/2 ... 1/16 at 4): each level's pass costs a flush of
 // the software rasteriser's tiles, more than its few pixels, so the chain stays short.
-constexpr int kBloomLevels = 4;
-constexpr size_t kWideFilterLevel = 2;  // 1/8 resolution
+constexpr int BloomLevels = 4;
+constexpr size_t WideFilterLevel = 2;  // 1/8 resolution
 
 struct Program {
     GLuint id = 0;
@@ -95,7 +96,7 @@ GLenum ToGl(BlendFactor f) {
     return GL_ONE;
 }
 
-constexpr const char* kFullscreenVertex = R"(#version 330 core
+constexpr const char* FullscreenVertex = R"(#version 330 core
 out vec2 v_UV;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
@@ -112,7 +113,7 @@ void main() {
 // most pixels take the fewest taps: the bright pass reads the full-resolution image with one
 // bilinear tap per half-resolution pixel (an exact 2 x 2 box), and the last upsample, at half
 // resolution, takes one tap of each level. Only the composite runs at full resolution.
-constexpr const char* kPostCommon = R"(#version 330 core
+constexpr const char* PostCommon = R"(#version 330 core
 in vec2 v_UV;
 out vec4 o_Color;
 uniform sampler2D u_Source;
@@ -141,7 +142,7 @@ vec3 Tent9(vec2 uv) {
 }
 )";
 
-constexpr const char* kPrefilterFragment = R"(
+constexpr const char* PrefilterFragment = R"(
 uniform float u_Threshold;
 void main() {
     vec3 c = min(Tap(v_UV), vec3(65000.0));
@@ -154,12 +155,12 @@ void main() {
 }
 )";
 
-constexpr const char* kDownsampleFragment = R"(
+constexpr const char* DownsampleFragment = R"(
 uniform float u_HighQuality;
 void main() { o_Color = vec4(u_HighQuality > 0.5 ? Downsample13(v_UV) : Box4(v_UV), 1.0); }
 )";
 
-constexpr const char* kUpsampleFragment = R"(
+constexpr const char* UpsampleFragment = R"(
 uniform sampler2D u_Higher;  // the level above, at the target's size
 uniform float u_Scatter;
 uniform float u_Tent;
@@ -173,7 +174,7 @@ void main() {
 // Tone mapping: Khronos PBR Neutral (2024), which leaves colours up to about 0.8 as they are and
 // rolls brighter ones off towards white, so the game's colours keep their values and only the
 // HDR highlights are compressed.
-constexpr const char* kCompositeFragment = R"(
+constexpr const char* CompositeFragment = R"(
 uniform sampler2D u_Bloom;
 uniform float u_BloomOn;
 uniform vec3 u_BloomColor;  // intensity x tint
@@ -302,7 +303,7 @@ bool RenderBackend::Init(int w, int h) {
     for (GLuint i = 0; i < 4; ++i) {
         glm::vec4 column(0.0f);
         column[static_cast<int>(i)] = 1.0f;
-        glVertexAttrib4fv(kInstanceAttribute + i, glm::value_ptr(column));
+        glVertexAttrib4fv(InstanceAttribute + i, glm::value_ptr(column));
     }
     glVertexAttrib4f(1, 0.0f, 0.0f, -1.0f, 0.0f);
     glBindVertexArray(_overlayVao);
@@ -483,7 +484,7 @@ Program* RenderBackend::ProgramFor(const Material& material) {
 GLuint RenderBackend::PostProgram(const char* body) {
     auto found = _postPrograms.find(body);
     if (found != _postPrograms.end()) return found->second;
-    const GLuint program = Link(kFullscreenVertex, std::string(kPostCommon) + body, "post-processing");
+    const GLuint program = Link(FullscreenVertex, std::string(PostCommon) + body, "post-processing");
     _postPrograms[body] = program;
     return program;
 }
@@ -536,10 +537,10 @@ void RenderBackend::BindMesh(const Mesh& mesh) {
     // Per-instance object-to-world matrices come from the shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(kInstanceAttribute + i);
-        glVertexAttribPointer(kInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+        glEnableVertexAttribArray(InstanceAttribute + i);
+        glVertexAttribPointer(InstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               reinterpret_cast<void*>(sizeof(glm::vec4) * i));
-        glVertexAttribDivisor(kInstanceAttribute + i, 1);
+        glVertexAttribDivisor(InstanceAttribute + i, 1);
     }
 }
 
@@ -784,7 +785,7 @@ void RenderBackend::PostProcess(const Camera& camera) {
     if (bloomOn) {
         if (_bloomDown.empty()) {
             int w = std::max(1, width / 2), h = std::max(1, height / 2);
-            for (int level = 0; level < kBloomLevels && std::min(w, h) >= 8; ++level) {
+            for (int level = 0; level < BloomLevels && std::min(w, h) >= 8; ++level) {
                 _bloomDown.emplace_back();
                 _bloomUp.emplace_back();
                 // Bloom needs no alpha: a packed float format halves what each tap reads.
@@ -794,9 +795,9 @@ void RenderBackend::PostProcess(const Camera& camera) {
                 h = std::max(1, h / 2);
             }
         }
-        const GLuint prefilter = PostProgram(kPrefilterFragment);
-        const GLuint down = PostProgram(kDownsampleFragment);
-        const GLuint up = PostProgram(kUpsampleFragment);
+        const GLuint prefilter = PostProgram(PrefilterFragment);
+        const GLuint down = PostProgram(DownsampleFragment);
+        const GLuint up = PostProgram(UpsampleFragment);
         if (prefilter && down && up && !_bloomDown.empty()) {
             glUseProgram(prefilter);
             glUniform1f(glGetUniformLocation(prefilter, "u_Threshold"), std::max(0.0f, bloom.threshold.value));
@@ -806,7 +807,7 @@ void RenderBackend::PostProcess(const Camera& camera) {
             const GLint wide = glGetUniformLocation(down, "u_HighQuality");
             for (size_t i = 1; i < _bloomDown.size(); ++i) {
                 glUseProgram(down);
-                glUniform1f(wide, highQuality && i >= kWideFilterLevel ? 1.0f : 0.0f);
+                glUniform1f(wide, highQuality && i >= WideFilterLevel ? 1.0f : 0.0f);
                 FullscreenPass(down, _bloomDown[i], _bloomDown[i - 1].color, _bloomDown[i - 1].width,
                                _bloomDown[i - 1].height);
             }
@@ -822,7 +823,7 @@ void RenderBackend::PostProcess(const Camera& camera) {
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, _bloomDown[k].color);
                 glUseProgram(up);
-                glUniform1f(tent, highQuality && k >= kWideFilterLevel ? 1.0f : 0.0f);
+                glUniform1f(tent, highQuality && k >= WideFilterLevel ? 1.0f : 0.0f);
                 FullscreenPass(up, _bloomUp[k], lower, lowerW, lowerH);
                 lower = _bloomUp[k].color;
                 lowerW = _bloomUp[k].width;
@@ -831,7 +832,7 @@ void RenderBackend::PostProcess(const Camera& camera) {
             bloomTexture = lower;
         }
     }
-    const GLuint composite = PostProgram(kCompositeFragment);
+    const GLuint composite = PostProgram(CompositeFragment);
     if (!composite) return;
     glUseProgram(composite);
     const Color tint = bloom.tint.value;
@@ -867,7 +868,7 @@ void RenderBackend::DrawOverlay(std::span<const OverlayVertex> vertices, std::sp
     for (GLuint i = 0; i < 4; ++i) {
         glm::vec4 column(0.0f);
         column[static_cast<int>(i)] = 1.0f;
-        glVertexAttrib4fv(kInstanceAttribute + i, glm::value_ptr(column));
+        glVertexAttrib4fv(InstanceAttribute + i, glm::value_ptr(column));
     }
     glVertexAttrib4f(1, 0.0f, 0.0f, -1.0f, 0.0f);
     glBindVertexArray(_overlayVao);
@@ -950,9 +951,15 @@ std::unique_ptr<RenderBackend> s_backend;
 int s_renderHook = 0;
 std::vector<OverlayPass> s_pendingPasses;  // passes added before Start
 int s_nextPassKey = 1;
-const FrameStats kNoStats;
+const FrameStats NoStats;
 RenderMode s_mode = RenderMode::EveryFrame;
 bool s_frameRequested = false;
+
+const ResetStep reset(ResetOrder::Render, [] {
+    Graphics::Stop();
+    s_pendingPasses.clear();
+    RenderSettings::ambientLight = RenderSettings::DefaultAmbientLight;
+});
 }  // namespace
 
 bool Graphics::Start(std::unique_ptr<GpuContext> context, int width, int height) {
@@ -1009,7 +1016,7 @@ void Graphics::Render() {
 void Graphics::Finish() {
     if (s_backend && s_backend->context().MakeCurrent()) glFinish();
 }
-const FrameStats& Graphics::lastFrame() { return s_backend ? s_backend->stats : kNoStats; }
+const FrameStats& Graphics::lastFrame() { return s_backend ? s_backend->stats : NoStats; }
 std::vector<Color32> Graphics::ReadPixels() { return s_backend ? s_backend->ReadPixels() : std::vector<Color32>{}; }
 int Graphics::width() { return s_backend ? s_backend->width : Screen::width(); }
 int Graphics::height() { return s_backend ? s_backend->height : Screen::height(); }

@@ -28,7 +28,8 @@ enum class AmbientMode { Flat };
 
 struct RenderSettings {
     static inline AmbientMode ambientMode = AmbientMode::Flat;
-    static inline Color ambientLight{0.21f, 0.23f, 0.26f, 1.0f};
+    static constexpr Color DefaultAmbientLight{0.21f, 0.23f, 0.26f, 1.0f};
+    static inline Color ambientLight = DefaultAmbientLight;
 };
 
 }  // namespace Engine

@@ -7,7 +7,7 @@
 namespace Engine {
 
 namespace {
-const std::vector<int> kNoTriangles;
+const std::vector<int> NoTriangles;
 }
 
 Mesh::Mesh(const Mesh& other)
@@ -28,7 +28,7 @@ std::vector<int> Mesh::triangles() const {
 }
 
 const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
-    if (subMesh < 0 || subMesh >= subMeshCount()) return kNoTriangles;
+    if (subMesh < 0 || subMesh >= subMeshCount()) return NoTriangles;
     return _subMeshes[static_cast<size_t>(subMesh)];
 }
 

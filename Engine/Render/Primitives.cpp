@@ -46,17 +46,17 @@ struct Builder {
     }
 };
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float Pi = std::numbers::pi_v<float>;
 
 std::shared_ptr<Mesh> MakeSphere() {
     Builder b;
     const int longitudes = 24, latitudes = 16;
     for (int y = 0; y <= latitudes; ++y) {
         const float v = static_cast<float>(y) / latitudes;
-        const float theta = v * kPi;
+        const float theta = v * Pi;
         for (int x = 0; x <= longitudes; ++x) {
             const float u = static_cast<float>(x) / longitudes;
-            const float phi = u * 2.0f * kPi;
+            const float phi = u * 2.0f * Pi;
             const glm::vec3 n(std::sin(theta) * std::cos(phi), -std::cos(theta), std::sin(theta) * std::sin(phi));
             b.Vertex(n * 0.5f, n, {u, v});
         }
@@ -104,7 +104,7 @@ std::shared_ptr<Mesh> MakeCylinder() {
     const int segments = 24;
     for (int i = 0; i <= segments; ++i) {
         const float u = static_cast<float>(i) / segments;
-        const float a = u * 2.0f * kPi;
+        const float a = u * 2.0f * Pi;
         const glm::vec3 n(std::cos(a), 0.0f, std::sin(a));
         b.Vertex(n * 0.5f + glm::vec3(0, -1, 0), n, {u, 0});
         b.Vertex(n * 0.5f + glm::vec3(0, 1, 0), n, {u, 1});
@@ -115,7 +115,7 @@ std::shared_ptr<Mesh> MakeCylinder() {
         const int centre = b.Vertex(n, n, {0.5f, 0.5f});
         const int first = static_cast<int>(b.vertices.size());
         for (int i = 0; i <= segments; ++i) {
-            const float a = static_cast<float>(i) / segments * 2.0f * kPi;
+            const float a = static_cast<float>(i) / segments * 2.0f * Pi;
             b.Vertex(glm::vec3(0.5f * std::cos(a), static_cast<float>(sign), 0.5f * std::sin(a)), n,
                      {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }

@@ -21,10 +21,10 @@ ShaderProperty Prop(const char* name, ShaderPropertyType type, glm::vec4 value =
     return {name, type, value, 0};
 }
 
-constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 White{1.0f};
 
 // Vertex bodies shared by the built-in shaders.
-constexpr const char* kWorldVertex = R"(
+constexpr const char* WorldVertex = R"(
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
@@ -34,7 +34,7 @@ void main() {
 }
 )";
 
-constexpr const char* kLitVertex = R"(
+constexpr const char* LitVertex = R"(
 out vec2 v_UV;
 out vec4 v_Color;
 out vec3 v_World;
@@ -49,13 +49,13 @@ void main() {
 }
 )";
 
-constexpr const char* kUnlitFragment = R"(
+constexpr const char* UnlitFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 void main() { o_Color = _BaseColor * texture(_BaseMap, v_UV) * v_Color; }
 )";
 
-constexpr const char* kSpriteFragment = R"(
+constexpr const char* SpriteFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 void main() { o_Color = _Color * texture(_MainTex, v_UV) * v_Color; }
@@ -64,7 +64,7 @@ void main() { o_Color = _Color * texture(_MainTex, v_UV) * v_Color; }
 // Cook-Torrance with the GGX distribution, Schlick's Fresnel and the Smith-Schlick geometry
 // term, for one directional light; the flat ambient colour lights the diffuse part and a
 // share of the specular part so that metals do not turn black away from the light.
-constexpr const char* kLitFragment = R"(
+constexpr const char* LitFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 in vec3 v_World;
@@ -101,7 +101,7 @@ void main() {
 }
 )";
 
-constexpr const char* kOverlayVertex = R"(
+constexpr const char* OverlayVertexBody = R"(
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
@@ -116,25 +116,25 @@ struct Registry {
     Registry() {
         using T = ShaderPropertyType;
         Add({"Render/Unlit",
-             kWorldVertex,
-             kUnlitFragment,
-             {Prop("_BaseColor", T::Color, kWhite), Prop("_BaseMap", T::Texture, kWhite)},
+             WorldVertex,
+             UnlitFragment,
+             {Prop("_BaseColor", T::Color, White), Prop("_BaseMap", T::Texture, White)},
              RenderQueue::Geometry});
         Add({"Render/Sprite",
-             kWorldVertex,
-             kSpriteFragment,
-             {Prop("_Color", T::Color, kWhite), Prop("_MainTex", T::Texture, kWhite)},
+             WorldVertex,
+             SpriteFragment,
+             {Prop("_Color", T::Color, White), Prop("_MainTex", T::Texture, White)},
              RenderQueue::Transparent});
         Add({"Render/Lit",
-             kLitVertex,
-             kLitFragment,
-             {Prop("_BaseColor", T::Color, kWhite), Prop("_BaseMap", T::Texture, kWhite), Prop("_Metallic", T::Float),
+             LitVertex,
+             LitFragment,
+             {Prop("_BaseColor", T::Color, White), Prop("_BaseMap", T::Texture, White), Prop("_Metallic", T::Float),
               Prop("_Smoothness", T::Float, glm::vec4(0.5f))},
              RenderQueue::Geometry});
         Add({"UI/Default",
-             kOverlayVertex,
-             kSpriteFragment,
-             {Prop("_Color", T::Color, kWhite), Prop("_MainTex", T::Texture, kWhite)},
+             OverlayVertexBody,
+             SpriteFragment,
+             {Prop("_Color", T::Color, White), Prop("_MainTex", T::Texture, White)},
              RenderQueue::Transparent});
     }
     Shader* Add(ShaderSource source) {
