@@ -5,6 +5,23 @@
 
 namespace Engine {
 
+JavaRef& JavaRef::operator=(JavaRef&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        _bridge = other._bridge;
+        _id = other._id;
+        other._bridge = nullptr;
+    }
+    return *this;
+}
+
+void JavaRef::Reset() {
+    if (!_bridge) return;
+    AndroidBridge* bridge = _bridge;
+    _bridge = nullptr;
+    bridge->ReleaseReference(_id);
+}
+
 namespace {
 std::unique_ptr<AndroidBridge>& Slot() {
     static std::unique_ptr<AndroidBridge> current;

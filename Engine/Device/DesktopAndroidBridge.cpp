@@ -4,12 +4,9 @@
 
 namespace Engine {
 
-Status DesktopAndroidBridge::VibrateWaveform(const std::vector<int64_t>&, const std::vector<int>&, int) {
-    return Status::Failure("no vibrator on this device");
-}
-
-Status DesktopAndroidBridge::Vibrate(const std::vector<int64_t>&, int) {
-    return Status::Failure("no vibrator on this device");
+JavaRef DesktopAndroidBridge::GetSystemService(const JavaRef& context, std::string_view name) {
+    if (!context || name != "vibrator") return {};
+    return JavaRef(this, VibratorId);
 }
 
 void DesktopAndroidBridge::VibrateDefault() { Log::Info("[AndroidBridge] Default vibration (no vibrator on desktop)"); }

@@ -22,6 +22,7 @@ bool s_dataPathCreated = false;
 std::optional<fs::path> s_assetsPath;
 std::string s_dataFolderName = "application";
 fs::path s_assetsFallback;
+fs::path s_builtAssetsPath;
 
 fs::path DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -89,6 +90,10 @@ void Paths::SetAssetsPath(const fs::path& folder) { s_assetsPath = folder; }
 void Paths::SetDataFolderName(const std::string& name) { s_dataFolderName = name; }
 
 void Paths::SetAssetsFallback(const fs::path& folder) { s_assetsFallback = folder; }
+
+const fs::path& Paths::builtAssetsPath() { return s_builtAssetsPath; }
+
+void Paths::SetBuiltAssetsPath(const fs::path& folder) { s_builtAssetsPath = folder; }
 
 std::vector<std::string> Paths::ApplyCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> rest;

@@ -10,7 +10,10 @@
 // folder beside the executable or one level above it, else the fallback the application sets
 // (a development build's source tree), else `Assets` in the working folder.
 //
-// Both are resolved on first use and then fixed until set again.
+// Built assets folder: a second folder with a `Resources/` of its own, for assets the build
+// makes (the synthesised sound effects); none unless the application sets it.
+//
+// All are resolved on first use and then fixed until set again.
 
 #include <filesystem>
 #include <string>
@@ -32,6 +35,11 @@ public:
     // (default "application") and the assets folder used when none lies beside the executable.
     static void SetDataFolderName(const std::string& name);
     static void SetAssetsFallback(const std::filesystem::path& folder);
+
+    // Assets made by the build, an application setting too; searched after `assetsPath()`.
+    // Empty: none.
+    static const std::filesystem::path& builtAssetsPath();
+    static void SetBuiltAssetsPath(const std::filesystem::path& folder);
 
     // Applies `--data-dir <p>`, `--data-dir=<p>`, `--assets-dir <p>` and `--assets-dir=<p>`
     // and returns the other arguments (without argv[0]) in their order.

@@ -22,18 +22,16 @@ std::map<Key, std::shared_ptr<const void>>& Cache() {
     return cache;
 }
 
-// The file for name + extension under the resources folder, or nothing when the name would
-// leave that folder.
-std::optional<fs::path> Resolve(std::string_view name, std::string_view extension) {
+// Whether a name stays inside the resources folders.
+bool IsInsideName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        return std::nullopt;
+        return false;
     }
-    fs::path relative(std::string(name) + std::string(extension));
-    for (const auto& part : relative) {
-        if (part == ".." || part == ".") return std::nullopt;
+    for (const auto& part : fs::path(name)) {
+        if (part == ".." || part == ".") return false;
     }
-    return Resources::Folder() / relative;
+    return true;
 }
 
 void RefuseName(std::string_view name) {
@@ -44,15 +42,30 @@ void RefuseName(std::string_view name) {
 
 fs::path Resources::Folder() { return Paths::assetsPath() / "Resources"; }
 
+std::optional<fs::path> Resources::FindFile(std::string_view name, std::string_view extension) {
+    if (!IsInsideName(name)) {
+        RefuseName(name);
+        return std::nullopt;
+    }
+    const fs::path relative(std::string(name) + std::string(extension));
+    fs::path candidate = Folder() / relative;
+    if (FileIO::Exists(candidate)) return candidate;
+    if (const fs::path& built = Paths::builtAssetsPath(); !built.empty()) {
+        candidate = built / "Resources" / relative;
+        if (FileIO::Exists(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
 const TextAsset* Resources::LoadText(std::string_view name) {
     if (const void* cached = Cached(typeid(TextAsset), name)) return static_cast<const TextAsset*>(cached);
+    if (!IsInsideName(name)) {
+        RefuseName(name);
+        return nullptr;
+    }
     for (std::string_view extension : {".gpx", ".txt", ""}) {
-        auto path = Resolve(name, extension);
-        if (!path) {
-            RefuseName(name);
-            return nullptr;
-        }
-        if (!FileIO::Exists(*path)) continue;
+        auto path = FindFile(name, extension);
+        if (!path) continue;
         auto text = FileIO::ReadAllText(*path);
         if (!text) {
             Log::Warning("[Resources] Cannot load text asset '" + std::string(name) + "': " + text.Error());
@@ -78,12 +91,8 @@ const void* Resources::Store(std::type_index type, std::string_view name, std::s
 }
 
 std::optional<nlohmann::ordered_json> Resources::ReadDataAsset(std::string_view name) {
-    auto path = Resolve(name, ".json");
-    if (!path) {
-        RefuseName(name);
-        return std::nullopt;
-    }
-    if (!FileIO::Exists(*path)) return std::nullopt;
+    auto path = FindFile(name, ".json");
+    if (!path) return std::nullopt;
     auto data = Json::ReadFile(*path);
     if (!data) {
         Log::Warning("[Resources] Cannot load asset '" + std::string(name) + "': " + data.Error());

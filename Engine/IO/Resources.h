@@ -8,6 +8,11 @@
 //   the parameter type too.
 // - A text asset named "Demo/DemoRoute" is the first of Resources/Demo/DemoRoute.gpx, .txt
 //   and the bare name that exists.
+// - A file asset (a sound clip) of type T is the file name + `T::ResourceExtension`, decoded by
+//   a static `T::FromFile(const std::filesystem::path&)` returning `Engine::Result<T>`.
+//
+// Every name is looked for in the assets folder's Resources/ first, then in the built assets
+// folder's (Paths::builtAssetsPath, assets the build makes), when there is one.
 //
 // Loaded assets are cached and handed out as `const T*`: they are shared and read-only, and
 // stay valid until `UnloadAll`. A missing asset gives nullptr without a log line (callers log
@@ -35,6 +40,17 @@ public:
     static const T* Load(std::string_view name) {
         if constexpr (std::is_same_v<T, TextAsset>) {
             return LoadText(name);
+        } else if constexpr (requires { T::ResourceExtension; }) {
+            if (const void* cached = Cached(typeid(T), name)) return static_cast<const T*>(cached);
+            std::optional<std::filesystem::path> path = FindFile(name, T::ResourceExtension);
+            if (!path) return nullptr;
+            auto built = T::FromFile(*path);
+            if (!built) {
+                ReportBuildFailure(name, built.Error());
+                return nullptr;
+            }
+            auto asset = std::make_shared<const T>(std::move(built).Value());
+            return static_cast<const T*>(Store(typeid(T), name, std::shared_ptr<const void>(std::move(asset))));
         } else {
             if (const void* cached = Cached(typeid(T), name)) return static_cast<const T*>(cached);
             std::optional<nlohmann::ordered_json> data = ReadDataAsset(name);
@@ -63,8 +79,12 @@ public:
 
     static const TextAsset* LoadText(std::string_view name);
 
-    // The folder searched ("<assets>/Resources").
+    // The folder searched first ("<assets>/Resources").
     static std::filesystem::path Folder();
+
+    // The existing file for name + extension, from the first folder that has it; nothing when
+    // none has it, or (with an error line) when the name would leave the folders.
+    static std::optional<std::filesystem::path> FindFile(std::string_view name, std::string_view extension);
 
     // Drops every cached asset; pointers handed out before become invalid. For tests and
     // after the assets folder changes.

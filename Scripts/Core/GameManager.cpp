@@ -14,6 +14,9 @@
 #include "Scripts/Core/RunStatsTracker.h"
 #include "Scripts/Core/VaultLootRules.h"
 #include "Scripts/Core/VaultReward.h"
+#include "Scripts/Feedback/AudioFeedbackController.h"
+#include "Scripts/Feedback/AudioService.h"
+#include "Scripts/Feedback/HapticFeedbackController.h"
 #include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::Core {
@@ -33,9 +36,13 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() { s_instance.Release(this); }
 
 void GameManager::AddMissingRunComponents() {
-    // Each only when missing. The audio service and the haptic and audio feedback controllers join
-    // here, in that order after the tracker, once they exist.
+    // Each only when missing, in this order.
     if (!GetComponent<RunStatsTracker>()) gameObject().AddComponent<RunStatsTracker>();
+    if (!GetComponent<Feedback::AudioService>()) gameObject().AddComponent<Feedback::AudioService>();
+    if (!GetComponent<Feedback::HapticFeedbackController>())
+        gameObject().AddComponent<Feedback::HapticFeedbackController>();
+    if (!GetComponent<Feedback::AudioFeedbackController>())
+        gameObject().AddComponent<Feedback::AudioFeedbackController>();
 }
 
 // --- state machine -------------------------------------------------------------

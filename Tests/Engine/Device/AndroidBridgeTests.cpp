@@ -24,15 +24,19 @@ protected:
 TEST_F(AndroidBridgeTest, DesktopHasNoVibratorNoApiLevelAndNoSpeed) {
     AndroidBridge& bridge = AndroidBridge::Current();
     EXPECT_EQ(bridge.ApiLevel(), 0);
-    EXPECT_FALSE(bridge.HasVibrator());
+    Engine::JavaRef activity = bridge.CurrentActivity();
+    ASSERT_TRUE(activity);
+    Engine::JavaRef vibrator = bridge.GetSystemService(activity, "vibrator");
+    ASSERT_TRUE(vibrator);
+    EXPECT_FALSE(bridge.HasVibrator(vibrator));
+    EXPECT_FALSE(bridge.GetSystemService(activity, "sensor"));
     EXPECT_FALSE(bridge.HasSpeed());
     EXPECT_EQ(bridge.Speed(), 0.0f);
     EXPECT_EQ(bridge.VersionCode(), 0);
     EXPECT_FALSE(bridge.WindowVisibleDisplayFrame().has_value());
-    const Engine::Status waveform = bridge.VibrateWaveform({0, 18}, {0, 90}, -1);
-    EXPECT_FALSE(waveform.IsOk());
-    EXPECT_FALSE(waveform.Error().empty());
-    EXPECT_FALSE(bridge.Vibrate({0, 20}, -1).IsOk());
+    Engine::JavaRef effect = bridge.CreateWaveform({0, 18}, {0, 90}, -1);
+    EXPECT_NO_THROW(bridge.Vibrate(vibrator, effect)) << "nothing to shake, nothing thrown";
+    EXPECT_NO_THROW(bridge.Vibrate(vibrator, {0, 20}, -1));
 
     Engine::LogCapture log;
     bridge.VibrateDefault();
@@ -58,46 +62,74 @@ TEST_F(AndroidBridgeTest, SimulatedRunnerFeedsTheDesktopSpeed) {
     EXPECT_EQ(AndroidBridge::Current().Speed(), 3.25f);
 }
 
-TEST_F(AndroidBridgeTest, RecordingBridgeLogsVibratorCallsInOrder) {
+TEST_F(AndroidBridgeTest, RecordingBridgeLogsVibratorCallsInOrderAndCountsReferences) {
     auto owned = std::make_unique<RecordingAndroidBridge>();
     RecordingAndroidBridge& bridge = *owned;
     AndroidBridge::SetCurrent(std::move(owned));
     AndroidBridge& current = AndroidBridge::Current();
     ASSERT_EQ(&current, &bridge);
 
-    EXPECT_TRUE(current.VibrateWaveform({0, 65, 55, 65}, {0, 220, 0, 220}, -1).IsOk());
-    EXPECT_TRUE(current.Vibrate({0, 70, 60, 70}, -1).IsOk());
-    current.Cancel();
+    {
+        Engine::JavaRef activity = current.CurrentActivity();
+        Engine::JavaRef vibrator = current.GetSystemService(activity, "vibrator");
+        EXPECT_TRUE(current.HasVibrator(vibrator));
+        EXPECT_EQ(current.ApiLevel(), 33);
+        Engine::JavaRef effect = current.CreateWaveform({0, 65, 55, 65}, {0, 220, 0, 220}, -1);
+        current.Vibrate(vibrator, effect);
+        current.Vibrate(vibrator, {0, 70, 60, 70}, -1);
+        EXPECT_EQ(bridge.ReferencesHeld(), 3);
+        activity.Reset();
+        EXPECT_EQ(bridge.ReferencesHeld(), 2) << "a reset reference is given back at once";
+    }
     current.VibrateDefault();
 
     const std::vector<RecordingAndroidBridge::Call> expected{
-        {CallKind::VibrateWaveform, {0, 65, 55, 65}, {0, 220, 0, 220}, -1},
-        {CallKind::Vibrate, {0, 70, 60, 70}, {}, -1},
-        {CallKind::Cancel, {}, {}, -1},
-        {CallKind::VibrateDefault, {}, {}, -1},
+        {CallKind::CurrentActivity},
+        {CallKind::GetSystemService, {}, {}, -1, "vibrator"},
+        {CallKind::HasVibrator},
+        {CallKind::ApiLevel},
+        {CallKind::CreateWaveform, {0, 65, 55, 65}, {0, 220, 0, 220}, -1},
+        {CallKind::VibrateEffect, {0, 65, 55, 65}},
+        {CallKind::VibratePattern, {0, 70, 60, 70}, {}, -1},
+        {CallKind::VibrateDefault},
     };
     EXPECT_EQ(bridge.Calls(), expected);
-    EXPECT_STREQ(ToString(bridge.Calls()[0].kind), "VibrateWaveform");
+    EXPECT_EQ(bridge.VibratorCalls().size(), expected.size() - 1) << "without the API-level read";
+    EXPECT_STREQ(ToString(bridge.Calls()[4].kind), "CreateWaveform");
+    EXPECT_EQ(bridge.ReferencesHandedOut(), 3);
+    EXPECT_EQ(bridge.ReferencesHeld(), 0) << "every reference was given back";
 }
 
 TEST_F(AndroidBridgeTest, RecordingBridgeAnswersAsScripted) {
     RecordingAndroidBridge bridge;
     bridge.apiLevel = 25;
     bridge.hasVibrator = false;
+    bridge.hasActivity = false;
     bridge.gpsSpeed = 2.5f;
     bridge.versionCode = 42;
     bridge.visibleFrame = Engine::WindowRect{0, 0, 720, 900};
     EXPECT_EQ(bridge.ApiLevel(), 25);
-    EXPECT_FALSE(bridge.HasVibrator());
+    EXPECT_FALSE(bridge.CurrentActivity()) << "no activity";
+    bridge.hasActivity = true;
+    Engine::JavaRef activity = bridge.CurrentActivity();
+    Engine::JavaRef vibrator = bridge.GetSystemService(activity, "vibrator");
+    EXPECT_FALSE(bridge.HasVibrator(vibrator));
+    bridge.hasVibratorService = false;
+    EXPECT_FALSE(bridge.GetSystemService(activity, "vibrator")) << "no vibrator service";
     EXPECT_TRUE(bridge.HasSpeed());
     EXPECT_EQ(bridge.Speed(), 2.5f);
     EXPECT_EQ(bridge.VersionCode(), 42);
     EXPECT_EQ(bridge.WindowVisibleDisplayFrame(), (Engine::WindowRect{0, 0, 720, 900}));
 
-    bridge.vibrateError = "java.lang.SecurityException: no VIBRATE permission";
-    const Engine::Status result = bridge.Vibrate({0, 20}, -1);
-    EXPECT_FALSE(result.IsOk());
-    EXPECT_EQ(result.Error(), "java.lang.SecurityException: no VIBRATE permission");
+    bridge.ClearCalls();
+    bridge.throwOn = CallKind::VibratePattern;
+    bridge.javaError = "java.lang.SecurityException: no VIBRATE permission";
+    try {
+        bridge.Vibrate(vibrator, {0, 20}, -1);
+        ADD_FAILURE() << "the scripted Java error is thrown";
+    } catch (const Engine::JavaException& error) {
+        EXPECT_STREQ(error.what(), "java.lang.SecurityException: no VIBRATE permission");
+    }
     EXPECT_EQ(bridge.Calls().size(), 1u) << "a failing call is still recorded";
 
     bridge.acceptSimulatedSpeed = false;

@@ -1,0 +1,201 @@
+#include "Scripts/Feedback/HapticFeedbackController.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Core/GameObject.h"
+#include "Scripts/Core/DailyJobService.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/PolicePresenceService.h"
+#include "Scripts/Core/SkillTreeService.h"
+#include "Scripts/Feedback/HapticService.h"
+#include "Scripts/Feedback/SourceSubscription.h"
+#include "Scripts/Routing/OffRouteMonitor.h"
+#include "Scripts/SpecialEvents/IHelicopterSearch.h"
+#include "Scripts/SpecialEvents/SpecialEventDirector.h"
+
+namespace Orvanta::Feedback {
+
+using Core::DailyJobService;
+using Core::GameManager;
+using Core::PolicePresenceService;
+using Core::SkillTreeService;
+using Routing::OffRouteMonitor;
+using SpecialEvents::IHelicopterSearch;
+using SpecialEvents::SpecialEventDirector;
+using Self = HapticFeedbackController;
+
+namespace {
+constexpr const char* JammedLabel = "Signal jammed";
+bool IsEmptyLabel(const char* label) { return label == nullptr || *label == '\0'; }
+}  // namespace
+
+void HapticFeedbackController::Start() {
+    TrySubscribe();
+    BindSceneSources();
+}
+
+void HapticFeedbackController::LateUpdate() {
+    TrySubscribe();
+    BindSceneSources();
+}
+
+void HapticFeedbackController::TrySubscribe() {
+    SubscribeIfMissing(_gameSubscribed, GameManager::Instance(),
+                       [this](GameManager& game) { game.OnStateChanged.Add(this, &Self::HandleStateChanged); });
+    SubscribeIfMissing(_policeSubscribed, PolicePresenceService::Instance(), [this](PolicePresenceService& police) {
+        police.OnCaught.Add(this, &Self::HandleCaught);
+        police.OnRunForcedEnd.Add(this, &Self::HandleRunForcedEnd);
+        police.OnEncounterThresholdCrossed.Add(this, &Self::HandleEncounterThresholdCrossed);
+        police.OnSegmentChanged.Add(this, &Self::HandleSegmentChanged);
+    });
+    SubscribeIfMissing(_directorSubscribed, SpecialEventDirector::Instance(), [this](SpecialEventDirector& director) {
+        director.OnCountdownVisibilityChanged.Add(this, &Self::HandleCountdownVisibilityChanged);
+        director.OnCountdownTick.Add(this, &Self::HandleCountdownTick);
+    });
+    SubscribeIfMissing(_skillSubscribed, SkillTreeService::Instance(), [this](SkillTreeService& skills) {
+        skills.OnNodeUnlocked.Add(this, &Self::HandleNodeUnlocked);
+    });
+    SubscribeIfMissing(_dailySubscribed, DailyJobService::Instance(), [this](DailyJobService& daily) {
+        daily.OnJobBecameClaimable.Add(this, &Self::HandleJobBecameClaimable);
+        daily.OnJobClaimed.Add(this, &Self::HandleJobClaimed);
+    });
+}
+
+// NOTE: a full scene search every frame while either is missing; both are rare components.
+void HapticFeedbackController::BindSceneSources() {
+    if (!BoundHelicopter()) {
+        _helicopterSearch = nullptr;
+        if (IHelicopterSearch* search = Engine::FindFirstObjectByType<IHelicopterSearch>()) {
+            if (auto* component = dynamic_cast<Engine::Component*>(search)) {
+                _helicopter = component;
+                _helicopterSearch = search;
+                search->OnResolved.Add(this, &Self::HandleHelicopterResolved);
+                search->OnJammerStateChanged.Add(this, &Self::HandleJammerStateChanged);
+            }
+        }
+    }
+    if (!_offRoute) {
+        if (OffRouteMonitor* monitor = Engine::FindFirstObjectByType<OffRouteMonitor>()) {
+            _offRoute = monitor;
+            monitor->OnOffRouteWarning.Add(this, &Self::HandleOffRouteWarning);
+            monitor->OnOffRouteConfirmed.Add(this, &Self::HandleOffRouteConfirmed);
+        }
+    }
+}
+
+IHelicopterSearch* HapticFeedbackController::BoundHelicopter() const {
+    return _helicopter ? _helicopterSearch : nullptr;
+}
+
+OffRouteMonitor* HapticFeedbackController::BoundOffRouteMonitor() const { return _offRoute.Get(); }
+
+void HapticFeedbackController::OnDisable() {
+    Unsubscribe(_gameSubscribed,
+                [this](GameManager& game) { game.OnStateChanged.Remove(this, &Self::HandleStateChanged); });
+    Unsubscribe(_policeSubscribed, [this](PolicePresenceService& police) {
+        police.OnCaught.Remove(this, &Self::HandleCaught);
+        police.OnRunForcedEnd.Remove(this, &Self::HandleRunForcedEnd);
+        police.OnEncounterThresholdCrossed.Remove(this, &Self::HandleEncounterThresholdCrossed);
+        police.OnSegmentChanged.Remove(this, &Self::HandleSegmentChanged);
+    });
+    Unsubscribe(_directorSubscribed, [this](SpecialEventDirector& director) {
+        director.OnCountdownVisibilityChanged.Remove(this, &Self::HandleCountdownVisibilityChanged);
+        director.OnCountdownTick.Remove(this, &Self::HandleCountdownTick);
+    });
+    Unsubscribe(_skillSubscribed,
+                [this](SkillTreeService& skills) { skills.OnNodeUnlocked.Remove(this, &Self::HandleNodeUnlocked); });
+    Unsubscribe(_dailySubscribed, [this](DailyJobService& daily) {
+        daily.OnJobBecameClaimable.Remove(this, &Self::HandleJobBecameClaimable);
+        daily.OnJobClaimed.Remove(this, &Self::HandleJobClaimed);
+    });
+    UnbindHelicopter();
+    Unsubscribe(_offRoute, [this](OffRouteMonitor& monitor) {
+        monitor.OnOffRouteWarning.Remove(this, &Self::HandleOffRouteWarning);
+        monitor.OnOffRouteConfirmed.Remove(this, &Self::HandleOffRouteConfirmed);
+    });
+}
+
+void HapticFeedbackController::UnbindHelicopter() {
+    if (IHelicopterSearch* search = BoundHelicopter()) {
+        search->OnResolved.Remove(this, &Self::HandleHelicopterResolved);
+        search->OnJammerStateChanged.Remove(this, &Self::HandleJammerStateChanged);
+    }
+    _helicopter.Reset();
+    _helicopterSearch = nullptr;
+    _heliJamActive = false;
+}
+
+// --- the mapping ---------------------------------------------------------------
+
+void HapticFeedbackController::HandleStateChanged(Core::GameState state) {
+    if (state == Core::GameState::VaultEvent || state == Core::GameState::RunFinished)
+        HapticService::Play(HapticPattern::Success);
+}
+
+void HapticFeedbackController::HandleCaught() { HapticService::Play(HapticPattern::Heavy); }
+
+void HapticFeedbackController::HandleRunForcedEnd() { HapticService::Play(HapticPattern::Bust); }
+
+void HapticFeedbackController::HandleEncounterThresholdCrossed() { HapticService::Play(HapticPattern::Alert); }
+
+void HapticFeedbackController::HandleSegmentChanged(const Intervals::IntervalSegment& segment) {
+    if (segment.Intensity == Intervals::IntervalIntensity::Work ||
+        segment.Intensity == Intervals::IntervalIntensity::Recovery)
+        HapticService::Play(HapticPattern::Light);
+}
+
+void HapticFeedbackController::HandleHelicopterResolved(bool success) {
+    if (success) HapticService::Play(HapticPattern::Success);
+}
+
+// Only the start of a jam buzzes: quota resets, jam ends, resolutions and cancellations raise the
+// same event and must not.
+void HapticFeedbackController::HandleJammerStateChanged() {
+    const IHelicopterSearch* search = BoundHelicopter();
+    const bool jammed = search && search->IsJammed();
+    if (jammed && !_heliJamActive) HapticService::Play(HapticPattern::Light);
+    _heliJamActive = jammed;
+}
+
+void HapticFeedbackController::HandleOffRouteWarning(float) { HapticService::Play(HapticPattern::Warning); }
+
+void HapticFeedbackController::HandleOffRouteConfirmed(int) { HapticService::Play(HapticPattern::Medium); }
+
+// The director raises this on every change and again every frame while a countdown shows: the
+// alarm sounds once when a countdown comes up, not while it stays, and not when it comes up
+// already jammed.
+void HapticFeedbackController::HandleCountdownVisibilityChanged(const char* label) {
+    const bool shown = !IsEmptyLabel(label);
+    if (!shown) {
+        _lastCountdownHapticSecond = -1;
+    } else if (!_countdownVisible && std::strcmp(label, JammedLabel) != 0) {
+        HapticService::Play(HapticPattern::Alert);
+    }
+    _countdownVisible = shown;
+}
+
+// Each of the last three whole seconds buzzes once per countdown.
+void HapticFeedbackController::HandleCountdownTick(float remainingSeconds) {
+    if (!_countdownVisible) return;
+    const float ceiling = std::ceil(remainingSeconds);
+    if (!(ceiling >= 1.0f && ceiling <= 3.0f)) return;
+    const int second = static_cast<int>(ceiling);
+    if (second == _lastCountdownHapticSecond) return;
+    _lastCountdownHapticSecond = second;
+    HapticService::Play(HapticPattern::Warning);
+}
+
+void HapticFeedbackController::HandleNodeUnlocked(const Core::SkillTreeNodeData&) {
+    HapticService::Play(HapticPattern::Medium);
+}
+
+void HapticFeedbackController::HandleJobBecameClaimable(const std::string&) {
+    HapticService::Play(HapticPattern::Light);
+}
+
+void HapticFeedbackController::HandleJobClaimed(const std::string&, int) {
+    HapticService::Play(HapticPattern::Success);
+}
+
+}  // namespace Orvanta::Feedback
