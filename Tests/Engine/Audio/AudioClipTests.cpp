@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioMixer.h"
+#include "Engine/Core/Log.h"
+#include "Engine/IO/FileIO.h"
+#include "Engine/IO/Paths.h"
+#include "Engine/IO/Resources.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace {
+
+using Engine::AudioClip;
+using Engine::Resources;
+
+// A WAV file of 16-bit PCM samples.
+std::string Wav(const std::vector<int16_t>& samples, int channels, int rate) {
+    auto put = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
+    };
+    std::string data;
+    for (int16_t s : samples) put(data, static_cast<uint16_t>(s), 2);
+    std::string file = "RIFF";
+    put(file, static_cast<uint32_t>(36 + data.size()), 4);
+    file += "WAVEfmt ";
+    put(file, 16, 4);
+    put(file, 1, 2);
+    put(file, static_cast<uint32_t>(channels), 2);
+    put(file, static_cast<uint32_t>(rate), 4);
+    put(file, static_cast<uint32_t>(rate * channels * 2), 4);
+    put(file, static_cast<uint32_t>(channels * 2), 2);
+    put(file, 16, 2);
+    file += "data";
+    put(file, static_cast<uint32_t>(data.size()), 4);
+    return file + data;
+}
+
+class AudioClipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Paths::Reset();
+        Resources::UnloadAll();
+    }
+    void TearDown() override {
+        Engine::Paths::Reset();
+        Resources::UnloadAll();
+    }
+};
+
+TEST_F(AudioClipTest, AMonoWavBecomesStereoAtTheMixerRate) {
+    const std::vector<int16_t> mono(480, 16384);
+    auto clip = AudioClip::FromWavBytes("half", Wav(mono, 1, 48000));
+    ASSERT_TRUE(clip) << clip.Error();
+    EXPECT_EQ(clip.Value().samples(), 480);
+    EXPECT_EQ(clip.Value().channels(), 2);
+    EXPECT_FLOAT_EQ(clip.Value().length(), 0.01f);
+    const auto& data = *clip.Value().Data();
+    EXPECT_FLOAT_EQ(data[0], 0.5f);
+    EXPECT_FLOAT_EQ(data[1], 0.5f) << "the one channel plays on both sides";
+
+    auto resampled = AudioClip::FromWavBytes("slow", Wav(std::vector<int16_t>(2 * 2400, 0), 2, 24000));
+    ASSERT_TRUE(resampled) << resampled.Error();
+    EXPECT_NEAR(resampled.Value().length(), 0.1f, 0.002f) << "a 24 kHz clip keeps its length at 48 kHz";
+}
+
+TEST_F(AudioClipTest, DamagedDataIsAnErrorNotAClip) {
+    for (const std::string& bytes :
+         {std::string(), std::string("RIFF\x10\0\0\0WAVEjunk", 16), Wav({1, 2, 3}, 1, 48000).substr(0, 30)}) {
+        auto clip = AudioClip::FromWavBytes("bad", bytes);
+        EXPECT_FALSE(clip);
+        EXPECT_FALSE(clip.Error().empty());
+    }
+}
+
+TEST_F(AudioClipTest, ClipsLoadByNameFromTheAssetsFirstThenTheBuiltAssets) {
+    Tests::TempFolder assets;
+    Tests::TempFolder built;
+    Engine::Paths::SetAssetsPath(assets.Path());
+    Engine::Paths::SetBuiltAssetsPath(built.Path());
+    std::filesystem::create_directories(assets.Path() / "Resources/Sfx");
+    std::filesystem::create_directories(built.Path() / "Resources/Sfx");
+    ASSERT_TRUE(Engine::FileIO::WriteAllText(assets.Path() / "Resources/Sfx/Both.wav", Wav({100, 100}, 1, 48000)));
+    ASSERT_TRUE(Engine::FileIO::WriteAllText(built.Path() / "Resources/Sfx/Both.wav", Wav({1, 1, 1}, 1, 48000)));
+    ASSERT_TRUE(Engine::FileIO::WriteAllText(built.Path() / "Resources/Sfx/Built.wav", Wav({7}, 1, 48000)));
+    ASSERT_TRUE(Engine::FileIO::WriteAllText(assets.Path() / "Resources/Sfx/Broken.wav", "not a wav"));
+
+    const AudioClip* both = Resources::Load<AudioClip>("Sfx/Both");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->samples(), 2) << "the assets folder wins";
+    EXPECT_EQ(Resources::Load<AudioClip>("Sfx/Both"), both) << "cached";
+    ASSERT_NE(Resources::Load<AudioClip>("Sfx/Built"), nullptr);
+    EXPECT_EQ(Resources::Load<AudioClip>("Sfx/Missing"), nullptr);
+
+    Engine::LogCapture log;
+    EXPECT_EQ(Resources::Load<AudioClip>("Sfx/Broken"), nullptr);
+    EXPECT_TRUE(log.Contains("[Resources] Cannot load asset 'Sfx/Broken'")) << log.Joined();
+    EXPECT_EQ(Resources::Load<AudioClip>("../Sfx/Both"), nullptr);
+    EXPECT_TRUE(log.Contains("[Resources] Refused asset name '../Sfx/Both'")) << log.Joined();
+}
+
+// The shipped effects, as the build synthesised them.
+TEST_F(AudioClipTest, EverySoundEffectIsShortNormalisedAndUnclipped) {
+    Engine::Paths::SetBuiltAssetsPath(ORVANTA_BUILT_ASSETS_DIR);
+    for (const char* name :
+         {"StartCountdown", "VaultOpen", "VaultCoins", "Alert", "EndScreen", "SkillTreeUnlock", "ButtonPress"}) {
+        SCOPED_TRACE(name);
+        const AudioClip* clip = Resources::Load<AudioClip>(std::string("Sfx/") + name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->length(), 0.05f);
+        EXPECT_LT(clip->length(), 2.0f);
+        float peak = 0.0f;
+        int fullScale = 0;
+        for (float s : *clip->Data()) {
+            peak = std::max(peak, std::abs(s));
+            if (std::abs(s) >= 0.999f) ++fullScale;
+        }
+        EXPECT_NEAR(peak, 0.891f, 0.005f) << "normalised to -1 dBFS";
+        EXPECT_EQ(fullScale, 0) << "never clipped";
+        EXPECT_LT(std::abs(clip->Data()->front()), 0.01f) << "starts without a click";
+        EXPECT_LT(std::abs(clip->Data()->back()), 0.01f) << "ends without a click";
+    }
+}
+
+}  // namespace
