@@ -10,6 +10,7 @@
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Debug/DebugCheatSupport.h"
+#include "Scripts/Feedback/AudioService.h"
 #include "Scripts/Location/GpsLocationService.h"
 
 namespace Orvanta::App {
@@ -179,6 +180,8 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         runnerLocation->SetPath(std::move(path));
     }
     SubscribeToRun();
+    // The countdown's sound, as the countdown screen plays it before its first number.
+    Feedback::AudioService::Play(Feedback::SfxId::StartCountdown);
     hub->StartRun();
     const double runStartedAt = Engine::Time::timeAsDouble();
     const double runLimit = RunTimeLimitSeconds(session->RouteLengthMeters, settings.pace);
@@ -198,9 +201,11 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
 
 Engine::Routine HeadlessDriver::PlayVaultSequence() {
     _vaultSequenceRunning = true;
+    Feedback::AudioService::Play(Feedback::SfxId::VaultOpen);
     if (auto* hub = Core::GameManager::Instance()) hub->PrepareVaultLoot();
     co_await Engine::WaitForSecondsRealtime(VaultGoldDelaySeconds);
     if (auto* hub = Core::GameManager::Instance()) hub->AssignVaultGold();
+    Feedback::AudioService::Play(Feedback::SfxId::VaultCoins);
     co_await Engine::WaitForSecondsRealtime(VaultSequenceSeconds - VaultGoldDelaySeconds);
     _vaultSequenceRunning = false;
     if (auto* hub = Core::GameManager::Instance()) hub->TransitionToEscape();

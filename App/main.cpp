@@ -8,6 +8,7 @@
 #include "App/CommandLine.h"
 #include "App/DesktopApp.h"
 #include "App/HeadlessApp.h"
+#include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
         streams.progress = &std::cerr;
         streams.progressIsTerminal = isatty(STDERR_FILENO) != 0;
     }
+    // Sound through the driver SDL picks from the environment (SDL_AUDIODRIVER=disk writes it to
+    // a file); without a device the run goes on silent. The last sound plays out before the
+    // device closes.
+    Engine::AudioOutput::SetCurrent(Engine::AudioOutput::OpenDevice());
     const auto result = Orvanta::App::RunHeadless(parsed.options, streams);
+    Engine::AudioOutput::Current().WaitUntilSilent(2.0);
+    Engine::AudioOutput::SetCurrent(nullptr);
     if (!result.error.empty()) std::cerr << "orvanta: " << result.error << "\n";
     return result.exitCode;
 }

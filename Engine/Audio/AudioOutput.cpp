@@ -1,5 +1,8 @@
 #include "Engine/Audio/AudioOutput.h"
 
+#include <chrono>
+#include <thread>
+
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/SdlAudioOutput.h"
 #include "Engine/Core/Log.h"
@@ -16,6 +19,13 @@ std::unique_ptr<AudioOutput>& Slot() {
 void AudioOutput::PlayOneShot(const AudioClip& clip, float gain) {
     if (_kind == Kind::Silent) return;
     _mixer.Play(clip.Data(), gain);
+}
+
+void AudioOutput::WaitUntilSilent(double maxSeconds) {
+    if (_kind != Kind::Device) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (_mixer.ActiveVoices() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 AudioOutput& AudioOutput::Current() {

@@ -36,6 +36,10 @@ public:
 
     AudioMixer& Mixer() { return _mixer; }
 
+    // A device output waits until every sound has played out, at most `maxSeconds` of real
+    // time, so that closing it does not cut the last one off. Other outputs return at once.
+    void WaitUntilSilent(double maxSeconds);
+
     static AudioOutput& Current();
     static void SetCurrent(std::unique_ptr<AudioOutput> output);  // null: silent
 

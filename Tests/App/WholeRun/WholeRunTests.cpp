@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "App/HeadlessApp.h"
+#include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/Json.h"
@@ -69,6 +70,21 @@ protected:
 
     std::filesystem::path _folder;
 };
+
+TEST_F(WholeRun, DemoRunSoundsAtTheCountdownTheVaultAndTheEnd) {
+    auto pulled = std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Pulled);
+    Engine::AudioOutput& output = *pulled;
+    Engine::AudioOutput::SetCurrent(std::move(pulled));
+    const HeadlessResult result = Run(Options(7));
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs.front().result, "finished");
+    // The countdown, the vault opening, its coins and the end screen (and an alert per catch).
+    EXPECT_EQ(output.Mixer().VoicesStarted(), 4 + result.runs.front().catches);
+    std::vector<int16_t> block(2 * 4800);
+    output.Mixer().Mix(block);
+    EXPECT_GT(*std::max_element(block.begin(), block.end()), 8000) << "what they mix to is loud";
+    Engine::AudioOutput::SetCurrent(nullptr);
+}
 
 TEST_F(WholeRun, DemoRunAtTheDefaultsFinishesAndPaysTheVaultGoldIntoTheWallet) {
     const HeadlessResult result = Run(Options(7));
