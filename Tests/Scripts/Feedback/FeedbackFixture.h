@@ -15,13 +15,13 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/Application.h"
-#include "Engine/Device/RecordingAndroidBridge.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/IO/PlayerPrefs.h"
 #include "Engine/IO/Resources.h"
 #include "Scripts/Feedback/AudioService.h"
 #include "Scripts/Feedback/HapticService.h"
 #include "Scripts/Feedback/SfxLibrary.h"
+#include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace Orvanta::Feedback::Testing {
@@ -38,7 +38,7 @@ protected:
         auto pulled = std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Pulled);
         output = pulled.get();
         Engine::AudioOutput::SetCurrent(std::move(pulled));
-        auto recording = std::make_unique<Engine::RecordingAndroidBridge>();
+        auto recording = std::make_unique<Tests::RecordingAndroidBridge>();
         bridge = recording.get();
         Engine::AndroidBridge::SetCurrent(std::move(recording));
         Engine::Application::SetEmulateMobile(true);
@@ -94,7 +94,7 @@ protected:
     std::vector<std::vector<int64_t>> PlayedWaveforms() const {
         std::vector<std::vector<int64_t>> played;
         for (const auto& call : bridge->Calls())
-            if (call.kind == Engine::RecordingAndroidBridge::CallKind::VibrateEffect) played.push_back(call.timingsMs);
+            if (call.kind == Tests::RecordingAndroidBridge::CallKind::VibrateEffect) played.push_back(call.timingsMs);
         return played;
     }
     static std::vector<int64_t> Timings(HapticPattern pattern) {
@@ -102,7 +102,7 @@ protected:
     }
 
     Engine::AudioOutput* output = nullptr;
-    Engine::RecordingAndroidBridge* bridge = nullptr;
+    Tests::RecordingAndroidBridge* bridge = nullptr;
 
 private:
     Tests::TempFolder _data;

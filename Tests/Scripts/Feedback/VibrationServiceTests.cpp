@@ -8,7 +8,7 @@
 namespace Orvanta::Feedback::Testing {
 namespace {
 
-using CallKind = Engine::RecordingAndroidBridge::CallKind;
+using CallKind = Tests::RecordingAndroidBridge::CallKind;
 
 class VibrationServiceTest : public FeedbackTest {
 protected:
@@ -114,7 +114,7 @@ TEST_F(VibrationServiceTest, EveryPatternOnBothApiPaths) {
             bridge->apiLevel = api;
             bridge->ClearCalls();
             ASSERT_TRUE(HapticService::TryPlayAndroid(c.pattern));
-            std::vector<Engine::RecordingAndroidBridge::Call> expected{
+            std::vector<Tests::RecordingAndroidBridge::Call> expected{
                 {CallKind::CurrentActivity},
                 {CallKind::GetSystemService, {}, {}, -1, "vibrator"},
                 {CallKind::HasVibrator},
@@ -135,29 +135,29 @@ TEST_F(VibrationServiceTest, EveryPatternOnBothApiPaths) {
 TEST_F(VibrationServiceTest, WhatCannotVibrateFallsBackToTheDefaultVibration) {
     struct Case {
         const char* name;
-        void (*script)(Engine::RecordingAndroidBridge&);
+        void (*script)(Tests::RecordingAndroidBridge&);
         bool warns;
     };
     const Case cases[] = {
-        {"no activity", [](Engine::RecordingAndroidBridge& b) { b.hasActivity = false; }, false},
-        {"no vibrator service", [](Engine::RecordingAndroidBridge& b) { b.hasVibratorService = false; }, false},
-        {"no vibrator", [](Engine::RecordingAndroidBridge& b) { b.hasVibrator = false; }, false},
-        {"the effect cannot be made", [](Engine::RecordingAndroidBridge& b) { b.throwOn = CallKind::CreateWaveform; },
+        {"no activity", [](Tests::RecordingAndroidBridge& b) { b.hasActivity = false; }, false},
+        {"no vibrator service", [](Tests::RecordingAndroidBridge& b) { b.hasVibratorService = false; }, false},
+        {"no vibrator", [](Tests::RecordingAndroidBridge& b) { b.hasVibrator = false; }, false},
+        {"the effect cannot be made", [](Tests::RecordingAndroidBridge& b) { b.throwOn = CallKind::CreateWaveform; },
          true},
-        {"vibrate throws", [](Engine::RecordingAndroidBridge& b) { b.throwOn = CallKind::VibrateEffect; }, true},
+        {"vibrate throws", [](Tests::RecordingAndroidBridge& b) { b.throwOn = CallKind::VibrateEffect; }, true},
         {"the legacy vibrate throws",
-         [](Engine::RecordingAndroidBridge& b) {
+         [](Tests::RecordingAndroidBridge& b) {
              b.apiLevel = 24;
              b.throwOn = CallKind::VibratePattern;
          },
          true},
-        {"the service lookup throws", [](Engine::RecordingAndroidBridge& b) { b.throwOn = CallKind::GetSystemService; },
+        {"the service lookup throws", [](Tests::RecordingAndroidBridge& b) { b.throwOn = CallKind::GetSystemService; },
          true},
     };
     double now = 10.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto fresh = std::make_unique<Engine::RecordingAndroidBridge>();
+        auto fresh = std::make_unique<Tests::RecordingAndroidBridge>();
         bridge = fresh.get();
         c.script(*bridge);
         bridge->javaError = "java.lang.SecurityException: Requires VIBRATE permission";

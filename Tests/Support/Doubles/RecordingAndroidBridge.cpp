@@ -71,7 +71,7 @@ bool RecordingAndroidBridge::HasVibrator(const Engine::JavaRef& vibrator) {
 }
 
 Engine::JavaRef RecordingAndroidBridge::CreateWaveform(const std::vector<int64_t>& timingsMs,
-                                               const std::vector<int>& amplitudes, int repeat) {
+                                                       const std::vector<int>& amplitudes, int repeat) {
     Record({CallKind::CreateWaveform, timingsMs, amplitudes, repeat});
     Engine::JavaRef effect = NewReference();
     _effectTimings.resize(static_cast<size_t>(effect.id()));
@@ -87,7 +87,8 @@ void RecordingAndroidBridge::Vibrate(const Engine::JavaRef& vibrator, const Engi
     Record({CallKind::VibrateEffect, std::move(timings)});
 }
 
-void RecordingAndroidBridge::Vibrate(const Engine::JavaRef& vibrator, const std::vector<int64_t>& patternMs, int repeat) {
+void RecordingAndroidBridge::Vibrate(const Engine::JavaRef& vibrator, const std::vector<int64_t>& patternMs,
+                                     int repeat) {
     (void)vibrator;
     Record({CallKind::VibratePattern, patternMs, {}, repeat});
 }

@@ -55,7 +55,7 @@ public:
     Engine::JavaRef GetSystemService(const Engine::JavaRef& context, std::string_view name) override;
     bool HasVibrator(const Engine::JavaRef& vibrator) override;
     Engine::JavaRef CreateWaveform(const std::vector<int64_t>& timingsMs, const std::vector<int>& amplitudes,
-                           int repeat) override;
+                                   int repeat) override;
     void Vibrate(const Engine::JavaRef& vibrator, const Engine::JavaRef& effect) override;
     void Vibrate(const Engine::JavaRef& vibrator, const std::vector<int64_t>& patternMs, int repeat) override;
     void VibrateDefault() override;
