@@ -10,6 +10,9 @@ void ApplyEngineSettings() {
 #ifdef ORVANTA_SOURCE_ASSETS_DIR
     Engine::Paths::SetAssetsFallback(ORVANTA_SOURCE_ASSETS_DIR);
 #endif
+#ifdef ORVANTA_BUILT_ASSETS_DIR
+    Engine::Paths::SetBuiltAssetsPath(ORVANTA_BUILT_ASSETS_DIR);
+#endif
     Engine::WebClient::SetUserAgent("Orvanta");
 }
 

@@ -104,7 +104,6 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
 
     if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
     if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
-    Engine::Paths::SetBuiltAssetsPath(ORVANTA_BUILT_ASSETS_DIR);
     if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
     if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
     if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);

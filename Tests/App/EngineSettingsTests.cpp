@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "App/EngineSettings.h"
+#include "Engine/Audio/AudioClip.h"
 #include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/Paths.h"
+#include "Engine/IO/Resources.h"
 #include "Engine/Web/WebClient.h"
 #include "Engine/Web/WebRequest.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -20,6 +22,8 @@ protected:
     void TearDown() override {
         Engine::Paths::SetDataFolderName("application");
         Engine::Paths::SetAssetsFallback({});
+        Engine::Paths::SetBuiltAssetsPath({});
+        Engine::Resources::UnloadAll();
         Engine::WebClient::SetUserAgent("");
         Engine::ResetForTests();
     }
@@ -44,6 +48,13 @@ TEST_F(EngineSettingsTest, AssetsFallBackToTheSourceTree) {
     Engine::Paths::Reset();
     // The test binary's folder and its parent hold no Assets folder.
     EXPECT_EQ(fs::weakly_canonical(Engine::Paths::assetsPath()), fs::weakly_canonical(ORVANTA_ASSETS_DIR));
+}
+
+TEST_F(EngineSettingsTest, TheSoundEffectsAreFoundWhereTheBuildPutThem) {
+    Orvanta::App::ApplyEngineSettings();
+    Engine::Paths::Reset();
+    EXPECT_EQ(Engine::Paths::builtAssetsPath(), fs::path(ORVANTA_BUILT_ASSETS_DIR)) << "an application setting";
+    EXPECT_NE(Engine::Resources::Load<Engine::AudioClip>("Sfx/Alert"), nullptr);
 }
 
 TEST_F(EngineSettingsTest, RequestsCarryTheGamesUserAgent) {

@@ -43,10 +43,12 @@ class AudioClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Paths::Reset();
+        Engine::Paths::SetBuiltAssetsPath({});
         Resources::UnloadAll();
     }
     void TearDown() override {
         Engine::Paths::Reset();
+        Engine::Paths::SetBuiltAssetsPath({});
         Resources::UnloadAll();
     }
 };

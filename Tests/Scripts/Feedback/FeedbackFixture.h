@@ -56,6 +56,7 @@ protected:
         Engine::PlayerPrefs::Reload();
         Engine::Resources::UnloadAll();
         Engine::Paths::Reset();
+        Engine::Paths::SetBuiltAssetsPath({});
     }
 
     // The first mixed frame's left sample, and the mixer's count of started voices.
