@@ -7,10 +7,8 @@
 namespace Orvanta::Feedback {
 
 void AudioService::Awake() {
-    if (!s_instance.Claim(this)) {
-        Engine::Destroy(this);  // the first service stays in charge; its object is not ours to remove
-        return;
-    }
+    // A second service removes only its own component; the first stays in charge.
+    if (!s_instance.ClaimOrRemove(*this, Engine::DuplicateRemoval::Component)) return;
     Engine::AudioSource* source = GetComponent<Engine::AudioSource>();
     if (!source) source = &gameObject().AddComponent<Engine::AudioSource>();
     source->playOnAwake = false;
