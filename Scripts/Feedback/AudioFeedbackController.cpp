@@ -4,7 +4,6 @@
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Feedback/AudioService.h"
-#include "Scripts/Feedback/SourceSubscription.h"
 
 namespace Orvanta::Feedback {
 
@@ -17,29 +16,22 @@ void AudioFeedbackController::Start() { TrySubscribe(); }
 void AudioFeedbackController::LateUpdate() { TrySubscribe(); }
 
 void AudioFeedbackController::TrySubscribe() {
-    SubscribeIfMissing(_gameSubscribed, GameManager::Instance(), [this](GameManager& game) {
-        game.OnStateChanged.Add(this, &AudioFeedbackController::HandleStateChanged);
-    });
-    SubscribeIfMissing(_policeSubscribed, PolicePresenceService::Instance(), [this](PolicePresenceService& police) {
-        police.OnCaught.Add(this, &AudioFeedbackController::HandleCaught);
-        police.OnRunForcedEnd.Add(this, &AudioFeedbackController::HandleRunForcedEnd);
-    });
-    SubscribeIfMissing(_skillSubscribed, SkillTreeService::Instance(), [this](SkillTreeService& skills) {
-        skills.OnNodeUnlocked.Add(this, &AudioFeedbackController::HandleNodeUnlocked);
-    });
+    using Self = AudioFeedbackController;
+    if (GameManager* game = GameManager::Instance(); game && !_gameStateChanged)
+        _gameStateChanged = game->OnStateChanged.Subscribe(this, &Self::HandleStateChanged);
+    if (PolicePresenceService* police = PolicePresenceService::Instance(); police && !_policeCaught) {
+        _policeCaught = police->OnCaught.Subscribe(this, &Self::HandleCaught);
+        _policeRunForcedEnd = police->OnRunForcedEnd.Subscribe(this, &Self::HandleRunForcedEnd);
+    }
+    if (SkillTreeService* skills = SkillTreeService::Instance(); skills && !_skillNodeUnlocked)
+        _skillNodeUnlocked = skills->OnNodeUnlocked.Subscribe(this, &Self::HandleNodeUnlocked);
 }
 
 void AudioFeedbackController::OnDisable() {
-    Unsubscribe(_gameSubscribed, [this](GameManager& game) {
-        game.OnStateChanged.Remove(this, &AudioFeedbackController::HandleStateChanged);
-    });
-    Unsubscribe(_policeSubscribed, [this](PolicePresenceService& police) {
-        police.OnCaught.Remove(this, &AudioFeedbackController::HandleCaught);
-        police.OnRunForcedEnd.Remove(this, &AudioFeedbackController::HandleRunForcedEnd);
-    });
-    Unsubscribe(_skillSubscribed, [this](SkillTreeService& skills) {
-        skills.OnNodeUnlocked.Remove(this, &AudioFeedbackController::HandleNodeUnlocked);
-    });
+    _gameStateChanged.Reset();
+    _policeCaught.Reset();
+    _policeRunForcedEnd.Reset();
+    _skillNodeUnlocked.Reset();
 }
 
 void AudioFeedbackController::HandleStateChanged(Core::GameState state) {

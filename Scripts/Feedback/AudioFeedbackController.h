@@ -11,15 +11,12 @@
 // GameManager adds it to its own object.
 
 #include "Engine/Core/Component.h"
-#include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 
 namespace Orvanta::Core {
-class GameManager;
-class PolicePresenceService;
-class SkillTreeService;
 struct SkillTreeNodeData;
-}  // namespace Orvanta::Core
+}
 
 namespace Orvanta::Feedback {
 
@@ -36,10 +33,12 @@ private:
     void HandleRunForcedEnd();
     void HandleNodeUnlocked(const Core::SkillTreeNodeData& node);
 
-    // The source each group is subscribed to; empty: not subscribed.
-    Engine::Ref<Core::GameManager> _gameSubscribed;
-    Engine::Ref<Core::PolicePresenceService> _policeSubscribed;
-    Engine::Ref<Core::SkillTreeService> _skillSubscribed;
+    // Per group, its handlers; a group is subscribed while they are (they read as gone with
+    // their source, so a source created again is subscribed anew).
+    Engine::Subscription _gameStateChanged;
+    Engine::Subscription _policeCaught;
+    Engine::Subscription _policeRunForcedEnd;
+    Engine::Subscription _skillNodeUnlocked;
 };
 
 }  // namespace Orvanta::Feedback

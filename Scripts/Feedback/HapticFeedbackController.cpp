@@ -9,7 +9,6 @@
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Feedback/HapticService.h"
-#include "Scripts/Feedback/SourceSubscription.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/SpecialEvents/IHelicopterSearch.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
@@ -41,45 +40,46 @@ void HapticFeedbackController::LateUpdate() {
 }
 
 void HapticFeedbackController::TrySubscribe() {
-    SubscribeIfMissing(_gameSubscribed, GameManager::Instance(),
-                       [this](GameManager& game) { game.OnStateChanged.Add(this, &Self::HandleStateChanged); });
-    SubscribeIfMissing(_policeSubscribed, PolicePresenceService::Instance(), [this](PolicePresenceService& police) {
-        police.OnCaught.Add(this, &Self::HandleCaught);
-        police.OnRunForcedEnd.Add(this, &Self::HandleRunForcedEnd);
-        police.OnEncounterThresholdCrossed.Add(this, &Self::HandleEncounterThresholdCrossed);
-        police.OnSegmentChanged.Add(this, &Self::HandleSegmentChanged);
-    });
-    SubscribeIfMissing(_directorSubscribed, SpecialEventDirector::Instance(), [this](SpecialEventDirector& director) {
-        director.OnCountdownVisibilityChanged.Add(this, &Self::HandleCountdownVisibilityChanged);
-        director.OnCountdownTick.Add(this, &Self::HandleCountdownTick);
-    });
-    SubscribeIfMissing(_skillSubscribed, SkillTreeService::Instance(), [this](SkillTreeService& skills) {
-        skills.OnNodeUnlocked.Add(this, &Self::HandleNodeUnlocked);
-    });
-    SubscribeIfMissing(_dailySubscribed, DailyJobService::Instance(), [this](DailyJobService& daily) {
-        daily.OnJobBecameClaimable.Add(this, &Self::HandleJobBecameClaimable);
-        daily.OnJobClaimed.Add(this, &Self::HandleJobClaimed);
-    });
+    if (GameManager* game = GameManager::Instance(); game && !_gameStateChanged)
+        _gameStateChanged = game->OnStateChanged.Subscribe(this, &Self::HandleStateChanged);
+    if (PolicePresenceService* police = PolicePresenceService::Instance(); police && !_policeCaught) {
+        _policeCaught = police->OnCaught.Subscribe(this, &Self::HandleCaught);
+        _policeRunForcedEnd = police->OnRunForcedEnd.Subscribe(this, &Self::HandleRunForcedEnd);
+        _policeEncounterThresholdCrossed =
+            police->OnEncounterThresholdCrossed.Subscribe(this, &Self::HandleEncounterThresholdCrossed);
+        _policeSegmentChanged = police->OnSegmentChanged.Subscribe(this, &Self::HandleSegmentChanged);
+    }
+    if (SpecialEventDirector* director = SpecialEventDirector::Instance(); director && !_directorCountdownTick) {
+        _directorCountdownVisibilityChanged =
+            director->OnCountdownVisibilityChanged.Subscribe(this, &Self::HandleCountdownVisibilityChanged);
+        _directorCountdownTick = director->OnCountdownTick.Subscribe(this, &Self::HandleCountdownTick);
+    }
+    if (SkillTreeService* skills = SkillTreeService::Instance(); skills && !_skillNodeUnlocked)
+        _skillNodeUnlocked = skills->OnNodeUnlocked.Subscribe(this, &Self::HandleNodeUnlocked);
+    if (DailyJobService* daily = DailyJobService::Instance(); daily && !_dailyJobClaimed) {
+        _dailyJobBecameClaimable = daily->OnJobBecameClaimable.Subscribe(this, &Self::HandleJobBecameClaimable);
+        _dailyJobClaimed = daily->OnJobClaimed.Subscribe(this, &Self::HandleJobClaimed);
+    }
 }
 
 // NOTE: a full scene search every frame while either is missing; both are rare components.
 void HapticFeedbackController::BindSceneSources() {
     if (!BoundHelicopter()) {
-        _helicopterSearch = nullptr;
         if (IHelicopterSearch* search = Engine::FindFirstObjectByType<IHelicopterSearch>()) {
             if (auto* component = dynamic_cast<Engine::Component*>(search)) {
                 _helicopter = component;
                 _helicopterSearch = search;
-                search->OnResolved.Add(this, &Self::HandleHelicopterResolved);
-                search->OnJammerStateChanged.Add(this, &Self::HandleJammerStateChanged);
+                _helicopterResolved = search->OnResolved.Subscribe(this, &Self::HandleHelicopterResolved);
+                _helicopterJammerStateChanged =
+                    search->OnJammerStateChanged.Subscribe(this, &Self::HandleJammerStateChanged);
             }
         }
     }
     if (!_offRoute) {
         if (OffRouteMonitor* monitor = Engine::FindFirstObjectByType<OffRouteMonitor>()) {
             _offRoute = monitor;
-            monitor->OnOffRouteWarning.Add(this, &Self::HandleOffRouteWarning);
-            monitor->OnOffRouteConfirmed.Add(this, &Self::HandleOffRouteConfirmed);
+            _offRouteWarning = monitor->OnOffRouteWarning.Subscribe(this, &Self::HandleOffRouteWarning);
+            _offRouteConfirmed = monitor->OnOffRouteConfirmed.Subscribe(this, &Self::HandleOffRouteConfirmed);
         }
     }
 }
@@ -91,39 +91,19 @@ IHelicopterSearch* HapticFeedbackController::BoundHelicopter() const {
 OffRouteMonitor* HapticFeedbackController::BoundOffRouteMonitor() const { return _offRoute.Get(); }
 
 void HapticFeedbackController::OnDisable() {
-    Unsubscribe(_gameSubscribed,
-                [this](GameManager& game) { game.OnStateChanged.Remove(this, &Self::HandleStateChanged); });
-    Unsubscribe(_policeSubscribed, [this](PolicePresenceService& police) {
-        police.OnCaught.Remove(this, &Self::HandleCaught);
-        police.OnRunForcedEnd.Remove(this, &Self::HandleRunForcedEnd);
-        police.OnEncounterThresholdCrossed.Remove(this, &Self::HandleEncounterThresholdCrossed);
-        police.OnSegmentChanged.Remove(this, &Self::HandleSegmentChanged);
-    });
-    Unsubscribe(_directorSubscribed, [this](SpecialEventDirector& director) {
-        director.OnCountdownVisibilityChanged.Remove(this, &Self::HandleCountdownVisibilityChanged);
-        director.OnCountdownTick.Remove(this, &Self::HandleCountdownTick);
-    });
-    Unsubscribe(_skillSubscribed,
-                [this](SkillTreeService& skills) { skills.OnNodeUnlocked.Remove(this, &Self::HandleNodeUnlocked); });
-    Unsubscribe(_dailySubscribed, [this](DailyJobService& daily) {
-        daily.OnJobBecameClaimable.Remove(this, &Self::HandleJobBecameClaimable);
-        daily.OnJobClaimed.Remove(this, &Self::HandleJobClaimed);
-    });
-    UnbindHelicopter();
-    Unsubscribe(_offRoute, [this](OffRouteMonitor& monitor) {
-        monitor.OnOffRouteWarning.Remove(this, &Self::HandleOffRouteWarning);
-        monitor.OnOffRouteConfirmed.Remove(this, &Self::HandleOffRouteConfirmed);
-    });
-}
-
-void HapticFeedbackController::UnbindHelicopter() {
-    if (IHelicopterSearch* search = BoundHelicopter()) {
-        search->OnResolved.Remove(this, &Self::HandleHelicopterResolved);
-        search->OnJammerStateChanged.Remove(this, &Self::HandleJammerStateChanged);
-    }
+    for (Engine::Subscription* group :
+         {&_gameStateChanged, &_policeCaught, &_policeRunForcedEnd, &_policeEncounterThresholdCrossed,
+          &_policeSegmentChanged, &_directorCountdownVisibilityChanged, &_directorCountdownTick, &_skillNodeUnlocked,
+          &_dailyJobBecameClaimable, &_dailyJobClaimed})
+        group->Reset();
+    _helicopterResolved.Reset();
+    _helicopterJammerStateChanged.Reset();
     _helicopter.Reset();
     _helicopterSearch = nullptr;
     _heliJamActive = false;
+    _offRouteWarning.Reset();
+    _offRouteConfirmed.Reset();
+    _offRoute.Reset();
 }
 
 // --- the mapping ---------------------------------------------------------------

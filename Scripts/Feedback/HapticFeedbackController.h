@@ -18,23 +18,19 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Intervals/IntervalSegment.h"
 
 namespace Orvanta::Core {
-class DailyJobService;
-class GameManager;
-class PolicePresenceService;
-class SkillTreeService;
 struct SkillTreeNodeData;
-}  // namespace Orvanta::Core
+}
 namespace Orvanta::Routing {
 class OffRouteMonitor;
 }
 namespace Orvanta::SpecialEvents {
 class IHelicopterSearch;
-class SpecialEventDirector;
-}  // namespace Orvanta::SpecialEvents
+}
 
 namespace Orvanta::Feedback {
 
@@ -51,7 +47,6 @@ public:
 private:
     void TrySubscribe();
     void BindSceneSources();
-    void UnbindHelicopter();
 
     void HandleStateChanged(Core::GameState state);
     void HandleCaught();
@@ -68,21 +63,32 @@ private:
     void HandleJobBecameClaimable(const std::string& templateId);
     void HandleJobClaimed(const std::string& templateId, int gold);
 
-    // The bound helicopter search: the component (which reads as absent once destroyed) and its
-    // search interface.
+    // The bound helicopter search: the component (which reads as absent once destroyed), its
+    // search interface and the two handlers on it.
     Engine::Ref<Engine::Component> _helicopter;
     SpecialEvents::IHelicopterSearch* _helicopterSearch = nullptr;
+    Engine::Subscription _helicopterResolved;
+    Engine::Subscription _helicopterJammerStateChanged;
+    // The bound off-route monitor and its handlers.
     Engine::Ref<Routing::OffRouteMonitor> _offRoute;
+    Engine::Subscription _offRouteWarning;
+    Engine::Subscription _offRouteConfirmed;
     bool _countdownVisible = false;
     int _lastCountdownHapticSecond = -1;
     bool _heliJamActive = false;
 
-    // The source each group is subscribed to; empty: not subscribed.
-    Engine::Ref<Core::GameManager> _gameSubscribed;
-    Engine::Ref<Core::PolicePresenceService> _policeSubscribed;
-    Engine::Ref<SpecialEvents::SpecialEventDirector> _directorSubscribed;
-    Engine::Ref<Core::SkillTreeService> _skillSubscribed;
-    Engine::Ref<Core::DailyJobService> _dailySubscribed;
+    // Per group, its handlers; a group is subscribed while they are (they read as gone with
+    // their source, so a source created again is subscribed anew).
+    Engine::Subscription _gameStateChanged;
+    Engine::Subscription _policeCaught;
+    Engine::Subscription _policeRunForcedEnd;
+    Engine::Subscription _policeEncounterThresholdCrossed;
+    Engine::Subscription _policeSegmentChanged;
+    Engine::Subscription _directorCountdownVisibilityChanged;
+    Engine::Subscription _directorCountdownTick;
+    Engine::Subscription _skillNodeUnlocked;
+    Engine::Subscription _dailyJobBecameClaimable;
+    Engine::Subscription _dailyJobClaimed;
 };
 
 }  // namespace Orvanta::Feedback
