@@ -11,6 +11,23 @@
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 
+namespace {
+
+int RunHeadlessJob(const Orvanta::App::CommandLineOptions& options) {
+    Orvanta::App::HeadlessStreams streams;
+    streams.out = &std::cout;
+    streams.monitor = &std::cerr;
+    if (!options.json) {
+        streams.progress = &std::cerr;
+        streams.progressIsTerminal = isatty(STDERR_FILENO) != 0;
+    }
+    const auto result = Orvanta::App::RunHeadless(options, streams);
+    if (!result.error.empty()) std::cerr << "orvanta: " << result.error << "\n";
+    return result.exitCode;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = Orvanta::App::ParseCommandLine(args);
@@ -22,21 +39,13 @@ int main(int argc, char** argv) {
         std::cout << Orvanta::App::CommandLineUsage();
         return 0;
     }
-    if (!parsed.options.headless) return Orvanta::App::RunDesktop(parsed.options);
-    Orvanta::App::HeadlessStreams streams;
-    streams.out = &std::cout;
-    streams.monitor = &std::cerr;
-    if (!parsed.options.json) {
-        streams.progress = &std::cerr;
-        streams.progressIsTerminal = isatty(STDERR_FILENO) != 0;
-    }
     // Sound through the driver SDL picks from the environment (SDL_AUDIODRIVER=disk writes it to
-    // a file); without a device the run goes on silent. The last sound plays out before the
-    // device closes.
+    // a file); without a device the game runs silent. The last sound plays out before the device
+    // closes.
     Engine::AudioOutput::SetCurrent(Engine::AudioOutput::OpenDevice());
-    const auto result = Orvanta::App::RunHeadless(parsed.options, streams);
+    const int exitCode =
+        parsed.options.headless ? RunHeadlessJob(parsed.options) : Orvanta::App::RunDesktop(parsed.options);
     Engine::AudioOutput::Current().WaitUntilSilent(2.0);
     Engine::AudioOutput::SetCurrent(nullptr);
-    if (!result.error.empty()) std::cerr << "orvanta: " << result.error << "\n";
-    return result.exitCode;
+    return exitCode;
 }
