@@ -6,6 +6,7 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/SdlAudioOutput.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 
 namespace Engine {
 
@@ -14,6 +15,8 @@ std::unique_ptr<AudioOutput>& Slot() {
     static std::unique_ptr<AudioOutput> current;
     return current;
 }
+
+const ResetStep reset(ResetOrder::Audio, [] { AudioOutput::SetCurrent(nullptr); });
 }  // namespace
 
 void AudioOutput::PlayOneShot(const AudioClip& clip, float gain) {

@@ -72,10 +72,11 @@ protected:
 };
 
 TEST_F(WholeRun, DemoRunSoundsAtTheCountdownTheVaultAndTheEnd) {
+    ResetPlatform();
     auto pulled = std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Pulled);
     Engine::AudioOutput& output = *pulled;
     Engine::AudioOutput::SetCurrent(std::move(pulled));
-    const HeadlessResult result = Run(Options(7));
+    const HeadlessResult result = Orvanta::App::RunHeadless(Options(7), {});
     ASSERT_EQ(result.runs.size(), 1u);
     EXPECT_EQ(result.runs.front().result, "finished");
     // The countdown, the vault opening, its coins and the end screen (and an alert per catch).
@@ -83,7 +84,6 @@ TEST_F(WholeRun, DemoRunSoundsAtTheCountdownTheVaultAndTheEnd) {
     std::vector<int16_t> block(2 * 4800);
     output.Mixer().Mix(block);
     EXPECT_GT(*std::max_element(block.begin(), block.end()), 8000) << "what they mix to is loud";
-    Engine::AudioOutput::SetCurrent(nullptr);
 }
 
 TEST_F(WholeRun, DemoRunAtTheDefaultsFinishesAndPaysTheVaultGoldIntoTheWallet) {

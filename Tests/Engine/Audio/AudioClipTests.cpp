@@ -7,6 +7,7 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/IO/Resources.h"
@@ -42,14 +43,12 @@ std::string Wav(const std::vector<int16_t>& samples, int channels, int rate) {
 class AudioClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Engine::Paths::SetBuiltAssetsPath({});
-        Resources::UnloadAll();
     }
     void TearDown() override {
-        Engine::Paths::Reset();
-        Engine::Paths::SetBuiltAssetsPath({});
-        Resources::UnloadAll();
+        Engine::ResetForTests();
+        Engine::Paths::SetBuiltAssetsPath({});  // an application setting, which the reset keeps
     }
 };
 

@@ -17,6 +17,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -39,11 +40,12 @@ std::vector<int16_t> Render(AudioMixer& mixer, int frames) {
 class AudioMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Engine::ResetForTests();
         auto pulled = std::make_unique<AudioOutput>(AudioOutput::Kind::Pulled);
         output = pulled.get();
         AudioOutput::SetCurrent(std::move(pulled));
     }
-    void TearDown() override { AudioOutput::SetCurrent(nullptr); }
+    void TearDown() override { Engine::ResetForTests(); }
 
     AudioOutput* output = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/HeadlessRunner.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Device/AndroidBridge.h"
 #include "Engine/Device/Application.h"
@@ -29,12 +30,10 @@ namespace Orvanta::Feedback::Testing {
 class FeedbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Paths::Reset();
+        Engine::ResetForTests();
         Engine::Paths::SetPersistentDataPath(_data.Path());
         Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
         Engine::Paths::SetBuiltAssetsPath(ORVANTA_BUILT_ASSETS_DIR);
-        Engine::Resources::UnloadAll();
-        Engine::PlayerPrefs::Reload();
         auto pulled = std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Pulled);
         output = pulled.get();
         Engine::AudioOutput::SetCurrent(std::move(pulled));
@@ -44,19 +43,12 @@ protected:
         Engine::Application::SetEmulateMobile(true);
         AudioService::ResetForTests();
         HapticService::ResetForTests();
-        Engine::Time::Reset();
     }
     void TearDown() override {
-        Engine::ShutdownWorld();
+        Engine::ResetForTests();
+        Engine::Paths::SetBuiltAssetsPath({});  // an application setting, which the reset keeps
         AudioService::ResetForTests();
         HapticService::ResetForTests();
-        Engine::Application::Reset();
-        Engine::AndroidBridge::SetCurrent(nullptr);
-        Engine::AudioOutput::SetCurrent(nullptr);
-        Engine::PlayerPrefs::Reload();
-        Engine::Resources::UnloadAll();
-        Engine::Paths::Reset();
-        Engine::Paths::SetBuiltAssetsPath({});
     }
 
     // The first mixed frame's left sample, and the mixer's count of started voices.
