@@ -46,10 +46,21 @@ bool ParseScreenSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+std::optional<Core::GpsCoordinate> ParseLatLon(std::string_view text) {
+    const size_t comma = text.find(',');
+    double lat = 0.0, lon = 0.0;
+    if (comma == std::string_view::npos || !Engine::TryParseDouble(text.substr(0, comma), lat) ||
+        !Engine::TryParseDouble(text.substr(comma + 1), lon) || lat < -90.0 || lat > 90.0 || lon < -180.0 ||
+        lon > 180.0)
+        return std::nullopt;
+    return Core::GpsCoordinate{lat, lon};
+}
+
 }  // namespace
 
 std::string CommandLineUsage() {
-    return "usage: orvanta --headless [options]\n"
+    return "usage: orvanta [--window | --headless] [options]\n"
+           "  (no --window or --headless: a window where a display is available, else headless)\n"
            "  --data-dir DIR        persistent-data folder (default: $XDG_DATA_HOME/orvanta, else\n"
            "                        ~/.local/share/orvanta); one orvanta at a time uses it\n"
            "  --assets-dir DIR      shipped assets folder\n"
@@ -79,7 +90,10 @@ std::string CommandLineUsage() {
            "  --screen WxH          screen size in pixels (default 1080x2400)\n"
            "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
            "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
-           "without --headless: a desktop window (needs a display)\n"
+           "in a window:\n"
+           "  --gpx FILE            the location replays a recorded GPX track in real time\n"
+           "  --location-fix LAT,LON  the location stays at one position\n"
+           "  (neither: a simulated runner follows the route; W/S or the arrow keys set its pace, Space holds it)\n"
            "\n"
            "exit status of --headless:\n"
            "  0  every run ended (finished or caught) and was saved\n"
@@ -109,6 +123,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--window") {
+            o.window = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--json") {
@@ -126,6 +142,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                                        : arg == "--remote-config-url" ? &o.remoteConfigUrl
                                        : arg == "--tile-url"          ? &o.tileUrl
                                        : arg == "--screenshots"       ? &o.screenshots
+                                       : arg == "--gpx"               ? &o.gpx
                                                                       : nullptr) {
             if (!value(v) || v.empty()) return fail(arg + " needs a value");
             *text = v;
@@ -173,20 +190,17 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseScreenSize(v, o.screenWidth, o.screenHeight))
                 return fail("--screen needs WIDTHxHEIGHT in pixels, each from 16 to 8192");
             o.screenSet = true;
-        } else if (arg == "--start") {
-            if (!value(v)) return fail("--start needs LAT,LON");
-            const size_t comma = v.find(',');
-            double lat = 0.0, lon = 0.0;
-            if (comma == std::string::npos || !Engine::TryParseDouble(std::string_view(v).substr(0, comma), lat) ||
-                !Engine::TryParseDouble(std::string_view(v).substr(comma + 1), lon) || lat < -90.0 || lat > 90.0 ||
-                lon < -180.0 || lon > 180.0)
-                return fail("--start needs LAT,LON in degrees, latitude -90..90 and longitude -180..180");
-            o.start = Core::GpsCoordinate{lat, lon};
+        } else if (arg == "--start" || arg == "--location-fix") {
+            std::optional<Core::GpsCoordinate>& target = arg == "--start" ? o.start : o.locationFix;
+            if (!value(v) || !(target = ParseLatLon(v)))
+                return fail(arg + " needs LAT,LON in degrees, latitude -90..90 and longitude -180..180");
         } else {
             return fail("unknown option '" + arg + "'");
         }
     }
     if (o.uiSample && o.screenshots.empty()) return fail("--ui-sample needs --screenshots DIR");
+    if (o.headless && o.window) return fail("--headless and --window exclude each other");
+    if (!o.gpx.empty() && o.locationFix) return fail("--gpx and --location-fix exclude each other");
     result.ok = true;
     return result;
 }

@@ -22,6 +22,7 @@ enum class RunnerStyle {
 
 struct CommandLineOptions {
     bool headless = false;
+    bool window = false;  // --window: a window even where no display is announced
     bool help = false;
     std::string dataDir;    // empty: the platform default
     std::string assetsDir;  // empty: found next to the executable or in the source tree
@@ -46,6 +47,10 @@ struct CommandLineOptions {
     int screenHeight = 2400;
     bool screenSet = false;  // --screen was given
     bool unlockAll = false;  // unlock every skill node in the profile first
+    // The window's location instead of the keyboard-steered runner: a GPX track replayed in real
+    // time, or one fixed position.
+    std::string gpx;
+    std::optional<Core::GpsCoordinate> locationFix;
 };
 
 // The frame times the game's clocks and accumulators stay exact for.

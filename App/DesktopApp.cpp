@@ -1,19 +1,25 @@
 #include "App/DesktopApp.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include "App/DesktopRunner.h"
 #include "App/EngineSettings.h"
 #include "App/HeadlessApp.h"
 #include "App/HeadlessGame.h"
 #include "App/Scenes.h"
 #include "App/StartChecks.h"
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Device/GpxReplayLocation.h"
 #include "Engine/Device/LocationService.h"
+#include "Engine/IO/FileIO.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Input/WindowInput.h"
 #include "Engine/Platform/Screen.h"
@@ -22,10 +28,26 @@
 
 namespace Orvanta::App {
 
+namespace {
+
+// The location the window plays with: the keyboard-steered runner on the route, a GPX track, or
+// a fixed position. False, with an error logged, when the GPX file cannot be read.
+bool ChooseLocation(const CommandLineOptions& options, HeadlessGame& game) {
+    if (options.gpx.empty()) return true;
+    auto text = Engine::FileIO::ReadAllText(options.gpx);
+    if (!text) {
+        Engine::Log::Error("[Orvanta] The GPX track " + options.gpx + " cannot be read: " + text.Error());
+        return false;
+    }
+    game.UseLocation(std::make_unique<Engine::GpxReplayLocation>(text.Value()));
+    return true;
+}
+
+}  // namespace
+
 int RunDesktop(const CommandLineOptions& options) {
     ApplyEngineSettings();
-    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
-    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
+    ApplyFolderAndServiceOptions(options);
     // The same checks as the headless job, and the same one process per data folder.
     Engine::FolderLock dataFolderLock;
     if (auto ready = OpenDataFolder(dataFolderLock); !ready) {
@@ -53,28 +75,43 @@ int RunDesktop(const CommandLineOptions& options) {
     const uint32_t seed = options.seed
                               ? *options.seed
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    int exitCode = 0;
     {
-        // The headless start-up serves the desktop loop too; its fixed step is unused.
-        HeadlessGame game({.seed = seed, .start = FallbackStartPosition(), .noiseSigmaMeters = options.noise});
-        game.Boot();
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point last = Clock::now();
-        while (shown.PollEvents()) {
-            const Clock::time_point now = Clock::now();
-            // A stall (a debugger, a dragged window) counts as a tenth of a second at most.
-            const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-            last = now;
-            Engine::RunFrame(std::max(dt, 1e-4f), std::max(dt, 1e-4f));
-            const int fps = Engine::Time::targetFrameRate();
-            if (!vsync) {
-                const auto frame = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
-                std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(frame));
+        // The headless start-up serves the desktop loop too; its fixed step is unused. A fixed
+        // position is exact: no receiver error is added to it.
+        const bool fixed = options.locationFix.has_value();
+        HeadlessGame game({.seed = seed,
+                           .start = fixed ? *options.locationFix : StartPosition(options),
+                           .noiseSigmaMeters = fixed ? 0.0 : options.noise});
+        if (ChooseLocation(options, game)) {
+            game.Boot();
+            Engine::GameObject& runnerObject = Engine::GameObject::Create("DesktopRunner");
+            Engine::DontDestroyOnLoad(runnerObject);
+            auto& runner = runnerObject.AddComponent<DesktopRunner>();
+            runner.runnerLocation = fixed ? nullptr : game.RunnerLocation();
+            runner.easyPace = options.pace;
+
+            using Clock = std::chrono::steady_clock;
+            Clock::time_point last = Clock::now();
+            while (shown.PollEvents()) {
+                const Clock::time_point now = Clock::now();
+                // A stall (a debugger, a dragged window) counts as a tenth of a second at most.
+                const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+                last = now;
+                Engine::RunFrame(std::max(dt, 1e-4f), std::max(dt, 1e-4f));
+                const int fps = Engine::Time::targetFrameRate();
+                if (!vsync) {
+                    const auto frame = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+                    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(frame));
+                }
             }
+        } else {
+            exitCode = ExitRefused;
         }
     }
     Engine::Graphics::Stop();
     Engine::LocationService::SetCurrent(nullptr);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace Orvanta::App

@@ -52,11 +52,6 @@ constexpr double MonitorIntervalSeconds = 10.0;
 // report takes at most two calls of 15 s.
 constexpr auto FeedbackRetryGrace = std::chrono::seconds(60);
 
-// Where the runner stands before a route exists: the command line's start, else the fallback.
-Core::GpsCoordinate StartPosition(const CommandLineOptions& options) {
-    return options.start ? *options.start : FallbackStartPosition();
-}
-
 std::string Summary(const RunReport& r) {
     return Engine::FormatInvariant(
                "Run {0} {1}: {2} — {3:F0} m of a {4:F0} m loop in {5:F0} s, gold {6}, catches {7}, peak heat {8:P0}, "
@@ -73,6 +68,18 @@ int TerminalColumns() {
 }
 
 }  // namespace
+
+Core::GpsCoordinate StartPosition(const CommandLineOptions& options) {
+    return options.start ? *options.start : FallbackStartPosition();
+}
+
+void ApplyFolderAndServiceOptions(const CommandLineOptions& options) {
+    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
+    if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
+    if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
+    if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
+}
 
 Core::GpsCoordinate FallbackStartPosition() {
     const Location::GpsLocationService defaults;
@@ -102,11 +109,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
                                : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Engine::Log::Info(Engine::FormatInvariant("[Orvanta] Seed {0}", result.seed));
 
-    if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
-    if (!options.assetsDir.empty()) Engine::Paths::SetAssetsPath(options.assetsDir);
-    if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
-    if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
-    if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
+    ApplyFolderAndServiceOptions(options);
 
     Engine::FolderLock dataFolderLock;
     if (auto ready = OpenDataFolder(dataFolderLock); !ready) {

@@ -37,6 +37,13 @@ struct HeadlessStreams {
 
 HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStreams& streams);
 
+// The data and assets folders and the web services' addresses of the command line, for the
+// headless job and the window alike.
+void ApplyFolderAndServiceOptions(const CommandLineOptions& options);
+
+// Where the runner stands before a route exists: the command line's start, else the fallback.
+Core::GpsCoordinate StartPosition(const CommandLineOptions& options);
+
 // The GPS service's fallback coordinate, as the shipped Game scene sets it.
 Core::GpsCoordinate FallbackStartPosition();
 

@@ -22,6 +22,11 @@ HeadlessGame::~HeadlessGame() {
     Engine::LocationService::SetCurrent(nullptr);
 }
 
+void HeadlessGame::UseLocation(std::unique_ptr<Engine::LocationService> location) {
+    _runnerLocation = nullptr;
+    Engine::LocationService::SetCurrent(std::move(location));
+}
+
 void HeadlessGame::Boot() { _runner->LoadScene(BootSceneIndex); }
 
 HeadlessDriver& HeadlessGame::AddDriver(const HeadlessDriver::Settings& settings) {

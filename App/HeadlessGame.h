@@ -37,8 +37,12 @@ public:
     void Boot();
     HeadlessDriver& AddDriver(const HeadlessDriver::Settings& settings);
 
+    // Puts another location source in the simulated runner's place (a GPX replay on the desktop);
+    // RunnerLocation() is then null. Before Boot.
+    void UseLocation(std::unique_ptr<Engine::LocationService> location);
+
     Engine::HeadlessRunner& Runner() { return *_runner; }
-    Engine::SimulatedRunnerLocation& RunnerLocation() { return *_runnerLocation; }
+    Engine::SimulatedRunnerLocation* RunnerLocation() { return _runnerLocation; }
 
 private:
     Engine::SimulatedRunnerLocation* _runnerLocation = nullptr;  // owned by the location service slot

@@ -1,6 +1,8 @@
-// orvanta: the game's executable: a desktop window, or headless (`--headless`) without a display.
+// orvanta: the game's executable: a desktop window where a display is available (`--window`
+// insists on one), else the headless job (`--headless` asks for it).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +28,16 @@ int RunHeadlessJob(const Orvanta::App::CommandLineOptions& options) {
     return result.exitCode;
 }
 
+// A display announced by the environment: X11 or Wayland. An offscreen SDL driver alone is no
+// display: nobody could see the window or close it.
+bool DisplayAnnounced() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,8 +55,12 @@ int main(int argc, char** argv) {
     // a file); without a device the game runs silent. The last sound plays out before the device
     // closes.
     Engine::AudioOutput::SetCurrent(Engine::AudioOutput::OpenDevice());
-    const int exitCode =
-        parsed.options.headless ? RunHeadlessJob(parsed.options) : Orvanta::App::RunDesktop(parsed.options);
+    bool headless = parsed.options.headless;
+    if (!headless && !parsed.options.window && !DisplayAnnounced()) {
+        std::cerr << "orvanta: no display here, so the headless run plays instead (--window insists on a window)\n";
+        headless = true;
+    }
+    const int exitCode = headless ? RunHeadlessJob(parsed.options) : Orvanta::App::RunDesktop(parsed.options);
     Engine::AudioOutput::Current().WaitUntilSilent(2.0);
     Engine::AudioOutput::SetCurrent(nullptr);
     return exitCode;

@@ -92,6 +92,21 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_TRUE(o.unlockAll);
 }
 
+TEST(CommandLine, TheWindowsLocationSourcesAreRead) {
+    auto window = ParseCommandLine({"--window", "--gpx", "/tmp/track.gpx"});
+    ASSERT_TRUE(window.ok) << window.error;
+    EXPECT_TRUE(window.options.window);
+    EXPECT_FALSE(window.options.headless);
+    EXPECT_EQ(window.options.gpx, "/tmp/track.gpx");
+
+    auto fixed = ParseCommandLine({"--location-fix", "-33.5,151.25"});
+    ASSERT_TRUE(fixed.ok) << fixed.error;
+    ASSERT_TRUE(fixed.options.locationFix.has_value());
+    EXPECT_DOUBLE_EQ(fixed.options.locationFix->Latitude, -33.5);
+    EXPECT_DOUBLE_EQ(fixed.options.locationFix->Longitude, 151.25);
+    EXPECT_FALSE(fixed.options.start.has_value());
+}
+
 TEST(CommandLine, FrameTimesFromAMillisecondToAQuarterSecondAreAccepted) {
     // Below a millisecond the clocks stop resolving a frame; above a quarter second the pursuit's
     // step is capped and the run's figures part from the pursuit's.
@@ -139,6 +154,9 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {{"--screen", "1080x99999"}, "--screen"},
         {{"--screen", "x"}, "--screen"},
         {{"--screenshots"}, "--screenshots"},
+        {{"--location-fix", "10,181"}, "--location-fix"},
+        {{"--headless", "--window"}, "exclude each other"},
+        {{"--gpx", "a.gpx", "--location-fix", "1,2"}, "exclude each other"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);

@@ -46,7 +46,8 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 // The `orvanta` beside this test binary, keys from the environment taken away: the tests expect none.
 std::string OrvantaCommand(const std::string& args) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
-    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN " + Quoted(exe) + " " + args + " < /dev/null";
+    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(exe) + " " + args +
+           " < /dev/null";
 }
 
 // Runs orvanta with `args` (our own fixed words, no outside text).
@@ -158,6 +159,14 @@ TEST_F(Executable, ARouteThatCannotBeGeneratedIsExitThree) {
     auto parsed = Engine::Json::Parse(o.out.substr(0, o.out.find('\n')));
     ASSERT_TRUE(parsed.IsOk()) << o.out;
     EXPECT_EQ(parsed.Value()["result"], "route_failed");
+}
+
+TEST_F(Executable, WithoutADisplayThePlainCommandPlaysHeadlessWithANote) {
+    // The README's main command on a machine without a display: the headless job, not a failure.
+    const Outcome o = RunOrvanta("--json --tier QuickJob --seed 3" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_TRUE(Has(o.err, "no display here, so the headless run plays instead")) << o.err;
+    EXPECT_TRUE(Has(o.out, "route_failed")) << o.out;
 }
 
 TEST_F(Executable, WithoutJsonTheSeedIsLoggedAndASummaryPrinted) {

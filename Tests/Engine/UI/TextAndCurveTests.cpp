@@ -18,6 +18,7 @@ const char* const ShippedTexts[] = {
     "✓ Sent! Thank you.",
     "Saved offline — will retry later.",
     "Coming soon",
+    "Standing · pace 2.50 m/s   W/S or ↑/↓ pace · hold Space to stand",
     "Demo Run: ON (tap to hide)",
     "Demo Run: OFF (tap to show)",
     "—",
