@@ -89,6 +89,8 @@ std::string CommandLineUsage() {
            "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
            "  --screen WxH          screen size in pixels (default 1080x2400)\n"
            "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
+           "  --tour                with --screenshots: one demo run through every screen, pictures in\n"
+           "                        the order a player meets them and an index.html showing them\n"
            "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
            "in a window:\n"
            "  --gpx FILE            the location replays a recorded GPX track in real time\n"
@@ -131,6 +133,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.json = true;
         } else if (arg == "--unlock-all") {
             o.unlockAll = true;
+        } else if (arg == "--tour") {
+            o.tour = true;
         } else if (arg == "--ui-sample") {
             o.uiSample = true;
         } else if (arg == "--monitor") {
@@ -199,6 +203,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.uiSample && o.screenshots.empty()) return fail("--ui-sample needs --screenshots DIR");
+    if (o.tour && (o.screenshots.empty() || !o.headless)) return fail("--tour needs --headless --screenshots DIR");
+    if (o.tour) {
+        // The tour is one demo run, whatever else was asked: the demo tier shows every moment.
+        o.tier = Core::MissionTier::DemoRun;
+        o.runs = 1;
+    }
     if (o.headless && o.window) return fail("--headless and --window exclude each other");
     if (!o.gpx.empty() && o.locationFix) return fail("--gpx and --location-fix exclude each other");
     result.ok = true;

@@ -42,6 +42,7 @@ struct CommandLineOptions {
     bool json = false;
     bool monitor = false;     // the run debug monitor as a JSON line every simulated 10 s
     std::string screenshots;  // empty: the headless run draws nothing
+    bool tour = false;        // with --screenshots: one demo run through every screen, and an index.html
     bool uiSample = false;    // draw the UI sample canvas into the screenshots folder instead of a run
     int screenWidth = 1080;   // the screen (headless target, or window) in pixels
     int screenHeight = 2400;

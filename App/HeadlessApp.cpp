@@ -16,6 +16,7 @@
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/StartChecks.h"
+#include "App/TourIndex.h"
 #include "App/UiSample.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
@@ -228,6 +229,14 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         while (retry && !retry->IsFinished() && std::chrono::steady_clock::now() < graceEnd) step();
         // The last moment (the run's end) may wait for the end of a frame that has not come yet.
         if (!options.screenshots.empty()) runner.Step();
+        if (options.tour) {
+            std::string error;
+            if (WriteTourIndex(options.screenshots, error))
+                Engine::Log::Info("[Screenshots] Wrote " +
+                                  (std::filesystem::path(options.screenshots) / "index.html").string());
+            else
+                Engine::Log::Error("[Orvanta] The tour's index.html could not be written: " + error);
+        }
         result.runs = driver.Reports();
         result.exitCode = driver.IsFinished() ? driver.ExitCode() : ExitRunQuit;
         result.error = driver.Error();

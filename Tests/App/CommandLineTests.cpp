@@ -107,6 +107,14 @@ TEST(CommandLine, TheWindowsLocationSourcesAreRead) {
     EXPECT_FALSE(fixed.options.start.has_value());
 }
 
+TEST(CommandLine, TheTourIsOneDemoRun) {
+    auto r = ParseCommandLine({"--headless", "--screenshots", "out", "--tour", "--tier", "QuickJob", "--runs", "3"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.tour);
+    EXPECT_EQ(r.options.tier, Orvanta::Core::MissionTier::DemoRun);
+    EXPECT_EQ(r.options.runs, 1);
+}
+
 TEST(CommandLine, FrameTimesFromAMillisecondToAQuarterSecondAreAccepted) {
     // Below a millisecond the clocks stop resolving a frame; above a quarter second the pursuit's
     // step is capped and the run's figures part from the pursuit's.
@@ -155,6 +163,8 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {{"--screen", "x"}, "--screen"},
         {{"--screenshots"}, "--screenshots"},
         {{"--location-fix", "10,181"}, "--location-fix"},
+        {{"--headless", "--tour"}, "--tour needs"},
+        {{"--tour", "--screenshots", "x"}, "--tour needs"},
         {{"--headless", "--window"}, "exclude each other"},
         {{"--gpx", "a.gpx", "--location-fix", "1,2"}, "exclude each other"},
     };
