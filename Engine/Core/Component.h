@@ -40,8 +40,11 @@ public:
     Component() = default;
     ~Component() override = default;
     // Copies the settings (fields, enabled flag) for Instantiate, never the attachment or the
-    // lifecycle state. A type whose members cannot be copied (an Event, a unique_ptr) writes its
-    // own copy constructor to be copied; otherwise Instantiate leaves it out with an error line.
+    // lifecycle state. Events copy their persistent listeners (Event.h). A type with state that
+    // belongs to the original's run (a press, a drag, caches of other objects) or with members
+    // that cannot be copied (a unique_ptr) writes its own copy constructor that takes the
+    // settings alone; a type that cannot be copied at all is left out by Instantiate with an
+    // error line.
     Component(const Component& other) : Object(other), _enabled(other._enabled) {}
 
     GameObject& gameObject() const { return *_gameObject; }

@@ -14,6 +14,14 @@
 // destroyed is skipped. An exception thrown by a handler is logged and the remaining handlers
 // still run: a failing subscriber never breaks the publisher.
 //
+// Persistent listeners: `AddPersistent(target, method)` makes the listener part of the
+// publishing component's settings, as a listener wired up in a template is. Copying an event
+// (Instantiate copies components) copies its persistent listeners only, in their order; a
+// target inside the copied hierarchy is turned to its counterpart in the copy, one outside
+// stays. Listeners added with `Add`/`Subscribe` are run-time listeners: they belong to whoever
+// subscribed and never follow a copy. A copy is a new event: subscriptions to the original
+// stay with the original.
+//
 // Not thread-safe: events are raised and subscribed on the main thread.
 
 #include <array>
@@ -43,8 +51,15 @@ public:
     using Function = std::function<void(Args...)>;
 
     Event() = default;
-    // An event has identity: subscribers hold on to this one, so it is neither copied nor moved.
-    Event(const Event&) = delete;
+    // A copy starts with the persistent listeners alone (see above). An event has identity
+    // (subscriptions hold on to this one), so it is never assigned or moved.
+    Event(const Event& other) : _nextId(other._nextId) {
+        if (!other._handlers) return;
+        auto kept = std::make_shared<std::vector<Handler>>();
+        for (const Handler& h : *other._handlers)
+            if (h.persistent) kept->push_back(h);
+        if (!kept->empty()) _handlers = std::move(kept);
+    }
     Event& operator=(const Event&) = delete;
 
     // Subscribes target->method. The method may be const and may take its parameters by
@@ -61,6 +76,23 @@ public:
         std::memcpy(handler.method.data(), &method, sizeof(M));
         handler.call = &CallMethod<T, M>;
         handler.life = LifeOf(target);
+        handler.id = _nextId++;
+        Replace([&](std::vector<Handler>& list) { list.push_back(std::move(handler)); });
+    }
+
+    // Subscribes target->method as a persistent listener: it is copied with the event, its
+    // target remapped into the copied hierarchy. The target is an engine object.
+    template <class T, class M>
+    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M> &&
+             std::is_invocable_v<M, T*, Param<Args>...>
+    void AddPersistent(T* target, M method) {
+        if (!target || !method) return;
+        Handler handler;
+        handler.target = Identity(target);
+        handler.kind = &MethodKind<M>;
+        std::memcpy(handler.method.data(), &method, sizeof(M));
+        handler.call = &CallPersistent<T, M>;
+        handler.persistent = static_cast<Object*>(const_cast<std::remove_const_t<T>*>(target));
         handler.id = _nextId++;
         Replace([&](std::vector<Handler>& list) { list.push_back(std::move(handler)); });
     }
@@ -94,7 +126,9 @@ public:
         const auto& list = *_handlers;
         for (size_t i = list.size(); i-- > 0;) {
             const Handler& h = list[i];
-            if (!h.function && h.target == identity && h.kind == &MethodKind<M> && h.method == bytes) {
+            // A persistent listener's target may have been remapped by a copy: compare the object.
+            const bool sameTarget = h.persistent ? h.persistent.Get() == AsObject(target) : h.target == identity;
+            if (!h.function && sameTarget && h.kind == &MethodKind<M> && h.method == bytes) {
                 Replace([i](std::vector<Handler>& copy) { copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i)); });
                 return;
             }
@@ -154,6 +188,7 @@ private:
         void (*call)(const Handler&, Param<Args>...) = nullptr;
         Function function;  // set for lambda subscriptions only
         std::shared_ptr<ObjectLife> life;
+        Ref<Object> persistent;  // the target of a persistent listener (remapped by Instantiate)
         uint64_t id = 0;  // what a Subscription removes
     };
 
@@ -185,7 +220,23 @@ private:
         std::memcpy(&method, h.method.data(), sizeof(M));
         (static_cast<T*>(h.object)->*method)(args...);
     }
+    template <class T, class M>
+    static void CallPersistent(const Handler& h, Param<Args>... args) {
+        Object* object = h.persistent.Get();
+        if (!object) return;  // the target was destroyed
+        M method;
+        std::memcpy(&method, h.method.data(), sizeof(M));
+        (static_cast<T*>(object)->*method)(args...);
+    }
     static void CallFunction(const Handler& h, Param<Args>... args) { h.function(args...); }
+
+    template <class T>
+    static const Object* AsObject(T* target) {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<const Object*>(target);
+        else
+            return nullptr;
+    }
 
     template <class T>
     static const void* Identity(T* target) {

@@ -3,15 +3,21 @@
 //
 // Instantiate(original, parent) copies the object with all its children and components:
 // names (the copy's root gets the suffix "(Clone)": "Vault" becomes "Vault(Clone)"), active flags, local
-// placements, and every component through its copy constructor. A Ref inside the copy that
+// placements, and every component through its copy constructor, which copies its settings and
+// not the original's run-time state (a press, a drag, a focus). A Ref inside the copy that
 // points at an object or component of the original hierarchy is turned to its counterpart in the
-// copy; one that points outside stays as it was. Assets held by shared_ptr (meshes, materials,
-// textures) are shared, as a prefab's are. The copy goes under `parent` (its local placement
-// kept) or at the root of the active scene; then Awake and OnEnable run for its components, object
-// by object from the root down, as for new objects (on inactive objects, when they are activated).
+// copy; one that points outside stays as it was. That holds for every Ref a component keeps (a
+// button's target graphic, a scroll view's content and viewport, a toggle's check mark) and for
+// the targets of an event's persistent listeners: the copy's button calls the copy's own card.
+// Run-time listeners (Add, Subscribe) belong to whoever subscribed and are not copied (Event.h).
+// Assets held by shared_ptr (meshes, materials, textures, fonts, sprites) are shared, as a
+// prefab's are. The copy goes under `parent` (its local placement kept) or at the root of the
+// active scene; then Awake and OnEnable run for its components, object by object from the root
+// down, as for new objects (on inactive objects, when they are activated).
 //
-// A component type that cannot be copied (it holds an Event or a unique_ptr and has no copy
-// constructor of its own) is left out of the copy with an error line naming it.
+// Every engine component can be copied. A game component type that cannot (it holds a
+// unique_ptr and has no copy constructor of its own) is left out of the copy with an error line
+// naming it.
 //
 // Prefabs are hierarchies made under CreatePrefabRoot: they live in no loaded scene, are never
 // found by find-by-type, never run a callback, and serve only as originals.

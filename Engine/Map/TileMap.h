@@ -52,6 +52,11 @@ public:
     static constexpr float MinZoom = 0.0f;
     static constexpr float MaxZoom = 22.0f;
 
+    TileMap() = default;
+    // A copy has the settings and the persistent listeners and sets itself up as a new map; the
+    // loader, the view and the hook are the original's own.
+    TileMap(const TileMap& other) : Component(other), settings(other.settings), OnInitialized(other.OnInitialized) {}
+
     TileMapSettings settings;  // set before Awake (the scene builder's fields)
 
     Event<> OnInitialized;  // raised once, when the map is set up

@@ -24,6 +24,10 @@ class EventSystem : public Component {
 public:
     static constexpr int ExecutionOrder = -1000;
 
+    EventSystem() = default;
+    // A copy has the settings; pointers and selection belong to the original's run.
+    EventSystem(const EventSystem& other) : Component(other), pixelDragThreshold(other.pixelDragThreshold) {}
+
     static EventSystem* current();
     int pixelDragThreshold = 10;
 

@@ -10,6 +10,22 @@
 
 namespace Engine {
 
+InputField::InputField(const InputField& other)
+    : Selectable(other),
+      IPointerClickHandler(other),
+      ISelectHandler(other),
+      IDeselectHandler(other),
+      textComponent(other.textComponent),
+      placeholder(other.placeholder),
+      caret(other.caret),
+      lineType(other.lineType),
+      characterLimit(other.characterLimit),
+      caretBlinkRate(other.caretBlinkRate),
+      onValueChanged(other.onValueChanged),
+      onEndEdit(other.onEndEdit),
+      onSubmit(other.onSubmit),
+      _text(other._text) {}
+
 namespace {
 size_t CodePoints(std::string_view s) {
     size_t n = 0;

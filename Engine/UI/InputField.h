@@ -32,6 +32,10 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
 public:
     enum class LineType { SingleLine, MultiLineNewline };
 
+    InputField() = default;
+    // A copy has the settings and the text; the focus (and the keyboard) stays with the original.
+    InputField(const InputField& other);
+
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
     Ref<Graphic> caret;  // a thin image; shown and blinked while editing

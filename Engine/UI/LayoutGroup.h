@@ -38,6 +38,15 @@ struct RectOffset {
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
 public:
+    LayoutGroup() = default;
+    // A copy has the settings; the children it lays out are found again on its own object.
+    LayoutGroup(const LayoutGroup& other)
+        : Component(other),
+          ILayoutElement(other),
+          ILayoutGroup(other),
+          _padding(other._padding),
+          _childAlignment(other._childAlignment) {}
+
     const RectOffset& padding() const { return _padding; }
     void SetPadding(RectOffset value) {
         _padding = value;

@@ -9,6 +9,22 @@
 
 namespace Engine {
 
+ScrollRect::ScrollRect(const ScrollRect& other)
+    : Component(other),
+      IInitializePotentialDragHandler(other),
+      IBeginDragHandler(other),
+      IDragHandler(other),
+      IEndDragHandler(other),
+      content(other.content),
+      viewport(other.viewport),
+      horizontal(other.horizontal),
+      vertical(other.vertical),
+      movementType(other.movementType),
+      elasticity(other.elasticity),
+      inertia(other.inertia),
+      decelerationRate(other.decelerationRate),
+      onValueChanged(other.onValueChanged) {}
+
 namespace {
 float RubberDelta(float overStretching, float viewSize) {
     return (1.0f - (1.0f / ((std::abs(overStretching) * 0.55f / viewSize) + 1.0f))) * viewSize *

@@ -26,6 +26,11 @@ class ScrollRect : public Component,
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
+    ScrollRect() = default;
+    // A copy has the settings and the persistent listeners; a drag or a glide in progress stays
+    // with the original.
+    ScrollRect(const ScrollRect& other);
+
     Ref<GameObject> content;
     Ref<GameObject> viewport;  // this object when unset
     bool horizontal = true;

@@ -25,6 +25,17 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 public:
     enum class Transition { None, ColorTint };
 
+    Selectable() = default;
+    // A copy has the settings; press and shown state belong to the original's run.
+    Selectable(const Selectable& other)
+        : Component(other),
+          IPointerDownHandler(other),
+          IPointerUpHandler(other),
+          transition(other.transition),
+          colors(other.colors),
+          targetGraphic(other.targetGraphic),
+          _interactable(other._interactable) {}
+
     bool interactable() const { return _interactable; }
     void SetInteractable(bool value);
     bool IsInteractable() const;

@@ -11,8 +11,8 @@
 
 namespace {
 
-static_assert(!std::is_copy_constructible_v<Engine::Event<int>> && !std::is_copy_assignable_v<Engine::Event<int>>,
-              "an event has identity");
+static_assert(!std::is_copy_assignable_v<Engine::Event<int>> && !std::is_move_assignable_v<Engine::Event<int>>,
+              "an event has identity: a copy is a new event, and none is ever assigned over");
 
 class CallsTheLoop : public Engine::Component {
 public:

@@ -31,9 +31,21 @@ public:
     void Update() override { g_calls.push_back(tag + ".Update"); }
 };
 
-class WithEvent : public Engine::Component {
+class WithOwnedState : public Engine::Component {
 public:
-    Engine::Event<> changed;  // not copyable, and the type writes no copy of its own
+    std::unique_ptr<int> state;  // not copyable, and the type writes no copy of its own
+};
+
+class Publisher : public Engine::Component {
+public:
+    Engine::Event<int> changed;
+    Engine::Ref<Linked> listener;
+};
+
+class Counter : public Engine::Component {
+public:
+    std::vector<int> heard;
+    void Hear(int value) { heard.push_back(value); }
 };
 
 class InstantiateTest : public ::testing::Test {
@@ -152,13 +164,51 @@ TEST_F(InstantiateTest, ACopyOfAComponentCopiesItsObjectAndReturnsItsCounterpart
 TEST_F(InstantiateTest, AComponentThatCannotBeCopiedIsLeftOutWithAnError) {
     Engine::LogCapture log;
     auto& root = Engine::GameObject::Create("Root");
-    root.AddComponent<WithEvent>();
+    root.AddComponent<WithOwnedState>();
     root.AddComponent<Linked>();
     auto& copy = Engine::Instantiate(root);
-    EXPECT_EQ(copy.GetComponent<WithEvent>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<WithOwnedState>(), nullptr);
     EXPECT_NE(copy.GetComponent<Linked>(), nullptr);
     EXPECT_EQ(log.Count(Engine::LogType::Error), 1);
-    EXPECT_TRUE(log.Contains("WithEvent")) << log.Joined();
+    EXPECT_TRUE(log.Contains("WithOwnedState")) << log.Joined();
+}
+
+TEST_F(InstantiateTest, PersistentListenersFollowTheCopyToItsOwnTargetsAndRunTimeOnesStay) {
+    auto& outside = Engine::GameObject::Create("Outside").AddComponent<Counter>();
+    auto& root = Engine::GameObject::Create("Root");
+    auto& publisher = root.AddComponent<Publisher>();
+    auto& inside = Engine::GameObject::Create("Child", &root).AddComponent<Counter>();
+    publisher.changed.AddPersistent(&inside, &Counter::Hear);
+    publisher.changed.AddPersistent(&outside, &Counter::Hear);
+    std::vector<int> runTime;
+    publisher.changed.Add(&publisher, [&runTime](int v) { runTime.push_back(v); });
+    Engine::Subscription subscription = publisher.changed.Subscribe(&inside, &Counter::Hear);
+
+    auto& copy = Engine::Instantiate(root);
+    auto& copiedPublisher = *copy.GetComponent<Publisher>();
+    auto& copiedInside = *copy.GetChild(0)->GetComponent<Counter>();
+    EXPECT_EQ(copiedPublisher.changed.Count(), 2) << "only the persistent listeners are copied";
+    copiedPublisher.changed.Invoke(1);
+    EXPECT_EQ(copiedInside.heard, (std::vector<int>{1}));
+    EXPECT_EQ(outside.heard, (std::vector<int>{1})) << "a target outside the copy stays";
+    EXPECT_TRUE(inside.heard.empty());
+    EXPECT_TRUE(runTime.empty());
+
+    publisher.changed.Invoke(2);  // the original keeps every listener it had
+    EXPECT_EQ(inside.heard, (std::vector<int>{2, 2}));
+    EXPECT_EQ(runTime, (std::vector<int>{2}));
+    EXPECT_EQ(copiedInside.heard, (std::vector<int>{1}));
+
+    // The copy's persistent listener is removed through its own target; a subscription to the
+    // original leaves the copy alone.
+    subscription.Reset();
+    EXPECT_EQ(copiedPublisher.changed.Count(), 2);
+    copiedPublisher.changed.Remove(&copiedInside, &Counter::Hear);
+    EXPECT_EQ(copiedPublisher.changed.Count(), 1);
+    Engine::Destroy(&outside.gameObject());
+    runner.Step();
+    copiedPublisher.changed.Invoke(3);  // a destroyed target is skipped
+    EXPECT_EQ(copiedInside.heard, (std::vector<int>{1}));
 }
 
 }  // namespace
