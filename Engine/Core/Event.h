@@ -84,7 +84,7 @@ public:
     // target remapped into the copied hierarchy. The target is an engine object.
     template <class T, class M>
     requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M> &&
-             std::is_invocable_v<M, T*, Param<Args>...>
+        std::is_invocable_v<M, T*, Param<Args>...>
     void AddPersistent(T* target, M method) {
         if (!target || !method) return;
         Handler handler;
@@ -189,7 +189,7 @@ private:
         Function function;  // set for lambda subscriptions only
         std::shared_ptr<ObjectLife> life;
         Ref<Object> persistent;  // the target of a persistent listener (remapped by Instantiate)
-        uint64_t id = 0;  // what a Subscription removes
+        uint64_t id = 0;         // what a Subscription removes
     };
 
     // The subscription of the handler added last.

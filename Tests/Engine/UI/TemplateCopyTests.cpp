@@ -39,14 +39,14 @@ using Engine::GameObject;
 
 template <class... T>
 constexpr bool AllCopyable = (std::is_copy_constructible_v<T> && ...);
-static_assert(AllCopyable<Engine::Button, Engine::Toggle, Engine::Slider, Engine::InputField, Engine::ScrollRect,
-                          Engine::Image, Engine::RawImage, Engine::Text, Engine::VerticalLayoutGroup,
-                          Engine::HorizontalLayoutGroup, Engine::LayoutElement, Engine::ContentSizeFitter,
-                          Engine::AspectRatioFitter, Engine::CanvasGroup, Engine::RectMask2D, Engine::Canvas,
-                          Engine::CanvasScaler, Engine::EventSystem, Engine::MeshFilter, Engine::MeshRenderer,
-                          Engine::LineRenderer, Engine::Collider, Engine::Light, Engine::Camera, Engine::Volume,
-                          Engine::TileMap, Engine::AudioSource>,
-              "every engine component can be copied by Instantiate");
+static_assert(
+    AllCopyable<Engine::Button, Engine::Toggle, Engine::Slider, Engine::InputField, Engine::ScrollRect, Engine::Image,
+                Engine::RawImage, Engine::Text, Engine::VerticalLayoutGroup, Engine::HorizontalLayoutGroup,
+                Engine::LayoutElement, Engine::ContentSizeFitter, Engine::AspectRatioFitter, Engine::CanvasGroup,
+                Engine::RectMask2D, Engine::Canvas, Engine::CanvasScaler, Engine::EventSystem, Engine::MeshFilter,
+                Engine::MeshRenderer, Engine::LineRenderer, Engine::Collider, Engine::Light, Engine::Camera,
+                Engine::Volume, Engine::TileMap, Engine::AudioSource>,
+    "every engine component can be copied by Instantiate");
 
 // The card's own script, on the template's root: what its controls call.
 class Card : public Engine::Component {
@@ -134,7 +134,8 @@ TEST_F(TemplateCopy, TheCopysControlsCallTheCopysCardAndPointInsideTheCopy) {
 
     // References inside the template point at the copy's counterparts; outside ones stay.
     EXPECT_EQ(copyButton->targetGraphic.Get(), copy.GetComponent<Engine::Image>());
-    EXPECT_EQ(copyToggle->graphic.Get(), copy.transform().Find("Done/Check")->gameObject().GetComponent<Engine::Image>());
+    EXPECT_EQ(copyToggle->graphic.Get(),
+              copy.transform().Find("Done/Check")->gameObject().GetComponent<Engine::Image>());
     EXPECT_EQ(copyScroll->viewport.Get(), &copyList);
     EXPECT_EQ(copyScroll->content.Get(), &copy.transform().Find("List/Content")->gameObject());
     EXPECT_EQ(copyScript->board.Get(), board);
