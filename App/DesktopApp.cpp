@@ -17,11 +17,14 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Device/Application.h"
+#include "Engine/Device/DesktopAndroidBridge.h"
 #include "Engine/Device/GpxReplayLocation.h"
 #include "Engine/Device/LocationService.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Input/WindowInput.h"
+#include "Engine/Platform/GamepadRumble.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/Graphics.h"
@@ -68,6 +71,17 @@ int RunDesktop(const CommandLineOptions& options) {
     }
     Engine::Window& shown = *window;
     Engine::WindowInput::Attach(shown);  // the mouse and keyboard as touches and keys
+    // A game controller's rumble stands in for the phone's vibrator: while one is connected the
+    // bridge has a vibrator and the haptics run as on a phone.
+    Engine::GamepadRumble rumble(shown);
+    {
+        auto bridge = std::make_unique<Engine::DesktopAndroidBridge>();
+        bridge->SetRumbleSink(
+            {.available = [&rumble] { return rumble.connected(); },
+             .play = [&rumble](const std::vector<int64_t>& timings,
+                               const std::vector<int>& amplitudes) { rumble.Play(timings, amplitudes); }});
+        Engine::AndroidBridge::SetCurrent(std::move(bridge));
+    }
     const bool vsync = shown.vsync();
     if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height()))
         return ExitRefused;
@@ -93,7 +107,13 @@ int RunDesktop(const CommandLineOptions& options) {
 
             using Clock = std::chrono::steady_clock;
             Clock::time_point last = Clock::now();
+            bool rumbling = false;
             while (shown.PollEvents()) {
+                if (rumble.connected() != rumbling) {
+                    rumbling = rumble.connected();
+                    Engine::Application::SetEmulateMobile(rumbling);
+                }
+                rumble.Update();
                 const Clock::time_point now = Clock::now();
                 // A stall (a debugger, a dragged window) counts as a tenth of a second at most.
                 const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
@@ -111,6 +131,8 @@ int RunDesktop(const CommandLineOptions& options) {
     }
     Engine::Graphics::Stop();
     Engine::LocationService::SetCurrent(nullptr);
+    Engine::AndroidBridge::SetCurrent(nullptr);  // its sink points at the rumble, which goes now
+    Engine::Application::SetEmulateMobile(false);
     return exitCode;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
-// DesktopAndroidBridge: the Android bridge on a desktop — no vibrator, API level 0, a GPS
-// speed only when a simulated location backend reports one.
+// DesktopAndroidBridge: the Android bridge on a desktop — API level 0, a GPS speed only when a
+// simulated location backend reports one, and a vibrator only where something can shake.
 //
-// The activity and its "vibrator" service exist, but the vibrator has nothing to shake
-// (`HasVibrator` is false and vibrating does nothing). The default vibration writes an
-// information line instead:
-// with the development switch that emulates a phone, haptics can be followed in the log.
+// The activity and its "vibrator" service exist. Without a rumble sink (or while it has nothing
+// to shake) `HasVibrator` is false and vibrating does nothing; the default vibration writes an
+// information line instead, so that with the development switch that emulates a phone haptics
+// can be followed in the log. With a sink that can shake (the window's game controller), the
+// waveforms and patterns go to it.
+
+#include <functional>
+#include <vector>
 
 #include "Engine/Device/AndroidBridge.h"
 
@@ -16,6 +20,12 @@ public:
     struct Settings {
         int versionCode = 0;
         std::optional<WindowRect> visibleFrame;  // the desktop window, when there is one
+    };
+    // What shakes on this desktop: timings in milliseconds and amplitudes 0..255 (empty: the
+    // older call's off/on pattern at full strength).
+    struct RumbleSink {
+        std::function<bool()> available;
+        std::function<void(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes)> play;
     };
 
     DesktopAndroidBridge() = default;
@@ -28,13 +38,12 @@ public:
 
     JavaRef CurrentActivity() override { return JavaRef(this, ActivityId); }
     JavaRef GetSystemService(const JavaRef& context, std::string_view name) override;
-    bool HasVibrator(const JavaRef&) override { return false; }
-    JavaRef CreateWaveform(const std::vector<int64_t>&, const std::vector<int>&, int) override {
-        return JavaRef(this, EffectId);
-    }
-    void Vibrate(const JavaRef&, const JavaRef&) override {}
-    void Vibrate(const JavaRef&, const std::vector<int64_t>&, int) override {}
+    bool HasVibrator(const JavaRef&) override { return _rumble.available && _rumble.play && _rumble.available(); }
+    JavaRef CreateWaveform(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes, int) override;
+    void Vibrate(const JavaRef& vibrator, const JavaRef& effect) override;
+    void Vibrate(const JavaRef& vibrator, const std::vector<int64_t>& pattern, int) override;
     void VibrateDefault() override;
+    void SetRumbleSink(RumbleSink sink) { _rumble = std::move(sink); }
 
     int VersionCode() const override { return _settings.versionCode; }
     std::optional<WindowRect> WindowVisibleDisplayFrame() const override { return _settings.visibleFrame; }
@@ -50,6 +59,9 @@ private:
 
     Settings _settings;
     std::optional<float> _speed;
+    RumbleSink _rumble;
+    std::vector<int64_t> _waveTimings;  // the last waveform made; one effect is played at a time
+    std::vector<int> _waveAmplitudes;
 };
 
 }  // namespace Engine
