@@ -62,6 +62,7 @@ int RunDesktop(const CommandLineOptions& options) {
     if (options.screenSet) {
         settings.width = options.screenWidth;
         settings.height = options.screenHeight;
+        settings.fitToDisplay = false;  // the size asked for, exactly
     }
     std::string error;
     auto window = Engine::Window::Open(settings, error);

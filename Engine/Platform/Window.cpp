@@ -22,6 +22,12 @@ void UpdateScreen(SDL_Window* window) {
 
 }  // namespace
 
+WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usableHeight) {
+    if (width <= 0 || height <= 0 || usableWidth <= 0 || usableHeight <= 0) return {width, height};
+    const double scale = std::min({1.0, 0.9 * usableWidth / width, 0.9 * usableHeight / height});
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+}
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video did not start: ") + SDL_GetError();
@@ -34,9 +40,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the engine's framebuffer has its own depth
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    WindowSize size{settings.width, settings.height};
+    SDL_Rect usable{};
+    if (settings.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        size = FitWindowToDisplay(size.width, size.height, usable.w, usable.h);
     std::unique_ptr<Window> window(new Window());
     auto* sdlWindow = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       settings.width, settings.height, flags);
+                                       size.width, size.height, flags);
     if (!sdlWindow) {
         error = std::string("SDL could not open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -22,8 +22,17 @@ struct WindowSettings {
     int width = 450;    // 1080 x 2400 at 5/12, so the phone's aspect fits a laptop screen
     int height = 1000;
     bool resizable = true;
-    bool vsync = true;  // else the frame loop paces itself to Time::targetFrameRate
+    bool vsync = true;         // else the frame loop paces itself to Time::targetFrameRate
+    bool fitToDisplay = true;  // shrink (never grow) the size, keeping its aspect, to fit the display
 };
+
+// The largest size of `width` x `height`'s aspect, no larger than it, that takes at most nine
+// tenths of the usable display area (a taskbar and the window's frame stay visible).
+struct WindowSize {
+    int width;
+    int height;
+};
+WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usableHeight);
 
 class Window final : public GpuContext {
 public:
