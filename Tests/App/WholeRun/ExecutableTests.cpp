@@ -285,10 +285,11 @@ TEST_F(Executable, ASecondProcessOnTheDataFolderIsExitTwoAndTouchesNothing) {
 
 TEST_F(Executable, TwoProcessesOnOneDataFolderLoseNoGold) {
     WriteWallet();
-    // The first plays many runs; the second starts once the first has reported its first run.
+    // The first plays many runs; the second starts once the first has reported its first run. Ten
+    // frames a second keep the first's runs cheap (a sanitizer build draws every screen's layout).
     const fs::path firstOut = folder.Path() / "first.txt";
-    const std::string first = "exec " + OrvantaCommand("--headless --json --runs 40 --seed 10" + DataDir()) + " > " +
-                              Quoted(firstOut) + " 2> /dev/null";
+    const std::string first = "exec " + OrvantaCommand("--headless --json --runs 40 --dt 0.1 --seed 10" + DataDir()) +
+                              " > " + Quoted(firstOut) + " 2> /dev/null";
     const pid_t child = fork();
     if (child == 0) {
         execl("/bin/sh", "sh", "-c", first.c_str(), static_cast<char*>(nullptr));
