@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "App/UiBuild.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
@@ -36,81 +37,13 @@ namespace Orvanta::App {
 
 namespace {
 
+using namespace UiBuild;
 using Engine::Color;
 using Engine::FontWeight;
 using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::TextAnchor;
 using glm::vec2;
-
-// The look's colours (docs/ui.md).
-constexpr Color HeistBlue{0x3B / 255.0f, 0x99 / 255.0f, 1.0f, 1.0f};
-constexpr Color EscapeOrange{1.0f, 0x66 / 255.0f, 0x33 / 255.0f, 1.0f};
-constexpr Color VaultGold{1.0f, 0xD7 / 255.0f, 0.0f, 1.0f};
-constexpr Color PoliceRed{1.0f, 0x2D / 255.0f, 0x55 / 255.0f, 1.0f};
-constexpr Color PoliceBlue{0x2D / 255.0f, 0x7B / 255.0f, 1.0f, 1.0f};
-constexpr Color TextColor{1, 1, 1, 0.9f};
-constexpr Color SecondaryTextColor{1, 1, 1, 0.55f};
-constexpr Color PanelColor{0.02f, 0.03f, 0.05f, 0.66f};
-constexpr Color FieldColor{1, 1, 1, 0.08f};
-
-GameObject& Rect(GameObject& parent, const char* name, vec2 anchorMin, vec2 anchorMax, vec2 pivot, vec2 pos,
-                 vec2 size) {
-    GameObject& o = GameObject::Create(name, &parent, Engine::TransformKind::Rect);
-    RectTransform& rt = *o.rectTransform();
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetPivot(pivot);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return o;
-}
-
-// An element pinned by its top-left corner to its parent's top-left corner.
-GameObject& TopLeft(GameObject& parent, const char* name, vec2 pos, vec2 size) {
-    return Rect(parent, name, {0, 1}, {0, 1}, {0, 1}, {pos.x, -pos.y}, size);
-}
-
-GameObject& Fill(GameObject& parent, const char* name, float inset = 0) {
-    return Rect(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset});
-}
-
-Engine::Image& Sliced(GameObject& o, const char* sprite, Color color) {
-    auto& image = o.AddComponent<Engine::Image>();
-    image.SetSprite(Engine::Sprite::Load(sprite));
-    image.SetType(Engine::Image::Type::Sliced);
-    image.SetColor(color);
-    return image;
-}
-
-Engine::Image& Icon(GameObject& parent, const char* sprite, vec2 anchor, vec2 pos, float size, Color color) {
-    GameObject& o = Rect(parent, sprite, anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
-    auto& image = o.AddComponent<Engine::Image>();
-    image.SetSprite(Engine::Sprite::Load(sprite));
-    image.SetPreserveAspect(true);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-Engine::Text& Label(GameObject& o, std::string_view text, float size, FontWeight weight, Color color,
-                    TextAnchor alignment = TextAnchor::MiddleLeft) {
-    auto& t = o.AddComponent<Engine::Text>();
-    t.SetText(text);
-    t.SetFontSize(size);
-    t.SetFontWeight(weight);
-    t.SetColor(color);
-    t.SetAlignment(alignment);
-    t.SetRaycastTarget(false);
-    return t;
-}
-
-// Small letter-spaced capitals over a value, the run screens' label style.
-Engine::Text& Caption(GameObject& parent, const char* name, std::string_view text, vec2 pos, float width) {
-    auto& t = Label(TopLeft(parent, name, pos, {width, 40}), text, 28, FontWeight::Medium, SecondaryTextColor);
-    t.SetFontStyle(Engine::FontStyles::UpperCase);
-    t.SetCharacterSpacing(2.5f);
-    return t;
-}
 
 // The selection glow: a child image with the rounded glow-and-border shader, covering the host
 // grown by `padding` on every side and drawn behind the host's content.
@@ -129,16 +62,6 @@ void Glow(GameObject& host, vec2 hostSize, Color color, float padding, float rad
     material->SetVector("_OuterSize", {hostSize.x + 2 * padding, hostSize.y + 2 * padding, 0, 0});
     material->SetVector("_ShapeSize", {hostSize.x, hostSize.y, 0, 0});
     image.SetMaterial(std::move(material));
-}
-
-Engine::Button& MakeButton(GameObject& parent, const char* name, vec2 pos, vec2 size, std::string_view text, Color fill,
-                           bool outline, Color textColor) {
-    GameObject& o = TopLeft(parent, name, pos, size);
-    Sliced(o, outline ? "UI/ButtonOutline" : "UI/Button", fill);
-    auto& button = o.AddComponent<Engine::Button>();
-    Label(Fill(o, "Label"), text, 40, FontWeight::Bold, textColor, TextAnchor::MiddleCenter)
-        .SetFontStyle(Engine::FontStyles::UpperCase);
-    return button;
 }
 
 // A dark night map to float the panels over: blocks, streets and a river, drawn procedurally.
