@@ -1,5 +1,6 @@
 #include "App/CommandLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -91,6 +92,8 @@ std::string CommandLineUsage() {
            "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
            "  --tour                with --screenshots: one demo run through every screen, pictures in\n"
            "                        the order a player meets them and an index.html showing them\n"
+           "  --buy ID[,ID...]      buy these skill nodes through the skill tree's node sheet first, when the\n"
+           "                        wallet allows (kept in the wallet)\n"
            "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
            "in a window:\n"
            "  --gpx FILE            the location replays a recorded GPX track in real time\n"
@@ -135,6 +138,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.unlockAll = true;
         } else if (arg == "--tour") {
             o.tour = true;
+        } else if (arg == "--buy") {
+            if (!value(v) || v.empty()) return fail("--buy needs skill node ids, separated by commas");
+            for (size_t start = 0; start <= v.size();) {
+                const size_t comma = std::min(v.find(',', start), v.size());
+                if (comma == start) return fail("--buy: an empty skill node id in '" + v + "'");
+                o.buy.push_back(v.substr(start, comma - start));
+                start = comma + 1;
+            }
         } else if (arg == "--ui-sample") {
             o.uiSample = true;
         } else if (arg == "--monitor") {

@@ -52,6 +52,7 @@ struct CommandLineOptions {
     // time, or one fixed position.
     std::string gpx;
     std::optional<Core::GpsCoordinate> locationFix;
+    std::vector<std::string> buy;  // skill nodes to buy through the node sheet first, in order
 };
 
 // The frame times the game's clocks and accumulators stay exact for.

@@ -159,6 +159,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driverSettings.runner = options.runner;
         driverSettings.seed = result.seed;
         driverSettings.unlockAll = options.unlockAll;
+        driverSettings.buy = options.buy;
         HeadlessDriver& driver = game.AddDriver(driverSettings);
         if (!options.screenshots.empty())
             driver.gameObject().AddComponent<ScreenshotRecorder>().folder = options.screenshots;

@@ -1,7 +1,10 @@
 #include "App/HeadlessDriver.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "App/ScreenshotRecorder.h"
+#include "App/SkillTreeVisit.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Text/Format.h"
@@ -83,6 +86,15 @@ Engine::Routine HeadlessDriver::Drive() {
         co_return;
     }
     if (settings.unlockAll) UnlockAllNodes();
+    _error = SkillTreeVisit::UnknownNodeError(settings.buy);
+    if (!_error.empty()) {
+        _exitCode = ExitRefused;
+        _finished = true;
+        co_return;
+    }
+    // The tree is visited for the nodes to buy, and for its pictures.
+    auto* recorder = gameObject().GetComponent<ScreenshotRecorder>();
+    if (!settings.buy.empty() || recorder) co_await StartRoutine(SkillTreeVisit::Visit(settings.buy, recorder, &_nodesBought));
     _error = ClosedTierError();
     if (!_error.empty()) {
         _exitCode = ExitRefused;
@@ -258,6 +270,7 @@ void HeadlessDriver::PublishReport(const Core::RunSession* session) {
     // NOTE: the hub drops its session before it announces the main menu, so the figures come
     // from the session this driver kept for the run.
     _current.catches = _catches;
+    _current.nodes_bought = std::exchange(_nodesBought, {});
     _current.peak_heat = _peakHeat;
     if (session) {
         _current.route_length_m = session->RouteLengthMeters;

@@ -37,6 +37,7 @@ public:
         RunnerStyle runner = RunnerStyle::Intervals;
         uint32_t seed = 0;
         bool unlockAll = false;
+        std::vector<std::string> buy;  // skill nodes bought through the node sheet before the first run
         float maxWaitSeconds = 120.0f;  // for the hub, a GPS fix or a route
     };
 
@@ -80,6 +81,7 @@ private:
     int _exitCode = ExitOk;
     std::string _error;
     int _failedSavesReported = 0;
+    std::vector<std::string> _nodesBought;  // since the previous report
     std::vector<RunReport> _reports;
 
     // Per run.

@@ -16,6 +16,7 @@ Engine::OrderedJson RunReport::ToJson() const {
     j["wallet_gold"] = wallet_gold;
     j["saved"] = saved;
     j["seed"] = seed;
+    j["nodes_bought"] = nodes_bought;
     return j;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/IO/Json.h"
 
@@ -21,6 +22,7 @@ struct RunReport {
     int wallet_gold = 0;     // balance after the run
     bool saved = true;       // every wallet save since the previous report reached wallet.json
     uint32_t seed = 0;
+    std::vector<std::string> nodes_bought;  // skill nodes bought through the node sheet since the previous report
 
     Engine::OrderedJson ToJson() const;
 };

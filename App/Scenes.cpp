@@ -2,6 +2,7 @@
 
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
+#include "App/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Map/TileMap.h"
@@ -150,6 +151,8 @@ void BuildGameScene() {
     policeMarker.carTransform = policeCar.car;
     policeMarker.redLightPoint = policeCar.redLightPoint;
     policeMarker.blueLightPoint = policeCar.blueLightPoint;
+
+    SkillTreeScreen::BuildStandaloneHost();
 }
 
 void RegisterScenes() {

@@ -130,6 +130,29 @@ TEST(CommandLine, FrameTimesFromAMillisecondToAQuarterSecondAreAccepted) {
     }
 }
 
+TEST(CommandLine, BuyTakesSkillNodeIdsSeparatedByCommas) {
+    struct Case {
+        const char* value;
+        std::vector<std::string> ids;  // empty: refused
+    };
+    const Case cases[] = {
+        {"street_sweep", {"street_sweep"}},
+        {"street_sweep,loose_change,vault_run", {"street_sweep", "loose_change", "vault_run"}},
+        {"", {}},
+        {"a,,b", {}},
+        {"a,", {}},
+        {",a", {}},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine({"--headless", "--buy", c.value});
+        EXPECT_EQ(r.ok, !c.ids.empty()) << c.value;
+        if (r.ok) EXPECT_EQ(r.options.buy, c.ids) << c.value;
+        else EXPECT_NE(r.error.find("--buy"), std::string::npos) << r.error;
+    }
+    EXPECT_FALSE(ParseCommandLine({"--headless", "--buy"}).ok) << "without a value";
+    EXPECT_TRUE(ParseCommandLine({"--headless"}).options.buy.empty());
+}
+
 TEST(CommandLine, HelpListsEveryExitStatus) {
     const std::string usage = Orvanta::App::CommandLineUsage();
     for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "})
