@@ -58,8 +58,9 @@ constexpr float TreePaddingTop = 24.0f;
 constexpr float TreePaddingBottom = 40.0f;
 constexpr float SideDisc = 50.0f;
 constexpr float MainDisc = 62.0f;
-constexpr float TitleWidth = 80.0f;
-constexpr float TitleSize = 14.0f;
+constexpr float TitleWidth = 78.0f;
+constexpr float TitleSize = 13.0f;
+constexpr float PriceRow = 17.0f;  // a side node's price stands between its disc and its title
 constexpr float PriceSize = 13.0f;
 // Sliced sprites are drawn at half their pixel size on the menu canvas.
 constexpr float MenuPixelsPerUnit = 2.0f;
@@ -67,6 +68,7 @@ constexpr float MenuPixelsPerUnit = 2.0f;
 constexpr Color PlateColor{1, 1, 1, 1};
 constexpr Color PolicePlateColor{1.0f, 0.55f, 0.62f, 1.0f};
 constexpr Color LockBadgeColor{0.09f, 0.11f, 0.15f, 1.0f};
+constexpr Color HostCardColor{0.03f, 0.04f, 0.07f, 0.95f};
 constexpr Color SheetColor{0.06f, 0.08f, 0.12f, 0.98f};
 constexpr Color DimColor{0.0f, 0.0f, 0.0f, 0.6f};
 // Connector lines: bought in heist blue with a pale core, locked in greys; a soft white glow
@@ -121,12 +123,16 @@ GameObject& MakeNodeTemplate(GameObject& prefabs, const char* name, bool main) {
     badge.SetRaycastTarget(false);
     Icon(lock, "UI/Lock", {0.5f, 0.5f}, {0, 0.5f}, 12, Color(1, 1, 1, 0.75f));
 
-    const float titleTop = -disc / 2 - 6;
+    // A main title is always two lines (one word a line) with the price under it; a side node
+    // shows its price under the disc and its title, of one or two lines, under the price.
+    const float below = -disc / 2 - 5;
+    const float titleTop = main ? below : below - PriceRow;
+    const float priceTop = main ? below - 36.0f : below;
     GameObject& title = Rect(node, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, titleTop}, {TitleWidth, 48});
     Engine::Text& titleText = NodeText(title, TitleSize, main ? FontWeight::Heavy : FontWeight::SemiBold, TextColor);
 
-    GameObject& goldGroup = Rect(node, "GoldGroup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1},
-                                 {0, titleTop - (main ? 52.0f : 36.0f)}, {TitleWidth, 18});
+    GameObject& goldGroup =
+        Rect(node, "GoldGroup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, priceTop}, {TitleWidth, PriceRow});
     Engine::Text& gold = NodeText(Fill(goldGroup, "Gold"), PriceSize, FontWeight::Bold, VaultGold);
 
     auto& view = node.AddComponent<UI::SkillTreeNodeView>();
@@ -145,9 +151,9 @@ GameObject& MakeNodeTemplate(GameObject& prefabs, const char* name, bool main) {
     view._mainTitleColorDefault = Color(1, 1, 1, 0.6f);
     view._mainTitleColorActive = Color(1, 1, 1, 0.95f);
     view._mainTitleSizeDefault = TitleSize;
-    view._mainTitleSizeActive = 16.0f;
-    // Once owned the price goes, and a side title drops into the middle of the space it leaves.
-    view._sideTitleActiveOffset = {0.0f, -8.0f};
+    view._mainTitleSizeActive = 15.0f;
+    // Once owned the price goes, and a side title rises into its place.
+    view._sideTitleActiveOffset = {0.0f, PriceRow};
     view._previewState = UI::SkillTreeNodeView::NodeState::Available;
     view.OnValidate();  // captures the side title's resting place, as editing the template does
     return node;
@@ -345,8 +351,12 @@ GameObject& BuildStandaloneHost() {
     if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
     GameObject& card = Rect(canvas, "Card", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 780});
-    Sliced(card, "UI/Sheet", PanelColor).SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
-    GameObject& panel = Rect(card, "SkillTreePanel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -8}, {-24, -40});
+    Sliced(card, "UI/Sheet", HostCardColor).SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
+    auto& heading = Label(TopLeft(card, "Heading", {28, 18}, {300, 30}), "Skill tree", 15, FontWeight::Medium,
+                          SecondaryTextColor);
+    heading.SetFontStyle(Engine::FontStyles::UpperCase);
+    heading.SetCharacterSpacing(1.5f);
+    GameObject& panel = Rect(card, "SkillTreePanel", {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {-24, -56});
     Build(panel, Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName));
     return canvas;
 }

@@ -169,9 +169,12 @@ void SkillTreeNodeView::ApplyLook(NodeState state) {
     if (_nodeType == NodeType::Main) {
         _titleLabel->SetColor(active ? _mainTitleColorActive : _mainTitleColorDefault);
         _titleLabel->SetFontSize(active ? _mainTitleSizeActive : _mainTitleSizeDefault);
-    } else if (_sideTitleDefaultPosCaptured && _titleRect && _titleRect->rectTransform()) {
-        _titleRect->rectTransform()->SetAnchoredPosition(active ? _sideTitleDefaultPos + _sideTitleActiveOffset
-                                                                : _sideTitleDefaultPos);
+    } else if (_sideTitleDefaultPosCaptured) {
+        // NOTE: the screen may draw a view before the view's own Awake (a parent enabled first
+        // binds its children), so the title's rectangle is taken here when not yet taken.
+        if (!_titleRect) _titleRect = &_titleLabel->gameObject();
+        if (Engine::RectTransform* title = _titleRect->rectTransform())
+            title->SetAnchoredPosition(active ? _sideTitleDefaultPos + _sideTitleActiveOffset : _sideTitleDefaultPos);
     }
 }
 
