@@ -1,5 +1,6 @@
 #include "Scripts/Debug/DebugCheatSupport.h"
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/Device/Application.h"
 #include "Engine/Text/Format.h"
 #include "Scripts/Core/DailyJobService.h"
@@ -7,6 +8,7 @@
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Debug/DemoRunCheats.h"
+#include "Scripts/UI/SkillTreeView.h"
 
 namespace Orvanta::Debugging {
 
@@ -16,7 +18,10 @@ void DebugCheatSupport::RefreshDependentUI() {
     // both before any screen redraws.
     if (auto* perks = Core::PerkService::Instance()) perks->Recompute();
     if (auto* jobs = Core::DailyJobService::Instance()) jobs->RefreshAfterPerkChange();
-    // The skill-tree views and the tier and mode selectors redraw here once the menu screens exist.
+    // NOTE: the cheats change the profile without the unlock event, so every tree redraws here.
+    for (UI::SkillTreeView* view : Engine::FindObjectsByType<UI::SkillTreeView>(Engine::FindObjectsInactive::Include))
+        view->RefreshAll();
+    // The tier and mode selectors redraw here once the menu screens exist.
 }
 
 void DebugCheatSupport::AddGold(int amount) {

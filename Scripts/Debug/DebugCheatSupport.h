@@ -10,7 +10,8 @@ namespace Orvanta::Debugging {
 
 class DebugCheatSupport {
 public:
-    // Recomputes the perks, then re-synchronises the daily-job slots (a perk sets their number).
+    // Recomputes the perks, then re-synchronises the daily-job slots (a perk sets their number),
+    // then redraws every skill-tree view.
     static void RefreshDependentUI();
 
     static void AddGold(int amount);

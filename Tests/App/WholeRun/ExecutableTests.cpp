@@ -22,6 +22,9 @@
 #include "Engine/IO/Json.h"
 #include "Engine/Render/Texture2D.h"
 #include "Tests/Support/GpuTest.h"
+#include "Tests/Support/LoopbackServer.h"
+#include "Scripts/Routing/RouteService.h"
+#include "Tests/Support/RoutingServiceAnswers.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -43,17 +46,18 @@ std::string ReadFile(const fs::path& path) {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// The `orvanta` beside this test binary, keys from the environment taken away: the tests expect none.
-std::string OrvantaCommand(const std::string& args) {
+// The `orvanta` beside this test binary, keys from the environment taken away (the tests expect
+// none) unless `environment` sets one ("NAME=value").
+std::string OrvantaCommand(const std::string& args, const std::string& environment = {}) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
-    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(exe) + " " + args +
-           " < /dev/null";
+    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + Quoted(exe) +
+           " " + args + " < /dev/null";
 }
 
 // Runs orvanta with `args` (our own fixed words, no outside text).
-Outcome RunOrvanta(const std::string& args, const fs::path& folder) {
+Outcome RunOrvanta(const std::string& args, const fs::path& folder, const std::string& environment = {}) {
     const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-    const std::string command = OrvantaCommand(args) + " > " + Quoted(out) + " 2> " + Quoted(err);
+    const std::string command = OrvantaCommand(args, environment) + " > " + Quoted(out) + " 2> " + Quoted(err);
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -413,6 +417,71 @@ TEST_F(Executable, WithoutScreenshotsNothingIsDrawnAndNoPictureWritten) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err.find("[Graphics]"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("[Screenshots]"), std::string::npos);
+}
+
+// Buying skill nodes through the tree's node sheet before the runs (--buy).
+class BuyingNodes : public Executable {
+protected:
+    void WriteWalletWithGold(int gold) const {
+        fs::create_directories(Data());
+        std::ofstream(Data() / "wallet.json")
+            << R"({"GoldBalance": )" << gold << R"(, "UnlockedSkillNodes": [], "DailyJobSeed": "2026-01-02"})";
+    }
+    static std::vector<Engine::OrderedJson> JsonLines(const std::string& out) {
+        std::vector<Engine::OrderedJson> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (auto parsed = Engine::Json::Parse(line); parsed.IsOk()) lines.push_back(parsed.Value());
+        return lines;
+    }
+};
+
+TEST_F(BuyingNodes, ANodeBoughtThroughTheSheetOpensItsTierWhichIsThenPlayed) {
+    Tests::LoopbackServer routing;
+    routing.Answer("POST", Orvanta::Routing::RouteService::Endpoint, Tests::RoundTripHandler(1.0));
+    WriteWalletWithGold(1000);
+    const Outcome o = RunOrvanta("--headless --json --seed 21 --dt 0.25 --tier StreetSweep --buy street_sweep "
+                                     "--routing-url " +
+                                     routing.BaseUrl() + DataDir(),
+                                 folder.Path(), "ORS_API_KEY=buy-test-key");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(Has(o.err, "[HeadlessDriver] --buy: bought the skill node 'street_sweep'.")) << o.err;
+    const auto lines = JsonLines(o.out);
+    ASSERT_EQ(lines.size(), 1u) << o.out;
+    EXPECT_EQ(lines[0]["tier"], "StreetSweep");
+    EXPECT_EQ(lines[0]["result"], "finished");
+    EXPECT_EQ(lines[0]["nodes_bought"], Engine::OrderedJson::array({"street_sweep"}));
+    EXPECT_EQ(lines[0]["wallet_gold"].get<int>(), 1000 - 300 + lines[0]["gold_earned"].get<int>());
+    auto wallet = Engine::Json::ReadFile(Data() / "wallet.json");
+    ASSERT_TRUE(wallet.IsOk());
+    const auto& owned = wallet.Value()["UnlockedSkillNodes"];
+    EXPECT_NE(std::find(owned.begin(), owned.end(), "street_sweep"), owned.end()) << wallet.Value().dump();
+}
+
+TEST_F(BuyingNodes, ANodeTheWalletCannotPayForGetsALineAndTheRunGoesOn) {
+    WriteWalletWithGold(100);
+    const Outcome o = RunOrvanta("--headless --json --seed 22 --buy street_sweep,vault_run" + DataDir(), folder.Path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(Has(o.err, "the skill node 'street_sweep' (Street Sweep) cannot be bought yet: it costs 300 gold and "
+                           "the wallet holds 100."))
+        << o.err;
+    EXPECT_TRUE(Has(o.err, "the skill node 'vault_run' (Vault Run) cannot be bought yet: the nodes it needs are not "
+                           "owned yet."))
+        << o.err;
+    const auto lines = JsonLines(o.out);
+    ASSERT_EQ(lines.size(), 1u) << o.out;
+    EXPECT_EQ(lines[0]["nodes_bought"], Engine::OrderedJson::array());
+}
+
+TEST_F(BuyingNodes, AnUnknownNodeIsExitTwoNamingItAndNothingIsPlayed) {
+    WriteWalletWithGold(5000);
+    const Outcome o = RunOrvanta("--headless --json --buy street_sweep,golden_parachute" + DataDir(), folder.Path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(Has(o.err, "golden_parachute")) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+    auto wallet = Engine::Json::ReadFile(Data() / "wallet.json");
+    ASSERT_TRUE(wallet.IsOk());
+    EXPECT_EQ(wallet.Value()["GoldBalance"], 5000) << "nothing bought before the refusal";
 }
 
 }  // namespace

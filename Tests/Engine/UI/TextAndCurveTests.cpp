@@ -36,6 +36,8 @@ const char* const ShippedTexts[] = {
     "  ·  ",
     "\"Flavour\"",
     "Hidden",
+    "Unlock",
+    "Skill tree",
     "– … · ° ± − × → • ✓",
     "Straße São Paulo Ærø Zürich",
 };

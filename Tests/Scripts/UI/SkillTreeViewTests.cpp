@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Log.h"
+#include "Scripts/Debug/DebugCheatSupport.h"
 #include "Engine/UI/ScrollRect.h"
 #include "Scripts/UI/SkillTreeTabController.h"
 #include "Tests/Scripts/UI/SkillTreeFixture.h"
@@ -223,6 +224,15 @@ TEST_F(SkillTreeViewTest, WithoutItsNodesLayerTheScreenLogsEachEnableAndShowsNot
     EXPECT_EQ(capture.Count(Engine::LogType::Error), 2) << capture.Joined();
     EXPECT_TRUE(capture.ContainsExact("[SkillTreeView] _nodesLayer is not assigned."));
     EXPECT_TRUE(view->NodeViews().empty());
+}
+
+TEST_F(SkillTreeViewTest, TheCheatsRedrawEveryTreeAfterChangingTheProfile) {
+    BootScreen();
+    Debugging::DebugCheatSupport::UnlockAllSkillNodes();  // no unlock event: the cheat redraws
+    for (const NodeParts& p : views) EXPECT_EQ(p.view->CurrentState(), NodeState::Active) << p.view->NodeData()->NodeId;
+    Debugging::DebugCheatSupport::ResetProfile();
+    EXPECT_EQ(Parts(street).view->CurrentState(), NodeState::Available);
+    EXPECT_EQ(Parts(vaultB).view->CurrentState(), NodeState::Inactive);
 }
 
 TEST_F(SkillTreeViewTest, TheTabScrollsToTheTopCentredWhenShownAndTellsItsCardHeight) {
