@@ -94,7 +94,8 @@ Engine::Routine HeadlessDriver::Drive() {
     }
     // The tree is visited for the nodes to buy, and for its pictures.
     auto* recorder = gameObject().GetComponent<ScreenshotRecorder>();
-    if (!settings.buy.empty() || recorder) co_await StartRoutine(SkillTreeVisit::Visit(settings.buy, recorder, &_nodesBought));
+    if (!settings.buy.empty() || recorder)
+        co_await StartRoutine(SkillTreeVisit::Visit(settings.buy, recorder, &_nodesBought));
     _error = ClosedTierError();
     if (!_error.empty()) {
         _exitCode = ExitRefused;

@@ -37,7 +37,7 @@ public:
         RunnerStyle runner = RunnerStyle::Intervals;
         uint32_t seed = 0;
         bool unlockAll = false;
-        std::vector<std::string> buy;  // skill nodes bought through the node sheet before the first run
+        std::vector<std::string> buy;   // skill nodes bought through the node sheet before the first run
         float maxWaitSeconds = 120.0f;  // for the hub, a GPS fix or a route
     };
 

@@ -2,7 +2,8 @@
 // ScreenshotRecorder: writes the frame as a PNG file at named moments of a headless run.
 //
 // Moments: "boot" on the first frame the hub is up after boot, then one per game state the
-// hub enters, named after the state. Files are numbered in order ("01-boot.png",
+// hub enters, named after the state, and those the driver asks for ("SkillTree" and
+// "SkillNodeSheet" when it visits the skill tree). Files are numbered in order ("01-boot.png",
 // "02-GeneratingRoute.png", ...) so that a state entered twice keeps both pictures. Each picture
 // is taken at the end of its frame, after rendering; a line on standard error names each file.
 

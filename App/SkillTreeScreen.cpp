@@ -46,10 +46,10 @@ using glm::vec2;
 using namespace UiBuild;
 
 // The tree's rows, top to bottom, and its columns, left to right.
-constexpr std::array<MissionTier, 6> Rows = {MissionTier::QuickJob,   MissionTier::StreetSweep, MissionTier::VaultRun,
-                                             MissionTier::CityHeist,  MissionTier::PhantomRun,  MissionTier::ShadowHunt};
-constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::DailyMeta, SkillBranch::Fixer,   SkillBranch::Vault,
-                                                SkillBranch::Spine,     SkillBranch::Hacker,  SkillBranch::Special,
+constexpr std::array<MissionTier, 6> Rows = {MissionTier::QuickJob,  MissionTier::StreetSweep, MissionTier::VaultRun,
+                                             MissionTier::CityHeist, MissionTier::PhantomRun,  MissionTier::ShadowHunt};
+constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::DailyMeta, SkillBranch::Fixer,  SkillBranch::Vault,
+                                                SkillBranch::Spine,     SkillBranch::Hacker, SkillBranch::Special,
                                                 SkillBranch::Police};
 
 // Menu units (two pixels each).
@@ -229,8 +229,7 @@ UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
     Icon(unlockable, "UI/Coin", {0, 0.5f}, {14, -2}, 26, Color::white());
     GameObject& goldObject = Rect(unlockable, "Gold", {0, 0}, {0.5f, 1}, {0, 0.5f}, {36, -2}, {0, 0});
     Engine::Text& gold = Label(goldObject, "", 24, FontWeight::Heavy, VaultGold);
-    GameObject& unlockObject =
-        Rect(unlockable, UnlockButtonName, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, -2}, {190, 56});
+    GameObject& unlockObject = Rect(unlockable, UnlockButtonName, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, -2}, {190, 56});
     Engine::Button& unlock = SheetButton(unlockObject, UnlockButtonName, HeistBlue);
     unlock.colors.disabledColor = Color(1, 1, 1, 0.35f);
     Label(Fill(unlockObject, "Label"), "Unlock", 19, FontWeight::Bold, Color::white(), TextAnchor::MiddleCenter)
@@ -325,9 +324,9 @@ UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* def
         std::vector<const SkillTreeNodeData*> sources(node->Prerequisites.begin(), node->Prerequisites.end());
         sources.insert(sources.end(), node->AnyOfPrerequisites.begin(), node->AnyOfPrerequisites.end());
         std::erase(sources, nullptr);
-        const bool needsRowSpine = node->SpineTierOnly || (node->Branch != SkillBranch::Spine && node->RequiresSpineTier);
-        if ((node->SpineTierOnly || sources.empty()) && needsRowSpine)
-            sources = {definition->GetSpineNode(node->Tier)};
+        const bool needsRowSpine =
+            node->SpineTierOnly || (node->Branch != SkillBranch::Spine && node->RequiresSpineTier);
+        if ((node->SpineTierOnly || sources.empty()) && needsRowSpine) sources = {definition->GetSpineNode(node->Tier)};
         for (const SkillTreeNodeData* source : sources)
             if (UI::SkillTreeNodeView* from = viewOf(source))
                 Connect(lines, *from, *view, node->Branch == SkillBranch::Police);
@@ -352,8 +351,8 @@ GameObject& BuildStandaloneHost() {
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
     GameObject& card = Rect(canvas, "Card", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 780});
     Sliced(card, "UI/Sheet", HostCardColor).SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
-    auto& heading = Label(TopLeft(card, "Heading", {28, 18}, {300, 30}), "Skill tree", 15, FontWeight::Medium,
-                          SecondaryTextColor);
+    auto& heading =
+        Label(TopLeft(card, "Heading", {28, 18}, {300, 30}), "Skill tree", 15, FontWeight::Medium, SecondaryTextColor);
     heading.SetFontStyle(Engine::FontStyles::UpperCase);
     heading.SetCharacterSpacing(1.5f);
     GameObject& panel = Rect(card, "SkillTreePanel", {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {-24, -56});

@@ -108,13 +108,14 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
 
     const auto unlockButton = [&]() -> Engine::Button* {
         if (!sheet) return nullptr;
-        Engine::Transform* found = sheet->transform().Find(std::string("SheetPanel/UnlockableGroup/") +
-                                                           SkillTreeScreen::UnlockButtonName);
+        Engine::Transform* found =
+            sheet->transform().Find(std::string("SheetPanel/UnlockableGroup/") + SkillTreeScreen::UnlockButtonName);
         return found ? found->gameObject().GetComponent<Engine::Button>() : nullptr;
     };
     const auto closeButton = [&]() -> Engine::Button* {
         if (!sheet) return nullptr;
-        Engine::Transform* found = sheet->transform().Find(std::string("SheetPanel/") + SkillTreeScreen::CloseButtonName);
+        Engine::Transform* found =
+            sheet->transform().Find(std::string("SheetPanel/") + SkillTreeScreen::CloseButtonName);
         return found ? found->gameObject().GetComponent<Engine::Button>() : nullptr;
     };
 

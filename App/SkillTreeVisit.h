@@ -22,8 +22,7 @@ namespace SkillTreeVisit {
 std::string UnknownNodeError(const std::vector<std::string>& nodeIds);
 
 // Visits the tree; every node bought is appended to `bought`. Ends with the tree closed.
-Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* recorder,
-                      std::vector<std::string>* bought);
+Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* recorder, std::vector<std::string>* bought);
 
 }  // namespace SkillTreeVisit
 }  // namespace Orvanta::App

@@ -178,7 +178,8 @@ void SkillTreeBottomSheet::Refresh() {
     if (_unlockableGroup) _unlockableGroup->SetActive(!unlocked);
     if (unlocked || !service) return;
     const bool deferred = service->IsDeferred(node);
-    if (_goldLabel) _goldLabel->SetText(deferred ? std::string(ComingSoonText) : Engine::Format("{0:N0}", node->GoldCost));
+    if (_goldLabel)
+        _goldLabel->SetText(deferred ? std::string(ComingSoonText) : Engine::Format("{0:N0}", node->GoldCost));
     if (_unlockButton) _unlockButton->SetInteractable(!deferred && service->CanUnlock(node));
 }
 

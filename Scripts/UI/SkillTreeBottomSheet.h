@@ -45,7 +45,7 @@ public:
     static constexpr const char* ComingSoonText = "Coming soon";
 
     // Editor-set fields.
-    Engine::Ref<SkillTreeView> _skillTreeView;  // unset: found among the parents at creation
+    Engine::Ref<SkillTreeView> _skillTreeView;    // unset: found among the parents at creation
     Engine::Ref<Engine::GameObject> _sheetPanel;  // unset: the child "SheetPanel"
     float _duration = 0.28f;
     Engine::AnimationCurve _curve = DefaultMenuCurve();
@@ -64,8 +64,8 @@ public:
               std::shared_ptr<Engine::Sprite> iconSprite);
     void Hide(bool animated);
     void RefreshIfShowing();
-    void Close();             // the close and dim buttons' action
-    void OnUnlockPressed();   // the unlock button's action
+    void Close();            // the close and dim buttons' action
+    void OnUnlockPressed();  // the unlock button's action
 
     const Core::SkillTreeNodeData* Node() const { return _node; }
     bool IsSliding() const { return _animRoutine.IsRunning(); }

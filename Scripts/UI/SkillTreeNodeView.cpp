@@ -65,9 +65,7 @@ SkillTreeNodeView::SkillTreeNodeView(const SkillTreeNodeView& other)
       _sideTitleDefaultPosCaptured(other._sideTitleDefaultPosCaptured),
       _lastPreviewState(other._lastPreviewState) {}
 
-std::shared_ptr<Engine::Sprite> SkillTreeNodeView::IconSprite() const {
-    return _icon ? _icon->sprite() : nullptr;
-}
+std::shared_ptr<Engine::Sprite> SkillTreeNodeView::IconSprite() const { return _icon ? _icon->sprite() : nullptr; }
 
 void SkillTreeNodeView::Awake() { _titleRect = _titleLabel ? &_titleLabel->gameObject() : nullptr; }
 

@@ -50,7 +50,8 @@ void UIConnection::SetEndpoints(SkillTreeNodeView* from, SkillTreeNodeView* targ
     SetVerticesDirty();
 }
 
-void UIConnection::ApplyBranchColors(const Engine::Color& outer, const Engine::Color& inner, const Engine::Color& glow) {
+void UIConnection::ApplyBranchColors(const Engine::Color& outer, const Engine::Color& inner,
+                                     const Engine::Color& glow) {
     _lineOuter = outer;
     _lineInner = inner;
     _glowColor = glow;

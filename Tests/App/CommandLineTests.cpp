@@ -146,8 +146,10 @@ TEST(CommandLine, BuyTakesSkillNodeIdsSeparatedByCommas) {
     for (const Case& c : cases) {
         auto r = ParseCommandLine({"--headless", "--buy", c.value});
         EXPECT_EQ(r.ok, !c.ids.empty()) << c.value;
-        if (r.ok) EXPECT_EQ(r.options.buy, c.ids) << c.value;
-        else EXPECT_NE(r.error.find("--buy"), std::string::npos) << r.error;
+        if (r.ok)
+            EXPECT_EQ(r.options.buy, c.ids) << c.value;
+        else
+            EXPECT_NE(r.error.find("--buy"), std::string::npos) << r.error;
     }
     EXPECT_FALSE(ParseCommandLine({"--headless", "--buy"}).ok) << "without a value";
     EXPECT_TRUE(ParseCommandLine({"--headless"}).options.buy.empty());

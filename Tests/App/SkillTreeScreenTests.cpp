@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         ProgressionFixture::SetUp();
         Engine::Paths::SetBuiltAssetsPath(ORVANTA_BUILT_ASSETS_DIR);
-        definition = Engine::Resources::Load<SkillTreeDefinition>(Orvanta::App::ProgressionSceneObjects::SkillTreeDefinitionName);
+        definition = Engine::Resources::Load<SkillTreeDefinition>(
+            Orvanta::App::ProgressionSceneObjects::SkillTreeDefinitionName);
         ASSERT_NE(definition, nullptr);
         Boot({.perks = false, .dailyJobs = false, .definition = definition});
         Engine::GameObject& canvas = Tests::MakeCanvas();

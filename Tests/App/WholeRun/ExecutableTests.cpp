@@ -21,9 +21,9 @@
 #include "Engine/IO/FolderLock.h"
 #include "Engine/IO/Json.h"
 #include "Engine/Render/Texture2D.h"
+#include "Scripts/Routing/RouteService.h"
 #include "Tests/Support/GpuTest.h"
 #include "Tests/Support/LoopbackServer.h"
-#include "Scripts/Routing/RouteService.h"
 #include "Tests/Support/RoutingServiceAnswers.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -50,8 +50,8 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 // none) unless `environment` sets one ("NAME=value").
 std::string OrvantaCommand(const std::string& args, const std::string& environment = {}) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
-    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + Quoted(exe) +
-           " " + args + " < /dev/null";
+    return "env -u ORS_API_KEY -u MAPBOX_ACCESS_TOKEN -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " +
+           Quoted(exe) + " " + args + " < /dev/null";
 }
 
 // Runs orvanta with `args` (our own fixed words, no outside text).
@@ -393,8 +393,10 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
     const Outcome o = RunOrvanta(
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
-    const char* expected[] = {"01-boot.png",  "02-GeneratingRoute.png", "03-InRun.png",   "04-VaultEvent.png",
-                              "05-InRun.png", "06-RunFinished.png",     "07-MainMenu.png"};
+    // The skill tree and a node sheet are pictured in the main menu before the run.
+    const char* expected[] = {"01-boot.png",    "02-SkillTree.png",  "03-SkillNodeSheet.png", "04-GeneratingRoute.png",
+                              "05-InRun.png",   "06-VaultEvent.png", "07-InRun.png",          "08-RunFinished.png",
+                              "09-MainMenu.png"};
     for (const char* name : expected) {
         const fs::path file = shots / name;
         EXPECT_NE(o.err.find("[Screenshots] Wrote " + file.string()), std::string::npos) << name;
@@ -440,10 +442,11 @@ TEST_F(BuyingNodes, ANodeBoughtThroughTheSheetOpensItsTierWhichIsThenPlayed) {
     Tests::LoopbackServer routing;
     routing.Answer("POST", Orvanta::Routing::RouteService::Endpoint, Tests::RoundTripHandler(1.0));
     WriteWalletWithGold(1000);
-    const Outcome o = RunOrvanta("--headless --json --seed 21 --dt 0.25 --tier StreetSweep --buy street_sweep "
-                                     "--routing-url " +
-                                     routing.BaseUrl() + DataDir(),
-                                 folder.Path(), "ORS_API_KEY=buy-test-key");
+    const Outcome o = RunOrvanta(
+        "--headless --json --seed 21 --dt 0.25 --tier StreetSweep --buy street_sweep "
+        "--routing-url " +
+            routing.BaseUrl() + DataDir(),
+        folder.Path(), "ORS_API_KEY=buy-test-key");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(Has(o.err, "[HeadlessDriver] --buy: bought the skill node 'street_sweep'.")) << o.err;
     const auto lines = JsonLines(o.out);
@@ -462,11 +465,13 @@ TEST_F(BuyingNodes, ANodeTheWalletCannotPayForGetsALineAndTheRunGoesOn) {
     WriteWalletWithGold(100);
     const Outcome o = RunOrvanta("--headless --json --seed 22 --buy street_sweep,vault_run" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(Has(o.err, "the skill node 'street_sweep' (Street Sweep) cannot be bought yet: it costs 300 gold and "
-                           "the wallet holds 100."))
+    EXPECT_TRUE(Has(o.err,
+                    "the skill node 'street_sweep' (Street Sweep) cannot be bought yet: it costs 300 gold and "
+                    "the wallet holds 100."))
         << o.err;
-    EXPECT_TRUE(Has(o.err, "the skill node 'vault_run' (Vault Run) cannot be bought yet: the nodes it needs are not "
-                           "owned yet."))
+    EXPECT_TRUE(Has(o.err,
+                    "the skill node 'vault_run' (Vault Run) cannot be bought yet: the nodes it needs are not "
+                    "owned yet."))
         << o.err;
     const auto lines = JsonLines(o.out);
     ASSERT_EQ(lines.size(), 1u) << o.out;

@@ -179,7 +179,8 @@ protected:
         panel.SetSizeDelta({0, 0});
         auto& layout = parts.panel->AddComponent<Engine::VerticalLayoutGroup>();
         layout.SetPadding({20, 20, 20, 20});
-        parts.panel->AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
+        parts.panel->AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(
+            Engine::ContentSizeFitter::FitMode::PreferredSize);
         parts.panel->AddComponent<Engine::Image>();
         const auto text = [&](const char* name) {
             Engine::GameObject& t = Engine::GameObject::Create(name, parts.panel, Engine::TransformKind::Rect);
@@ -187,8 +188,8 @@ protected:
             label.SetFontSize(40);
             return &label;
         };
-        parts.icon = &Engine::GameObject::Create("Icon", parts.panel, Engine::TransformKind::Rect)
-                          .AddComponent<Engine::Image>();
+        parts.icon =
+            &Engine::GameObject::Create("Icon", parts.panel, Engine::TransformKind::Rect).AddComponent<Engine::Image>();
         parts.title = text("Title");
         parts.description = text("Description");
         parts.flavor = text("Flavor");

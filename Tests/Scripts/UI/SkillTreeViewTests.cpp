@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Log.h"
-#include "Scripts/Debug/DebugCheatSupport.h"
 #include "Engine/UI/ScrollRect.h"
+#include "Scripts/Debug/DebugCheatSupport.h"
 #include "Scripts/UI/SkillTreeTabController.h"
 #include "Tests/Scripts/UI/SkillTreeFixture.h"
 
@@ -31,7 +31,8 @@ TEST_F(SkillTreeViewTest, EachNodeTakesTheStateTheTreeGivesIt) {
         {free, NodeState::Available, NodeState::Available},
         {nullptr, NodeState::Inactive, NodeState::Inactive},
     };
-    for (const Case& c : cases) EXPECT_EQ(SkillTreeView::ComputeState(c.node), c.before) << (c.node ? c.node->NodeId : "none");
+    for (const Case& c : cases)
+        EXPECT_EQ(SkillTreeView::ComputeState(c.node), c.before) << (c.node ? c.node->NodeId : "none");
     for (const Case& c : cases)
         if (c.node) EXPECT_EQ(Parts(c.node).view->CurrentState(), c.before) << c.node->NodeId << " drawn on enable";
 
@@ -46,7 +47,8 @@ TEST_F(SkillTreeViewTest, EachNodeTakesTheStateTheTreeGivesIt) {
 
 TEST_F(SkillTreeViewTest, WithoutTheSkillTreeEveryNodeIsInactiveAndNoTapOpensTheSheet) {
     BootScreen(/*withTree=*/false);
-    for (const NodeParts& p : views) EXPECT_EQ(p.view->CurrentState(), NodeState::Inactive) << p.view->NodeData()->NodeId;
+    for (const NodeParts& p : views)
+        EXPECT_EQ(p.view->CurrentState(), NodeState::Inactive) << p.view->NodeData()->NodeId;
     EXPECT_FALSE(SkillTreeView::UsesSelectedVisual(street));
     Tap(street);
     EXPECT_EQ(view->OpenSheetNode(), nullptr);
@@ -64,7 +66,7 @@ TEST_F(SkillTreeViewTest, EachStateHasItsBackdropLockPriceAndIconTint) {
     };
     const Case cases[] = {
         {NodeState::Available, "available", true, true, 0.35f}, {NodeState::Inactive, nullptr, true, true, 0.35f},
-        {NodeState::Selected, "selected", true, true, 0.35f},    {NodeState::ComingSoon, nullptr, true, false, 0.35f},
+        {NodeState::Selected, "selected", true, true, 0.35f},   {NodeState::ComingSoon, nullptr, true, false, 0.35f},
         {NodeState::Active, "active", false, false, 1.0f},
     };
     for (const Case& c : cases) {

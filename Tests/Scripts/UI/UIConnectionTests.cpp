@@ -32,8 +32,9 @@ TEST_F(UIConnectionTest, TheTargetsStateDecidesTheGlowAndTheLineColours) {
     const Engine::Color32 inactive = Engine::ToColor32({0.3f, 0.3f, 0.3f, 1});
     const Engine::Color32 active = Engine::ToColor32({1, 1, 1, 1});
     const Case cases[] = {
-        {NodeState::Inactive, 6, inactive},  {NodeState::ComingSoon, 14, inactive}, {NodeState::Available, 14, inactive},
-        {NodeState::Selected, 14, inactive}, {NodeState::Active, 14, active},
+        {NodeState::Inactive, 6, inactive},   {NodeState::ComingSoon, 14, inactive},
+        {NodeState::Available, 14, inactive}, {NodeState::Selected, 14, inactive},
+        {NodeState::Active, 14, active},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.state));
