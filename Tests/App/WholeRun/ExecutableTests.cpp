@@ -140,13 +140,14 @@ TEST_F(Executable, JsonModePrintsOneObjectPerRunAndNothingElse) {
         ASSERT_TRUE(parsed.IsOk()) << "not JSON: " << line;
         const auto& j = parsed.Value();
         int key = 0;
-        for (const char* expected : {"tier", "mode", "result", "route_length_m", "distance_m", "elapsed_s",
-                                     "gold_earned", "catches", "peak_heat", "wallet_gold", "saved", "seed"}) {
+        for (const char* expected :
+             {"tier", "mode", "result", "route_length_m", "distance_m", "elapsed_s", "gold_earned", "catches",
+              "peak_heat", "wallet_gold", "saved", "seed", "nodes_bought"}) {
             ASSERT_LT(key, static_cast<int>(j.size()));
             EXPECT_EQ(std::next(j.begin(), key).key(), expected);
             ++key;
         }
-        EXPECT_EQ(j.size(), 12u);
+        EXPECT_EQ(j.size(), 13u);
         EXPECT_EQ(j["tier"], "DemoRun");
         EXPECT_EQ(j["result"], "finished");
         EXPECT_EQ(j["saved"], true);
