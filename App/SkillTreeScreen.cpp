@@ -56,6 +56,7 @@ constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::DailyMeta, SkillBra
 constexpr float RowHeight = 138.0f;
 constexpr float TreePaddingTop = 24.0f;
 constexpr float TreePaddingBottom = 40.0f;
+constexpr float TreePaddingSide = 6.0f;
 constexpr float SideDisc = 50.0f;
 constexpr float MainDisc = 62.0f;
 constexpr float TitleWidth = 78.0f;
@@ -281,8 +282,9 @@ UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* def
     GameObject& viewport = Fill(root, ScrollViewName);
     viewport.AddComponent<Engine::RectMask2D>();
     viewport.AddComponent<Engine::Image>().SetColor(Color(0, 0, 0, 0));  // takes the drags between nodes
+    // The outer columns' titles are wider than their columns: the tree keeps clear of the edges.
     GameObject& content = Rect(viewport, "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0},
-                               {0, TreePaddingTop + RowHeight * Rows.size() + TreePaddingBottom});
+                               {-2 * TreePaddingSide, TreePaddingTop + RowHeight * Rows.size() + TreePaddingBottom});
     auto& scroll = viewport.AddComponent<Engine::ScrollRect>();
     scroll.content = &content;
     scroll.horizontal = false;
@@ -347,8 +349,9 @@ GameObject& BuildStandaloneHost() {
     canvas.SetActive(false);
     canvas.AddComponent<Engine::Canvas>().SetSortingOrder(10);
     canvas.AddComponent<Engine::CanvasScaler>().referenceResolution = {540.0f, 1200.0f};
+    // Touches reach the tab only while it is shown: the event system lives and sleeps with it.
     if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
-        GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
+        GameObject::Create("EventSystem", &canvas).AddComponent<Engine::EventSystem>();
     GameObject& card = Rect(canvas, "Card", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 780});
     Sliced(card, "UI/Sheet", HostCardColor).SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
     auto& heading =

@@ -123,10 +123,11 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         recorder->Capture("SkillTree");
         co_await Engine::NextFrame();
     }
+    bool sheetPictured = false;
     for (size_t i = 0; i <= nodeIds.size(); ++i) {
-        // Without nodes to buy, the sheet's picture shows the first node a player can open.
+        // After the nodes to buy, a sheet not pictured yet shows the first node a player can open.
         const bool pictureOnly = i == nodeIds.size();
-        if (pictureOnly && (!recorder || !nodeIds.empty())) break;
+        if (pictureOnly && (!recorder || sheetPictured)) break;
         UI::SkillTreeNodeView* view = nullptr;
         if (pictureOnly) {
             for (const auto& v : tree->NodeViews())
@@ -151,8 +152,9 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         co_await Engine::NextFrame();
         co_await Tap(ScreenCentre(view->gameObject()));
         co_await SheetAtRest(sheet.Get());
-        if (recorder && i == 0) {
+        if (recorder && !sheetPictured && sheet && sheet->Node()) {
             recorder->Capture("SkillNodeSheet");
+            sheetPictured = true;
             co_await Engine::NextFrame();
         }
         Engine::Button* unlock = unlockButton();

@@ -217,6 +217,8 @@ bool IsRoutineFinished(uint64_t id) { return !World::Get().IsRoutineRunning(id);
 void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
     std::vector<Component*> all;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        // Nothing below an inactive object is active: a hidden screen costs an active search nothing.
+        if (!includeInactive && !o.activeInHierarchy()) return;
         for (const auto& c : o.components()) {
             if (c->IsDestroyRequested()) continue;
             if (!includeInactive && !c->isActiveAndEnabled()) continue;
