@@ -19,6 +19,7 @@
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/Core/RunModeRules.h"
 #include "Scripts/Core/RunSession.h"
+#include "Scripts/SpecialEvents/HelicopterController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
 
 namespace Orvanta::SpecialEvents {
@@ -39,17 +40,13 @@ RunSession* CurrentRun() {
 
 bool IsDemoRun(const RunSession* session) { return session && session->Tier == MissionTier::DemoRun; }
 
-// The helicopter search's own operations (jammer, search phase, its change event). The
-// helicopter controller is not part of the game yet: until it is, no registered controller is a
-// helicopter and these answer as for any other event.
-bool IsHelicopter(const ISpecialEventController* /*controller*/) { return false; }
-bool HelicopterIsEventActive(const ISpecialEventController* /*controller*/) { return false; }
-bool HelicopterCanUseJammer(const ISpecialEventController* /*controller*/) { return false; }
-bool HelicopterTryJam(ISpecialEventController* /*controller*/) { return false; }
-void HelicopterResetJammerForNewEscape(ISpecialEventController* /*controller*/) {}
-template <class Handler>
-void HelicopterSubscribeJammer(ISpecialEventController* /*controller*/, Handler /*handler*/) {}
-void HelicopterUnsubscribeJammer(ISpecialEventController* /*controller*/, const void* /*owner*/) {}
+HelicopterController* AsHelicopter(ISpecialEventController* controller) {
+    return dynamic_cast<HelicopterController*>(controller);
+}
+const HelicopterController* AsHelicopter(const ISpecialEventController* controller) {
+    return dynamic_cast<const HelicopterController*>(controller);
+}
+bool IsHelicopter(const ISpecialEventController* controller) { return AsHelicopter(controller) != nullptr; }
 bool HasDemoRoute(const RunSession* session) { return IsDemoRun(session) && session->DemoRoute != nullptr; }
 
 // The component's type name without its namespaces, for log lines.
@@ -136,18 +133,18 @@ bool SpecialEventDirector::HasHelicopterJammerPerk() const {
 }
 
 bool SpecialEventDirector::IsActiveHelicopterEvent() const {
-    const ISpecialEventController* active = ActiveController();
-    return active && IsHelicopter(active) && HelicopterIsEventActive(active);
+    const HelicopterController* helicopter = AsHelicopter(ActiveController());
+    return helicopter && helicopter->IsEventActive();
 }
 
 bool SpecialEventDirector::CanJamHelicopter() const {
-    const ISpecialEventController* active = ActiveController();
-    return active && IsHelicopter(active) && HelicopterCanUseJammer(active);
+    const HelicopterController* helicopter = AsHelicopter(ActiveController());
+    return helicopter && helicopter->CanUseJammer();
 }
 
 bool SpecialEventDirector::TryJamHelicopter() {
-    ISpecialEventController* active = ActiveController();
-    if (!active || !IsHelicopter(active) || !HelicopterTryJam(active)) return false;
+    HelicopterController* helicopter = AsHelicopter(ActiveController());
+    if (!helicopter || !helicopter->TryJam()) return false;
     RefreshCountdown();
     OnJammerAvailabilityChanged.Invoke();
     return true;
@@ -162,7 +159,8 @@ void SpecialEventDirector::HandlePhaseChanged(Core::RunPhase phase) {
         return;
     }
     for (const Registered& entry : _controllers) {
-        if (entry.IsAlive() && IsHelicopter(entry.controller)) HelicopterResetJammerForNewEscape(entry.controller);
+        if (HelicopterController* helicopter = entry.IsAlive() ? AsHelicopter(entry.controller) : nullptr)
+            helicopter->ResetJammerForNewEscape();
     }
     OnJammerAvailabilityChanged.Invoke();
     RollSchedule();
@@ -277,14 +275,16 @@ void SpecialEventDirector::StartEvent(const Registered& chosen, const IntervalSe
     _active = chosen;
     ISpecialEventController* controller = chosen.controller;
     controller->OnResolved.Add(this, &SpecialEventDirector::HandleResolved);
-    if (IsHelicopter(controller)) HelicopterSubscribeJammer(controller, [this] { HandleJammerStateChanged(); });
+    if (HelicopterController* helicopter = AsHelicopter(controller))
+        helicopter->OnJammerStateChanged.Add(this, &SpecialEventDirector::HandleJammerStateChanged);
     controller->Activate(segment);
     OnJammerAvailabilityChanged.Invoke();
 }
 
 void SpecialEventDirector::Unsubscribe(ISpecialEventController* controller) {
     controller->OnResolved.Remove(this, &SpecialEventDirector::HandleResolved);
-    if (IsHelicopter(controller)) HelicopterUnsubscribeJammer(controller, this);
+    if (HelicopterController* helicopter = AsHelicopter(controller))
+        helicopter->OnJammerStateChanged.Remove(this, &SpecialEventDirector::HandleJammerStateChanged);
 }
 
 // --- frame step ------------------------------------------------------------------
@@ -368,11 +368,7 @@ bool SpecialEventDirector::DebugTriggerAllowed() const {
     return true;
 }
 
-void SpecialEventDirector::DebugTriggerHelicopter() {
-    // Until the helicopter search is part of the game there is none to find; the lookup reports that.
-    if (!DebugTriggerAllowed()) return;
-    Engine::Log::Error("[SpecialEventDirector] No HelicopterController registered on controllersHost.");
-}
+void SpecialEventDirector::DebugTriggerHelicopter() { DebugTrigger<HelicopterController>("HelicopterController"); }
 
 void SpecialEventDirector::DebugTriggerRoadblock() { DebugTrigger<RoadblockController>("RoadblockController"); }
 

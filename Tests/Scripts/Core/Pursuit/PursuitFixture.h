@@ -38,9 +38,13 @@
 #include "Scripts/Core/SkillTreeNodeData.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
+#include "Engine/Map/TileMap.h"
+#include "Scripts/Map/MapboxPlayerMarker.h"
+#include "Scripts/SpecialEvents/HelicopterController.h"
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
+#include "Scripts/UI/HelicopterMarker.h"
 #include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 #include "Tests/Support/Doubles/ScriptedLocationService.h"
 #include "Tests/Support/GameManagerTestAccess.h"
@@ -125,6 +129,9 @@ public:
     }
 };
 
+// Where the scripted GPS fix of `PursuitFixture::FixAt(0)` stands.
+inline constexpr double FixLatitude = 0.01, FixLongitude = 0.02;
+
 struct SceneSetup {
     bool director = false;
     bool calibration = false;
@@ -133,6 +140,10 @@ struct SceneSetup {
     bool gps = false;
     bool eventController = false;  // a ScriptedEvent on the director's controllers host
     bool roadblock = false;        // a RoadblockController on the host
+    // A HelicopterController on the host (first), with a map, its search marker (unless
+    // `helicopterMarker` is off) and a player marker that follows the GPS service (needs `gps`).
+    bool helicopter = false;
+    bool helicopterMarker = true;
     bool strayController = false;  // a component that is no controller, listed as a further one
     bool progressTracker = false;  // a route progress tracker without a fix source
     float calibrationDefaultPace = 2.0f;
@@ -173,12 +184,35 @@ protected:
                 Engine::GameObject::Create("Profile").AddComponent<Core::PlayerProfileService>();
                 Engine::GameObject::Create("Perks").AddComponent<Core::PerkService>()._definition = &_definition;
             }
-            if (setup.gps) Engine::GameObject::Create("Gps").AddComponent<Location::GpsLocationService>();
+            Location::GpsLocationService* gps = nullptr;
+            if (setup.gps) gps = &Engine::GameObject::Create("Gps").AddComponent<Location::GpsLocationService>();
             Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
             if (setup.progressTracker)
                 Engine::GameObject::Create("Progress").AddComponent<Routing::RouteProgressTracker>();
+            Orvanta::UI::HelicopterMarker* heliMarker = nullptr;
+            if (setup.helicopter) {
+                auto& map = Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
+                map.SetView({FixLatitude, FixLongitude}, 17.0f);
+                auto& player = Engine::GameObject::Create("PlayerMarker").AddComponent<Orvanta::Map::MapboxPlayerMarker>();
+                player.map = &map;
+                player.locationService = gps;
+                player.lerpSpeed = 1000.0f;  // the dot stands where the fix is
+                if (setup.helicopterMarker) {
+                    Engine::GameObject& heli = Engine::GameObject::Create("Helicopter");
+                    Engine::GameObject& markerObject = Engine::GameObject::Create("HelicopterMarker");
+                    markerObject.SetActive(false);  // fields first, as the scene builder sets them before Awake
+                    heliMarker = &markerObject.AddComponent<Orvanta::UI::HelicopterMarker>();
+                    heliMarker->map = &map;
+                    heliMarker->heliTransform = &heli;
+                    markerObject.SetActive(true);
+                }
+            }
             if (setup.director) {
                 Engine::GameObject& host = Engine::GameObject::Create("SpecialEvents");
+                if (setup.helicopter) {
+                    auto& controller = host.AddComponent<SpecialEvents::HelicopterController>();
+                    controller.marker = heliMarker;
+                }
                 if (setup.eventController) host.AddComponent<ScriptedEvent>();
                 if (setup.roadblock) host.AddComponent<SpecialEvents::RoadblockController>();
                 auto& director = host.AddComponent<SpecialEvents::SpecialEventDirector>();
@@ -249,8 +283,8 @@ protected:
 
     static Engine::LocationInfo FixAt(double northMeters) {
         Engine::LocationInfo fix;
-        fix.latitude = static_cast<float>(0.01 + northMeters / 111111.0);
-        fix.longitude = 0.02f;
+        fix.latitude = static_cast<float>(FixLatitude + northMeters / 111111.0);
+        fix.longitude = static_cast<float>(FixLongitude);
         fix.horizontalAccuracy = 5.0f;
         return fix;
     }
@@ -262,6 +296,12 @@ protected:
     static ScriptedRunner& Runner() { return *Engine::FindFirstObjectByType<ScriptedRunner>(); }
     static HeatPin& Pin() { return *Engine::FindFirstObjectByType<HeatPin>(); }
     static ScriptedEvent& Event() { return *Engine::FindFirstObjectByType<ScriptedEvent>(); }
+    static SpecialEvents::HelicopterController& Heli() {
+        return *Engine::FindFirstObjectByType<SpecialEvents::HelicopterController>();
+    }
+    static Orvanta::UI::HelicopterMarker& HeliMarker() {
+        return *Engine::FindFirstObjectByType<Orvanta::UI::HelicopterMarker>();
+    }
 
     Tests::ScriptedDevice _device;
     Tests::ScriptedLocationService* location = nullptr;
