@@ -117,7 +117,7 @@ void HelicopterController::SizeCircle(const std::vector<GpsCoordinate>* route, c
     float reach = 0.0f;
     for (const GpsCoordinate& p : samples) {
         reach = std::max(reach, static_cast<float>(RoutePolyline::HaversineMeters(_center.Latitude, _center.Longitude,
-                                                                                   p.Latitude, p.Longitude)));
+                                                                                  p.Latitude, p.Longitude)));
     }
     const float bounded = std::min(_radiusCap, reach);
     _radiusMeters = bounded - slack < minimum ? minimum : bounded - slack;
@@ -244,8 +244,8 @@ bool HelicopterController::CanUseJammer() const {
 bool HelicopterController::TryJam() {
     if (!CanUseJammer()) return false;
     const Core::PerkService* perks = Core::PerkService::Instance();
-    _jamRemaining = perks && perks->JammerDurationSeconds() > 0.0f ? perks->JammerDurationSeconds()
-                                                                    : FallbackJamSeconds;
+    _jamRemaining =
+        perks && perks->JammerDurationSeconds() > 0.0f ? perks->JammerDurationSeconds() : FallbackJamSeconds;
     _jammed = true;
     ++_jamsUsed;
     _timeoutPending = false;

@@ -37,7 +37,7 @@ public:
 
     // Editor-set fields.
     Engine::Ref<Engine::TileMap> map;
-    Engine::Ref<Engine::Camera> mapCamera;  // the scene's main camera when unset
+    Engine::Ref<Engine::Camera> mapCamera;          // the scene's main camera when unset
     Engine::Ref<Engine::GameObject> heliTransform;  // authored with a footprint of one world unit
     float heliSizeMeters = 10.0f;
     float yOffset = 0.0f;

@@ -270,7 +270,8 @@ TEST_F(HelicopterVisualTest, MaterialsBecomeLitWithReadableColours) {
         auto built = visual.BuildLitMaterial(decal, lit);
         ASSERT_NE(built, nullptr);
         EXPECT_EQ(built->GetTexture("_BaseMap"), texture);
-        EXPECT_EQ(built->GetColor("_BaseColor"), (Engine::Color{1.0f, 1.0f, 1.0f, 1.0f})) << "no black tint on a texture";
+        EXPECT_EQ(built->GetColor("_BaseColor"), (Engine::Color{1.0f, 1.0f, 1.0f, 1.0f}))
+            << "no black tint on a texture";
     }
     {
         Engine::Material chrome = material(lit, "Chrome", {0.4f, 0.4f, 0.4f, 1.0f});

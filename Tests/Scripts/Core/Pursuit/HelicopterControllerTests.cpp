@@ -74,9 +74,10 @@ TEST_F(HelicopterTest, CircleAndCountdownFollowTheWorkSpeedAlongTheRouteAhead) {
         float centreNorthOfFix;
         bool winding;  // the route turns back, so its stretch stays near the centre
     };
-    for (const Case& c : {Case{"straight", 60.0f, 0.0f, 0.0f, false}, Case{"reduced", 60.0f, 0.25f, 0.0f, false},
-                          Case{"short segment", 8.0f, 0.0f, 0.0f, false}, Case{"reduction above 1", 60.0f, 1.5f, 0.0f, false},
-                          Case{"winding", 60.0f, 0.0f, 0.0f, true}}) {
+    for (const Case& c :
+         {Case{"straight", 60.0f, 0.0f, 0.0f, false}, Case{"reduced", 60.0f, 0.25f, 0.0f, false},
+          Case{"short segment", 8.0f, 0.0f, 0.0f, false}, Case{"reduction above 1", 60.0f, 1.5f, 0.0f, false},
+          Case{"winding", 60.0f, 0.0f, 0.0f, true}}) {
         SCOPED_TRACE(c.name);
         SceneSetup setup = WithHelicopter();
         if (c.radiusReduction > 0.0f) {
@@ -203,9 +204,9 @@ TEST_F(HelicopterTest, DemoRunStartsItsScriptedSearchAtTheDemoRoutesPlace) {
     Segment(Work(1, 4.0f));
     ASSERT_TRUE(Director().IsActiveHelicopterEvent()) << log.Joined();
     EXPECT_FLOAT_EQ(Heli().RadiusMeters(), Core::DemoRouteDefinition::DefaultHelicopterRadiusMeters);
-    EXPECT_NEAR(RoutePolyline::HaversineMeters(Heli().CenterLatitude(), Heli().CenterLongitude(), FixLatitude,
-                                               FixLongitude),
-                50.0, 0.5);
+    EXPECT_NEAR(
+        RoutePolyline::HaversineMeters(Heli().CenterLatitude(), Heli().CenterLongitude(), FixLatitude, FixLongitude),
+        50.0, 0.5);
     EXPECT_EQ(Heli().JamQuota(), 0) << "no jammer in the demo";
     EXPECT_FALSE(Director().CanJamHelicopter());
     FlyIn();

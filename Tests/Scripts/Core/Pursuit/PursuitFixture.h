@@ -27,6 +27,7 @@
 #include "Engine/Device/LocationService.h"
 #include "Engine/Device/Permission.h"
 #include "Engine/IO/Paths.h"
+#include "Engine/Map/TileMap.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PerkService.h"
@@ -37,9 +38,8 @@
 #include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Core/SkillTreeNodeData.h"
 #include "Scripts/Location/GpsLocationService.h"
-#include "Scripts/Routing/RouteProgressTracker.h"
-#include "Engine/Map/TileMap.h"
 #include "Scripts/Map/MapboxPlayerMarker.h"
+#include "Scripts/Routing/RouteProgressTracker.h"
 #include "Scripts/SpecialEvents/HelicopterController.h"
 #include "Scripts/SpecialEvents/ISpecialEventController.h"
 #include "Scripts/SpecialEvents/RoadblockController.h"
@@ -193,7 +193,8 @@ protected:
             if (setup.helicopter) {
                 auto& map = Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
                 map.SetView({FixLatitude, FixLongitude}, 17.0f);
-                auto& player = Engine::GameObject::Create("PlayerMarker").AddComponent<Orvanta::Map::MapboxPlayerMarker>();
+                auto& player =
+                    Engine::GameObject::Create("PlayerMarker").AddComponent<Orvanta::Map::MapboxPlayerMarker>();
                 player.map = &map;
                 player.locationService = gps;
                 player.lerpSpeed = 1000.0f;  // the dot stands where the fix is
