@@ -11,6 +11,8 @@
 
 #include "App/EngineSettings.h"
 #include "App/HeadlessDriver.h"
+#include "App/MapPictures.h"
+#include "App/MapScene.h"
 #include "App/HeadlessGame.h"
 #include "App/ProgressLine.h"
 #include "App/Scenes.h"
@@ -80,6 +82,7 @@ void ApplyFolderAndServiceOptions(const CommandLineOptions& options) {
     if (!options.routingUrl.empty()) Routing::RouteService::SetBaseUrl(options.routingUrl);
     if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
     if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
+    MapScene::SetTileUrlOption(options.tileUrl);
 }
 
 Core::GpsCoordinate FallbackStartPosition() {
@@ -161,8 +164,11 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driverSettings.unlockAll = options.unlockAll;
         driverSettings.buy = options.buy;
         HeadlessDriver& driver = game.AddDriver(driverSettings);
-        if (!options.screenshots.empty())
-            driver.gameObject().AddComponent<ScreenshotRecorder>().folder = options.screenshots;
+        if (!options.screenshots.empty()) {
+            auto& recorder = driver.gameObject().AddComponent<ScreenshotRecorder>();
+            recorder.folder = options.screenshots;
+            driver.gameObject().AddComponent<MapPictures>().recorder = &recorder;
+        }
         driver.onRunEnded = [&](const RunReport& report) {
             if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;
             if (!streams.out) return;

@@ -7,11 +7,16 @@
 // at Start, in creation order, so on the change to Escape the director rolls its schedule before
 // the pursuit announces its first segment from inside the same notification.
 
+namespace Orvanta::SpecialEvents {
+class HelicopterController;
+}
+
 namespace Orvanta::App {
 
 class PursuitSceneObjects {
 public:
-    static void Create();
+    // Returns the helicopter search, for the map view to give it its markers.
+    static SpecialEvents::HelicopterController& Create();
 };
 
 }  // namespace Orvanta::App

@@ -48,8 +48,13 @@ const std::string& MissingSecretsMessage() {
 }  // namespace
 
 const AppSecrets* AppSecrets::Instance() {
+    const AppSecrets* secrets = TryInstance();
+    if (!secrets) Engine::Log::Error(MissingSecretsMessage());
+    return secrets;
+}
+
+const AppSecrets* AppSecrets::TryInstance() {
     if (!_instance) _instance = Load();
-    if (!_instance) Engine::Log::Error(MissingSecretsMessage());
     return _instance.get();
 }
 

@@ -40,6 +40,8 @@ public:
 
     // The loaded secrets, or nullptr (logged as an error, and tried again at the next call).
     static const AppSecrets* Instance();
+    // The same, without the error line: for a feature that has a full fallback without them.
+    static const AppSecrets* TryInstance();
     // Forgets the loaded secrets, so that the next access loads them again.
     static void ResetInstance();
 

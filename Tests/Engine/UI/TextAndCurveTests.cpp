@@ -40,6 +40,8 @@ const char* const ShippedTexts[] = {
     "Skill tree",
     "– … · ° ± − × → • ✓",
     "Straße São Paulo Ærø Zürich",
+    "Escape the helicopter in",
+    "Signal jammed",
 };
 
 TEST(TextShaping, EveryShippedTextHasAGlyphForEveryCharacterInEveryWeight) {

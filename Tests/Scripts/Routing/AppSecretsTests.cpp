@@ -32,6 +32,8 @@ TEST_F(AppSecretsTest, WithoutAnySourceEveryAccessLogsAndYieldsNothing) {
     EXPECT_EQ(AppSecrets::Instance(), nullptr);
     EXPECT_EQ(logs.Count(Engine::LogType::Error), 2);
     EXPECT_TRUE(logs.Contains("[AppSecrets] AppSecrets not found."));
+    EXPECT_EQ(AppSecrets::TryInstance(), nullptr);
+    EXPECT_EQ(logs.Count(Engine::LogType::Error), 2) << "the quiet access logs nothing";
 }
 
 TEST_F(AppSecretsTest, TheMissingSecretsErrorNamesEveryVariableAndEveryMemberOfTheFile) {
