@@ -11,9 +11,9 @@
 
 #include "App/EngineSettings.h"
 #include "App/HeadlessDriver.h"
+#include "App/HeadlessGame.h"
 #include "App/MapPictures.h"
 #include "App/MapScene.h"
-#include "App/HeadlessGame.h"
 #include "App/ProgressLine.h"
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"

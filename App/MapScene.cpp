@@ -93,7 +93,8 @@ void MapScene::CreatePursuitMarkers(const View& view, SpecialEvents::HelicopterC
     policeMarker.carSizeMeters = 20.0f;  // larger than life, as the vault
     if (Engine::GameObject* car = CopyOfModel("PoliceCar")) {
         policeMarker.carTransform = car;
-        if (Engine::Transform* red = car->transform().Find("RedLightPoint")) policeMarker.redLightPoint = &red->gameObject();
+        if (Engine::Transform* red = car->transform().Find("RedLightPoint"))
+            policeMarker.redLightPoint = &red->gameObject();
         if (Engine::Transform* blue = car->transform().Find("BlueLightPoint"))
             policeMarker.blueLightPoint = &blue->gameObject();
     }
