@@ -394,12 +394,25 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
     const Outcome o = RunOrvanta(
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
-    // The skill tree and a node sheet are pictured in the main menu before the run.
-    const char* expected[] = {"01-boot.png",    "02-SkillTree.png",  "03-SkillNodeSheet.png", "04-GeneratingRoute.png",
-                              "05-InRun.png",   "06-VaultEvent.png", "07-InRun.png",          "08-RunFinished.png",
-                              "09-MainMenu.png"};
-    for (const char* name : expected) {
-        const fs::path file = shots / name;
+    // The pictures are numbered in the order taken: the skill tree and a node sheet in the main
+    // menu before the run, then the states the run enters with the map's moments among them (and
+    // any other screen's moments in between).
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
+    std::ranges::sort(files);
+    std::vector<std::string> moments;
+    for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
+    const std::vector<std::string> expected = {"boot",       "SkillTree", "SkillNodeSheet", "GeneratingRoute",
+                                               "InRun",      "map-approach", "VaultEvent", "InRun",
+                                               "map-escape", "RunFinished",  "MainMenu"};
+    auto next = moments.begin();
+    for (const std::string& moment : expected) {
+        next = std::find(next, moments.end(), moment);
+        ASSERT_NE(next, moments.end()) << moment << " is missing or out of order";
+        ++next;
+    }
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
         EXPECT_NE(o.err.find("[Screenshots] Wrote " + file.string()), std::string::npos) << name;
         const auto bytes = Engine::FileIO::ReadAllBytes(file);
         ASSERT_TRUE(bytes.IsOk()) << name;
@@ -413,6 +426,19 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
         EXPECT_EQ(c.a, 255);
         EXPECT_GT(c.b, c.r) << name;
     }
+}
+
+TEST_F(Executable, ADemoRunPicturesItsHelicopterSearch) {
+    if (!Tests::RequireHeadlessGpu()) return;
+    const fs::path shots = folder.Path() / "shots";
+    const Outcome o = RunOrvanta(
+        "--headless --tier DemoRun --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    int searches = 0;
+    for (const auto& entry : fs::directory_iterator(shots))
+        searches += entry.path().stem().string().ends_with("-map-helicopter");
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(Has(o.err, "[SpecialEventDirector] Demo run — forced helicopter count: 1.")) << o.err;
 }
 
 TEST_F(Executable, WithoutScreenshotsNothingIsDrawnAndNoPictureWritten) {
