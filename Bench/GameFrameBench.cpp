@@ -28,9 +28,9 @@
 
 namespace {
 
+using Orvanta::SpecialEvents::HelicopterController;
 using OrvantaBench::AllocationCounter;
 using OrvantaBench::BenchGame;
-using Orvanta::SpecialEvents::HelicopterController;
 
 constexpr int MaxFramesToSearch = 60 * 60 * 10;
 
