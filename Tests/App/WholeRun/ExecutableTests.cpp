@@ -402,8 +402,8 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
-    const std::vector<std::string> expected = {"boot",       "SkillTree", "SkillNodeSheet", "GeneratingRoute",
-                                               "InRun",      "map-approach", "VaultEvent", "InRun",
+    const std::vector<std::string> expected = {"boot",       "SkillTree",    "SkillNodeSheet", "GeneratingRoute",
+                                               "InRun",      "map-approach", "VaultEvent",     "InRun",
                                                "map-escape", "RunFinished",  "MainMenu"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
