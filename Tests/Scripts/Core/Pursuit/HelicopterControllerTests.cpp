@@ -231,6 +231,23 @@ TEST_F(HelicopterTest, PauseCancelsTheSearchWithoutAResolutionAndReleasesThePurs
     EXPECT_EQ(Director().ResolvedSpecialCount(), 0);
 }
 
+TEST_F(HelicopterTest, NoSearchInsideTheHackerWindowAndOneOnceItHasRunDown) {
+    SceneSetup setup = WithHelicopter();
+    setup.progression = true;
+    setup.perks = {{Core::SkillEffectType::HackerPostVaultWindow, 2.0f}};
+    Boot(setup);
+    Escape();
+    Runner().speedMs = 3.0f;
+    Engine::LogCapture log;
+    Segment(Work(1));
+    EXPECT_FALSE(Director().HasActiveEvent());
+    EXPECT_EQ(log.Count(Engine::LogType::Warning), 0) << "the window keeps the helicopter out silently";
+    runner().RunFrames(static_cast<int>(2.0f / Dt) + 1);
+    ASSERT_EQ(Director().HelicopterBlockedSecondsRemaining(), 0.0f);
+    Segment(Work(2));
+    EXPECT_TRUE(Director().IsActiveHelicopterEvent());
+}
+
 TEST_F(HelicopterTest, SearchesThatCannotStartSucceedAtOnceAndQuickJobsNeverGetOne) {
     {
         SceneSetup setup = WithHelicopter();
