@@ -6,8 +6,8 @@
 
 #include "App/MapScene.h"
 #include "App/Scenes.h"
-#include "Scripts/Core/AppSecrets.h"
 #include "Engine/IO/Paths.h"
+#include "Scripts/Core/AppSecrets.h"
 #include "Scripts/UI/PoliceCarMarker.h"
 #include "Scripts/UI/PoliceHelicopterVisual.h"
 #include "Tests/Scripts/Core/Pursuit/PursuitFixture.h"
