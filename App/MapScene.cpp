@@ -110,6 +110,7 @@ void MapScene::CreatePursuitMarkers(const View& view, SpecialEvents::HelicopterC
     searchMarker.heliTransform = &heli;
     // Like the vault, the helicopter is drawn larger than life to read from the camera's height.
     searchMarker.heliSizeMeters = 60.0f;
+    searchMarker.markerLiftMeters = 18.0f;  // its skids stay above the ground at that size
     helicopter.marker = &searchMarker;
     helicopter.playerMarker = view.playerMarker;
 }
