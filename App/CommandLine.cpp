@@ -83,6 +83,7 @@ std::string CommandLineUsage() {
            "  --remote-config-url URL  remote configuration source (default: remote_config.json in the data folder)\n"
            "  --tile-url TEMPLATE   map tiles, {z}/{x}/{y} and an optional {token} (default: the map service's\n"
            "                        dark tiles when MAPBOX_ACCESS_TOKEN is set, else the offline ground)\n"
+           "  --static-map-url BASE  the static map-image service's scheme and host (default: the map service's)\n"
            "  --start LAT,LON       start position (default: the GPS fallback coordinate)\n"
            "  --json                one JSON object per ended run on standard output\n"
            "  --monitor             the run debug monitor's fields as a JSON line every simulated 10 s on standard "
@@ -156,6 +157,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                                        : arg == "--matching-url"      ? &o.matchingUrl
                                        : arg == "--remote-config-url" ? &o.remoteConfigUrl
                                        : arg == "--tile-url"          ? &o.tileUrl
+                                       : arg == "--static-map-url"    ? &o.staticMapUrl
                                        : arg == "--screenshots"       ? &o.screenshots
                                        : arg == "--gpx"               ? &o.gpx
                                                                       : nullptr) {

@@ -38,6 +38,7 @@ struct CommandLineOptions {
     std::string matchingUrl;                   // empty: the map-matching service's default
     std::string remoteConfigUrl;               // empty: remote_config.json in the data folder
     std::string tileUrl;                       // empty: the map service's tiles with a token, else offline
+    std::string staticMapUrl;                  // empty: the map service's static images
     std::optional<Core::GpsCoordinate> start;  // empty: the GPS service's fallback coordinate
     bool json = false;
     bool monitor = false;     // the run debug monitor as a JSON line every simulated 10 s

@@ -14,6 +14,7 @@
 #include "App/HeadlessGame.h"
 #include "App/MapPictures.h"
 #include "App/MapScene.h"
+#include "App/OverviewPictures.h"
 #include "App/ProgressLine.h"
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"
@@ -43,6 +44,7 @@
 #include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
+#include "Scripts/Map/MinimapOverlayController.h"
 #include "Scripts/Routing/RouteService.h"
 
 namespace Orvanta::App {
@@ -83,6 +85,7 @@ void ApplyFolderAndServiceOptions(const CommandLineOptions& options) {
     if (!options.matchingUrl.empty()) Location::MapMatchingService::SetBaseUrl(options.matchingUrl);
     if (!options.remoteConfigUrl.empty()) Engine::RemoteConfigClient::SetSourceUrl(options.remoteConfigUrl);
     MapScene::SetTileUrlOption(options.tileUrl);
+    Map::MinimapOverlayController::SetStaticImagesBaseUrl(options.staticMapUrl);
 }
 
 Core::GpsCoordinate FallbackStartPosition() {
@@ -168,6 +171,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
             auto& recorder = driver.gameObject().AddComponent<ScreenshotRecorder>();
             recorder.folder = options.screenshots;
             driver.gameObject().AddComponent<MapPictures>().recorder = &recorder;
+            driver.gameObject().AddComponent<OverviewPictures>().recorder = &recorder;
         }
         driver.onRunEnded = [&](const RunReport& report) {
             if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;

@@ -1,6 +1,7 @@
 #include "App/Scenes.h"
 
 #include "App/MapScene.h"
+#include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
 #include "App/SkillTreeScreen.h"
@@ -54,6 +55,7 @@ void BuildGameScene() {
     MapScene::CreatePursuitMarkers(mapView, helicopter);
 
     SkillTreeScreen::BuildStandaloneHost();
+    BuildOverviewPanel();
 }
 
 void RegisterScenes() {
