@@ -14,6 +14,7 @@
 #include "App/HeadlessGame.h"
 #include "App/MapPictures.h"
 #include "App/MapScene.h"
+#include "App/OverlayPictures.h"
 #include "App/OverviewPictures.h"
 #include "App/ProgressLine.h"
 #include "App/Scenes.h"
@@ -172,6 +173,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
             recorder.folder = options.screenshots;
             driver.gameObject().AddComponent<MapPictures>().recorder = &recorder;
             driver.gameObject().AddComponent<OverviewPictures>().recorder = &recorder;
+            driver.gameObject().AddComponent<OverlayPictures>().recorder = &recorder;
         }
         driver.onRunEnded = [&](const RunReport& report) {
             if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;

@@ -29,13 +29,13 @@ Map::MinimapOverlayController& BuildOverviewPanel() {
     fitter.SetAspectRatio(1.0f);  // the drawn picture is square; a download sets its own ratio
 
     Engine::GameObject& top = Rect(panel, "PhaseBadge", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -120}, {560, 112});
-    Sliced(top, "UI/Panel", PanelColor).SetRaycastTarget(false);
+    Sliced(top, "UI/Panel", FieldColor).SetRaycastTarget(false);
     auto& phase = Label(Fill(top, "PhaseLabel"), "APPROACH", 44, Engine::FontWeight::Heavy, HeistBlue,
                         Engine::TextAnchor::MiddleCenter);
     phase.SetCharacterSpacing(4.0f);
 
     Engine::GameObject& bottom = Rect(panel, "TapHint", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 120}, {640, 96});
-    Sliced(bottom, "UI/Panel", PanelColor).SetRaycastTarget(false);
+    Sliced(bottom, "UI/Panel", FieldColor).SetRaycastTarget(false);
     auto& hint = Label(Fill(bottom, "TapHintLabel"), "Tap anywhere to close", 34, Engine::FontWeight::Medium,
                        SecondaryTextColor, Engine::TextAnchor::MiddleCenter);
 

@@ -1,6 +1,7 @@
 #include "App/Scenes.h"
 
 #include "App/MapScene.h"
+#include "App/DeveloperOverlay.h"
 #include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
@@ -10,7 +11,6 @@
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
-#include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
@@ -27,11 +27,8 @@ void BuildBootScene() {
     config.minimumFetchIntervalHours = 0.0f;
     boot.AddComponent<Core::AppBootstrap>();
 
-    // The developer overlay's object lives for the whole run of the application; a few seconds
-    // after it starts, the feedback reports left in the offline queue are sent again.
-    Engine::GameObject& overlay = Engine::GameObject::Create("DeveloperOverlay");
-    overlay.AddComponent<Feedback::QueuedFeedbackRetry>();
-    Engine::DontDestroyOnLoad(overlay);
+    // The developer overlay lives for the whole run of the application.
+    BuildDeveloperOverlay();
 }
 
 void BuildGameScene() {

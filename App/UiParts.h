@@ -20,6 +20,7 @@ namespace Orvanta::App::UiParts {
 // The look's colours.
 inline constexpr Engine::Color HeistBlue{0x3B / 255.0f, 0x99 / 255.0f, 1.0f, 1.0f};
 inline constexpr Engine::Color EscapeOrange{1.0f, 0x66 / 255.0f, 0x33 / 255.0f, 1.0f};
+inline constexpr Engine::Color VaultGold{1.0f, 0xD7 / 255.0f, 0.0f, 1.0f};
 inline constexpr Engine::Color TextColor{1, 1, 1, 0.9f};
 inline constexpr Engine::Color SecondaryTextColor{1, 1, 1, 0.55f};
 inline constexpr Engine::Color PanelColor{0.02f, 0.03f, 0.05f, 0.66f};
