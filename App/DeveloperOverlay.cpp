@@ -5,6 +5,7 @@
 #include "App/UiParts.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Text/Format.h"
 #include "Engine/UI/AspectRatioFitter.h"
@@ -61,6 +62,18 @@ public:
             m->heatDeltaPerSec * 100.0f, m->heatZone, m->policeSurging ? " · surging" : "", m->gameState, m->runPhase,
             m->progressPercent, m->distanceCoveredM, m->routeLengthM, m->targetDistanceM));
     }
+};
+
+// Puts the overlay's gesture on the screen when its key is pressed.
+class OverlayKeyShortcut : public Engine::Component {
+public:
+    void Update() override {
+        if (Engine::Input::GetKeyDown(DeveloperOverlayKey) && !_tapping.IsRunning())
+            _tapping = StartRoutine(ThreeFingerDoubleTap());
+    }
+
+private:
+    Engine::RoutineHandle _tapping;
 };
 
 GameObject& Card(GameObject& parent, const char* name, glm::vec2 size) {
@@ -176,7 +189,7 @@ void BuildFeedbackPanel(GameObject& root, Feedback::FeedbackPanelController& for
 }
 
 void BuildCheatPanel(GameObject& root, UI::GoldCheatPanelController& cheats) {
-    GameObject& card = Card(root, "CheatPanel", {880, 1300});
+    GameObject& card = Card(root, "CheatPanel", {880, 1120});
     cheats._goldCheatPanelRoot = &card;
     Title(card, "Title", "Cheats", 56);
     auto& caption = Label(TopLeft(card, "BalanceCaption", {56, 152}, {768, 40}), "Balance", 28, FontWeight::Medium,
@@ -201,9 +214,25 @@ void BuildCheatPanel(GameObject& root, UI::GoldCheatPanelController& cheats) {
 
 }  // namespace
 
+Engine::Routine ThreeFingerDoubleTap() {
+    constexpr int FirstFinger = 901;  // clear of the mouse's touch and a test's fingers
+    const auto position = [](int i) {
+        return glm::vec2(Engine::Screen::width() * (0.3f + 0.2f * static_cast<float>(i)),
+                         Engine::Screen::height() * 0.5f);
+    };
+    for (int tap = 0; tap < 2; ++tap) {
+        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchDown(FirstFinger + i, position(i));
+        co_await Engine::NextFrame();
+        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchUp(FirstFinger + i, position(i));
+        co_await Engine::NextFrame();  // the touches show as ended
+        co_await Engine::NextFrame();  // and are gone
+    }
+}
+
 void BuildDeveloperOverlay() {
     GameObject& object = GameObject::Create("DeveloperOverlay");
     object.AddComponent<Engine::EventSystem>();
+    object.AddComponent<OverlayKeyShortcut>();
     auto& monitor = object.AddComponent<Debugging::RunDebugMonitor>();
 
     GameObject& canvas = CreateCanvas("DeveloperOverlayCanvas", DeveloperOverlaySortingOrder, &object);

@@ -1,7 +1,6 @@
 #include "App/OverlayPictures.h"
 
-#include <array>
-
+#include "App/DeveloperOverlay.h"
 #include "App/ScreenshotRecorder.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -19,18 +18,12 @@ namespace Orvanta::App {
 
 namespace {
 
-constexpr std::array<int, 3> Fingers{11, 12, 13};
 constexpr int TapFinger = 14;
 
 bool InApproach() {
     const Core::GameManager* hub = Core::GameManager::Instance();
     return hub && hub->CurrentState() == Core::GameState::InRun && hub->CurrentSession() &&
            hub->CurrentSession()->CurrentPhase == Core::RunPhase::Approach;
-}
-
-// Three fingers side by side across the middle of the screen.
-glm::vec2 FingerPosition(int i) {
-    return {Engine::Screen::width() * (0.3f + 0.2f * static_cast<float>(i)), Engine::Screen::height() * 0.5f};
 }
 
 }  // namespace
@@ -59,14 +52,7 @@ Engine::Routine OverlayPictures::TakePictures() {
     UI::DebugMenuController* overlay = UI::DebugMenuController::Instance();
     if (!overlay || !InApproach()) co_return;
 
-    // Two three-finger taps, one frame apart.
-    for (int tap = 0; tap < 2; ++tap) {
-        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchDown(Fingers[i], FingerPosition(i));
-        co_await Engine::NextFrame();
-        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchUp(Fingers[i], FingerPosition(i));
-        co_await Engine::NextFrame();
-        co_await Engine::NextFrame();
-    }
+    co_await ThreeFingerDoubleTap();
     co_await Engine::WaitUntil([] {
         const UI::DebugMenuController* o = UI::DebugMenuController::Instance();
         return !o || o->IsOpen();
