@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/IO/PlayerPrefs.h"
 #include "Engine/Text/Culture.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Text.h"
 #include "Scripts/Debug/DebugCheatSupport.h"
 #include "Scripts/Debug/DemoRunCheats.h"
+#include "Scripts/UI/GoldCheatPanelController.h"
 #include "Tests/Scripts/Core/Progression/ProgressionFixture.h"
 
 namespace Orvanta::Core::Testing {
@@ -67,6 +71,38 @@ TEST_F(DebugCheatTest, GoldArrivesThroughTheBalanceEventAndTheLabel) {
     Engine::Culture::SetCurrent(Engine::Culture::Invariant());
     EXPECT_TRUE(Tree().TryUnlock(tree.definition.GetNode("pricey"))) << "the tree sells what the new balance affords";
     Profile().OnBalanceChanged.Remove(this);
+}
+
+TEST_F(DebugCheatTest, CheatPanelShowsTheNewBalanceAtOnceWhileShownAndNotWhenHidden) {
+    BootAll();
+    Profile().Debug_AddGold(500);
+    Engine::GameObject& object = Engine::GameObject::Create("DeveloperOverlay");
+    object.SetActive(false);
+    auto& root = Engine::GameObject::Create("CheatPanel", &object, Engine::TransformKind::Rect);
+    auto& panel = object.AddComponent<UI::GoldCheatPanelController>();
+    auto button = [&](const char* name) {
+        return &Engine::GameObject::Create(name, &root, Engine::TransformKind::Rect).AddComponent<Engine::Button>();
+    };
+    Engine::Button* add10k = button("Add10k");
+    Engine::Button* reset = button("Reset");
+    auto& balance =
+        Engine::GameObject::Create("Balance", &root, Engine::TransformKind::Rect).AddComponent<Engine::Text>();
+    panel._goldCheatPanelRoot = &root;
+    panel._add10kButton = add10k;
+    panel._resetButton = reset;
+    panel._balanceLabel = &balance;
+    object.SetActive(true);
+    EXPECT_FALSE(root.activeSelf());
+
+    panel.Show();
+    EXPECT_EQ(balance.text(), "500 G");
+    add10k->onClick.Invoke();
+    EXPECT_EQ(balance.text(), "10,500 G");
+    reset->onClick.Invoke();
+    EXPECT_EQ(balance.text(), "0 G");
+    panel.Hide();
+    Profile().Debug_AddGold(1000);
+    EXPECT_EQ(balance.text(), "0 G") << "no redraw while hidden";
 }
 
 TEST_F(DebugCheatTest, UnlockAllRecomputesThePerksBeforeTheJobSlots) {
