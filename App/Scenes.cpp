@@ -1,7 +1,7 @@
 #include "App/Scenes.h"
 
-#include "App/MapScene.h"
 #include "App/DeveloperOverlay.h"
+#include "App/MapScene.h"
 #include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"

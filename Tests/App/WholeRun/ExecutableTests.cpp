@@ -395,16 +395,29 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
     // The pictures are numbered in the order taken: the skill tree and a node sheet in the main
-    // menu before the run, then the states the run enters with the map's moments among them (and
-    // any other screen's moments in between).
+    // menu before the run, then the states the run enters with the map's, the route overview's
+    // and the developer overlay's moments among them (and any other screen's moments in between).
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
-    const std::vector<std::string> expected = {"boot",       "SkillTree",    "SkillNodeSheet", "GeneratingRoute",
-                                               "InRun",      "map-approach", "VaultEvent",     "InRun",
-                                               "map-escape", "RunFinished",  "MainMenu"};
+    const std::vector<std::string> expected = {"boot",
+                                               "SkillTree",
+                                               "SkillNodeSheet",
+                                               "GeneratingRoute",
+                                               "InRun",
+                                               "overview-approach",
+                                               "map-approach",
+                                               "overlay-main",
+                                               "feedback-stage1",
+                                               "feedback-stage2",
+                                               "VaultEvent",
+                                               "InRun",
+                                               "overview-escape",
+                                               "map-escape",
+                                               "RunFinished",
+                                               "MainMenu"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
         next = std::find(next, moments.end(), moment);
