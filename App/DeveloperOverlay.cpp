@@ -171,14 +171,10 @@ void BuildFeedbackPanel(GameObject& root, Feedback::FeedbackPanelController& for
     auto& hint = Label(Fill(field, "Placeholder", 32), "What happened? What did you expect?", 36, FontWeight::Regular,
                        SecondaryTextColor, TextAnchor::UpperLeft);
     hint.SetFontStyle(Engine::FontStyles::Italic);
-    GameObject& caretObject = Rect(typed.gameObject(), "Caret", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {4, 48});
-    auto& caret = caretObject.AddComponent<Engine::Image>();
-    caret.SetColor(PrimaryColor);
-    caret.SetRaycastTarget(false);
     auto& input = field.AddComponent<Engine::InputField>();
     input.textComponent = &typed;
     input.placeholder = &hint;
-    input.caret = &caret;
+    // No caret: the field's caret follows a single line, and the description wraps.
     input.lineType = Engine::InputField::LineType::MultiLineNewline;
     form._descriptionInput = &input;
 
