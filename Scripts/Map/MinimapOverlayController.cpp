@@ -179,7 +179,7 @@ void MinimapOverlayController::SetStaticImagesBaseUrl(std::string url) {
 
 void MinimapOverlayController::Awake() {
     if (mapboxAccessToken.empty()) {
-        const Core::AppSecrets* secrets = Core::AppSecrets::Instance();
+        const Core::AppSecrets* secrets = Core::AppSecrets::TryInstance();
         mapboxAccessToken = secrets ? secrets->mapboxAccessToken : std::string();
     }
     if (overviewPanel) overviewPanel->gameObject().SetActive(true);
