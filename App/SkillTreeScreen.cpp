@@ -48,8 +48,10 @@ using namespace UiBuild;
 // The tree's rows, top to bottom, and its columns, left to right.
 constexpr std::array<MissionTier, 6> Rows = {MissionTier::QuickJob,  MissionTier::StreetSweep, MissionTier::VaultRun,
                                              MissionTier::CityHeist, MissionTier::PhantomRun,  MissionTier::ShadowHunt};
-constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::DailyMeta, SkillBranch::Fixer,  SkillBranch::Vault,
-                                                SkillBranch::Spine,     SkillBranch::Hacker, SkillBranch::Special,
+// The short daily-job column stands between the fixer's and the vault's, whose long names it keeps
+// apart further down.
+constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::Fixer, SkillBranch::DailyMeta, SkillBranch::Vault,
+                                                SkillBranch::Spine, SkillBranch::Hacker,    SkillBranch::Special,
                                                 SkillBranch::Police};
 
 // Menu units (two pixels each).

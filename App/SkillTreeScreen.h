@@ -5,7 +5,7 @@
 // SkillTreeView, SkillTreeBottomSheet and SkillTreeTabController.
 //
 // Layout: one row per mission tier from QuickJob at the top down to ShadowHunt, the main column
-// in the middle and the branches beside it (DailyMeta, Fixer and Vault to the left; Hacker,
+// in the middle and the branches beside it (Fixer, DailyMeta and Vault to the left; Hacker,
 // Special and Police to the right). A line joins each node to each node it needs; a node that
 // needs only its row's main node is joined to that one. Sizes are in the menu canvas's units
 // (two pixels at the reference 1080 x 2400).
