@@ -53,6 +53,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override { _opening = false; }  // an opening's routine stops with it
     void OnDestroy() override;
     void Update() override;
 
