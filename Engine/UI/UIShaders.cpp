@@ -26,14 +26,22 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
 }
 void main() {
     vec2 p = (v_UV - 0.5) * _OuterSize.xy - _ShapeOffset.xy;
-    float d = RoundedBox(p, _ShapeSize.xy * 0.5, _CornerRadius);
-    // The glow: strongest on the edge, fading outwards and gone by the quad's edge.
+    float d = RoundedBox(p, _ShapeSize.xy * 0.5, _CornerRadius);  // < 0 inside, canvas units
+    // Soft neon: a bright core hugging the edge (an exponential of _GlowBlur, sharpened by
+    // _GlowPower) over a wide halo that rolls off smoothly across the margin; both are gone
+    // before the quad's edge.
     float margin = max(min(_OuterSize.x - _ShapeSize.x, _OuterSize.y - _ShapeSize.y) * 0.5, 1.0);
     float outside = max(d - _GlowSpread, 0.0);
-    float fade = exp(-outside / max(_GlowBlur, 0.001)) * (1.0 - smoothstep(margin * 0.55, margin, max(d, 0.0)));
+    float core = pow(exp(-outside / max(_GlowBlur, 0.001)), _GlowPower);
+    float reach = max(margin - _GlowSpread, 1.0);
+    float halo = 1.0 - smoothstep(0.0, reach, outside);
+    float fade = max(core, 0.6 * halo) * (1.0 - smoothstep(margin * 0.8, margin, max(d, 0.0)));
+    // Inside, the glow bleeds in over _GlowInnerOverlap and feathers out over _InnerFeather.
     float inner = 1.0 - smoothstep(_GlowInnerOverlap, _GlowInnerOverlap + _InnerFeather, -d);
-    float glow = d > 0.0 ? pow(fade, _GlowPower) : inner;
-    float border = 1.0 - smoothstep(_BorderWidth, _BorderWidth + _BorderSoftness, abs(d));
+    float glow = d > 0.0 ? fade : inner;
+    // The border line, antialiased over a pixel whatever the canvas scale.
+    float aa = max(fwidth(d), 0.0001);
+    float border = 1.0 - smoothstep(_BorderWidth, _BorderWidth + _BorderSoftness + aa, abs(d));
     float ga = _GlowColor.a * glow * step(0.5, _GlowEnabled);
     float ba = _BorderColor.a * border * step(0.5, _BorderEnabled);
     float a = ba + ga * (1.0 - ba);
