@@ -10,9 +10,7 @@
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Graphics.h"
-#include "Engine/Render/Material.h"
 #include "Engine/Render/ScreenCapture.h"
-#include "Engine/Render/Shader.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
@@ -30,8 +28,8 @@
 #include "Engine/UI/Sprite.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/Toggle.h"
-#include "Engine/UI/UIShaders.h"
 #include "Engine/UI/VerticalLayoutGroup.h"
+#include "Scripts/UI/UIGlowBorderFx.h"
 
 namespace Orvanta::App {
 
@@ -45,23 +43,18 @@ using Engine::RectTransform;
 using Engine::TextAnchor;
 using glm::vec2;
 
-// The selection glow: a child image with the rounded glow-and-border shader, covering the host
-// grown by `padding` on every side and drawn behind the host's content.
-void Glow(GameObject& host, vec2 hostSize, Color color, float padding, float radius) {
-    GameObject& fx = Rect(host, "__SelectedFX", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {2 * padding, 2 * padding});
-    fx.transform().SetAsFirstSibling();
-    fx.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
-    auto& image = fx.AddComponent<Engine::Image>();
-    image.SetRaycastTarget(false);
-    auto material = std::make_shared<Engine::Material>(Engine::Shader::Find(Engine::UIShaders::RoundedRectSelectedFx));
-    material->SetColor("_GlowColor", Color(color.r, color.g, color.b, 0.55f));
-    material->SetColor("_BorderColor", Color(color.r, color.g, color.b, 1.0f));
-    material->SetFloat("_CornerRadius", radius);
-    material->SetFloat("_GlowBlur", 12.0f);
-    material->SetFloat("_BorderWidth", 1.5f);
-    material->SetVector("_OuterSize", {hostSize.x + 2 * padding, hostSize.y + 2 * padding, 0, 0});
-    material->SetVector("_ShapeSize", {hostSize.x, hostSize.y, 0, 0});
-    image.SetMaterial(std::move(material));
+// The selection glow: the rounded glow-and-border effect, drawn behind the host's content.
+void Glow(GameObject& host, Color color, float padding, float radius) {
+    host.SetActive(false);
+    auto& fx = host.AddComponent<UI::UIGlowBorderFx>();
+    fx.glowColor = Color(color.r, color.g, color.b, 0.55f);
+    fx.borderColor = Color(color.r, color.g, color.b, 1.0f);
+    fx.cornerRadius = radius;
+    fx.glowBlur = 12.0f;
+    fx.borderWidth = 1.5f;
+    fx.glowPadding = {padding, padding};
+    fx.renderBehindContent = true;
+    host.SetActive(true);
 }
 
 // A dark night map to float the panels over: blocks, streets and a river, drawn procedurally.
@@ -170,7 +163,7 @@ void BuildControls(GameObject& canvas, Engine::Button*& pressed) {
     Sliced(card, "UI/Panel", PanelColor);
     Caption(card, "Caption", "Buttons: normal, pressed, disabled, secondary", {56, 40}, 900);
     auto& primary = MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", HeistBlue, false, Color::white());
-    Glow(primary.gameObject(), {430, 112}, HeistBlue, 40, 28);  // the one live element of the card
+    Glow(primary.gameObject(), HeistBlue, 40, 28);  // the one live element of the card
     pressed = &MakeButton(card, "Pressed", {502, 92}, {430, 112}, "Pressed", HeistBlue, false, Color::white());
     auto& locked =
         MakeButton(card, "Disabled", {56, 220}, {430, 112}, "Locked", Color(1, 1, 1, 0.35f), false, TextColor);
