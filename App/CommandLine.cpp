@@ -95,6 +95,8 @@ std::string CommandLineUsage() {
            "                        the order a player meets them and an index.html showing them\n"
            "  --buy ID[,ID...]      buy these skill nodes through the skill tree's node sheet first, when the\n"
            "                        wallet allows (kept in the wallet)\n"
+           "  --pause-at SECONDS    once per run, at SECONDS of run time, press pause and then continue\n"
+           "                        (with --screenshots: 15 unless given)\n"
            "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
            "in a window:\n"
            "  --gpx FILE            the location replays a recorded GPX track in real time\n"
@@ -195,6 +197,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !Engine::TryParseInt64(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
                 return fail("--seed needs a whole number from 0 to 4294967295");
             o.seed = static_cast<uint32_t>(seed);
+        } else if (arg == "--pause-at") {
+            double seconds = 0.0;
+            if (!value(v) || !Engine::TryParseDouble(v, seconds) || !(seconds >= 0.0 && seconds <= 86400.0))
+                return fail("--pause-at needs a run time in seconds from 0 to 86400");
+            o.pauseAt = static_cast<float>(seconds);
         } else if (arg == "--runner") {
             if (!value(v)) return fail("--runner needs intervals or steady");
             if (v == "intervals")

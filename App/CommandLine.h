@@ -47,8 +47,9 @@ struct CommandLineOptions {
     bool uiSample = false;    // draw the UI sample canvas into the screenshots folder instead of a run
     int screenWidth = 1080;   // the screen (headless target, or window) in pixels
     int screenHeight = 2400;
-    bool screenSet = false;  // --screen was given
-    bool unlockAll = false;  // unlock every skill node in the profile first
+    bool screenSet = false;        // --screen was given
+    bool unlockAll = false;        // unlock every skill node in the profile first
+    std::optional<float> pauseAt;  // seconds of run time at which each run is paused once and continued
     // The window's location instead of the keyboard-steered runner: a GPX track replayed in real
     // time, or one fixed position.
     std::string gpx;

@@ -17,6 +17,7 @@
 #include "App/OverlayPictures.h"
 #include "App/OverviewPictures.h"
 #include "App/ProgressLine.h"
+#include "App/RunScreenPictures.h"
 #include "App/Scenes.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/StartChecks.h"
@@ -167,6 +168,9 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driverSettings.seed = result.seed;
         driverSettings.unlockAll = options.unlockAll;
         driverSettings.buy = options.buy;
+        driverSettings.pauseAtSeconds = options.pauseAt;
+        if (!options.screenshots.empty() && !options.pauseAt)
+            driverSettings.pauseAtSeconds = RunScreenPictures::PauseSecondsIntoRun;
         HeadlessDriver& driver = game.AddDriver(driverSettings);
         if (!options.screenshots.empty()) {
             auto& recorder = driver.gameObject().AddComponent<ScreenshotRecorder>();
@@ -174,6 +178,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
             driver.gameObject().AddComponent<MapPictures>().recorder = &recorder;
             driver.gameObject().AddComponent<OverviewPictures>().recorder = &recorder;
             driver.gameObject().AddComponent<OverlayPictures>().recorder = &recorder;
+            driver.gameObject().AddComponent<RunScreenPictures>().recorder = &recorder;
         }
         driver.onRunEnded = [&](const RunReport& report) {
             if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;

@@ -5,8 +5,12 @@
 
 #include "App/ScreenshotRecorder.h"
 #include "App/SkillTreeVisit.h"
+#include "App/RunScreens.h"
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Text/Format.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
@@ -15,6 +19,9 @@
 #include "Scripts/Debug/DebugCheatSupport.h"
 #include "Scripts/Feedback/AudioService.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/UI/CountdownController.h"
+#include "Scripts/UI/PauseDialogController.h"
+#include "Scripts/UI/RunHUDController.h"
 
 namespace Orvanta::App {
 
@@ -29,6 +36,22 @@ constexpr float WorkSegmentSpeedMargin = 1.1f;
 // its own pace with a margin.
 constexpr float SlowestRunSpeed = 0.5f;
 constexpr float SlowPaceMargin = 0.8f;
+
+// How long a pressed button may take to answer (the dialog slides in within half a second).
+constexpr float PressAnswerSeconds = 5.0f;
+constexpr int PressFingerId = 9;
+
+// A tap at the centre of the element on the screen: down, a frame, up, a frame.
+Engine::Routine PressAsAPlayer(Engine::Transform& target) {
+    const Engine::RectTransform* rect = target.AsRect();
+    if (!rect) co_return;
+    const auto corners = rect->GetWorldCorners();
+    const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+    Engine::ScriptedInput::TouchDown(PressFingerId, centre);
+    co_await Engine::NextFrame();
+    Engine::ScriptedInput::TouchUp(PressFingerId, centre);
+    co_await Engine::NextFrame();
+}
 
 Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
     const double until = Engine::Time::timeAsDouble() + seconds;
@@ -193,13 +216,13 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         runnerLocation->SetPath(std::move(path));
     }
     SubscribeToRun();
-    // The countdown's sound, as the countdown screen plays it before its first number.
-    Feedback::AudioService::Play(Feedback::SfxId::StartCountdown);
-    hub->StartRun();
+    co_await StartRunAfterCountdown();
     const double runStartedAt = Engine::Time::timeAsDouble();
     const double runLimit = RunTimeLimitSeconds(session->RouteLengthMeters, settings.pace);
+    const Engine::RoutineHandle pause = StartRoutine(PauseAndContinueOnce());
     co_await Engine::WaitUntil(
         [this, runStartedAt, runLimit] { return _runOver || Engine::Time::timeAsDouble() - runStartedAt >= runLimit; });
+    if (pause.IsRunning()) StopRoutine(pause);
     if (!_runOver) {
         Engine::Log::Warning("[HeadlessDriver] The run did not end in time — quitting it.");
         if (auto* h = Core::GameManager::Instance()) h->AbortRun();
@@ -210,6 +233,64 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     if (auto* h = Core::GameManager::Instance(); h && h->CurrentState() == Core::GameState::RunFinished) h->PlayAgain();
     // One frame in the main menu, as a player would need to press the button again.
     co_await Engine::NextFrame();
+}
+
+Engine::Routine HeadlessDriver::StartRunAfterCountdown() {
+    auto* countdown = Engine::FindFirstObjectByType<UI::CountdownController>(Engine::FindObjectsInactive::Include);
+    if (countdown) {
+        countdown->StartCountdown([] {
+            if (auto* hub = Core::GameManager::Instance()) hub->StartRun();
+        });
+        co_await WaitAtMost(settings.maxWaitSeconds, [] {
+            auto* hub = Core::GameManager::Instance();
+            return !hub || hub->CurrentState() != Core::GameState::GeneratingRoute;
+        });
+    }
+    auto* hub = Core::GameManager::Instance();
+    if (hub && hub->CurrentState() == Core::GameState::GeneratingRoute) {
+        if (countdown) Engine::Log::Warning("[HeadlessDriver] The countdown did not end — starting the run.");
+        hub->StartRun();
+    }
+}
+
+Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
+    if (!settings.pauseAtSeconds) co_return;
+    const float pauseAt = *settings.pauseAtSeconds;
+    co_await Engine::WaitUntil([pauseAt] {
+        auto* hub = Core::GameManager::Instance();
+        return hub && hub->CurrentState() == Core::GameState::InRun && hub->CurrentSession() &&
+               hub->CurrentSession()->ElapsedSeconds >= pauseAt;
+    });
+    auto* hud = Engine::FindFirstObjectByType<UI::RunHUDController>();
+    auto* dialog = Engine::FindFirstObjectByType<UI::PauseDialogController>();
+    Engine::Transform* pauseButton =
+        hud && hud->ingameHUD ? hud->ingameHUD->transform().Find(PauseButtonPath) : nullptr;
+    if (!pauseButton || !dialog || !dialog->pauseDialogOverlay) {
+        Engine::Log::Warning("[HeadlessDriver] No pause button or pause dialog to press.");
+        co_return;
+    }
+    const Engine::Ref<UI::PauseDialogController> dialogRef = dialog;
+    co_await PressAsAPlayer(*pauseButton);
+    co_await WaitAtMost(PressAnswerSeconds,
+                        [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); });
+    if (!dialogRef || !dialogRef->IsVisible() || dialogRef->IsAnimating()) {
+        Engine::Log::Warning("[HeadlessDriver] The pause button did not bring up the pause dialog.");
+        co_return;
+    }
+    co_await Engine::NextFrame();  // a frame of the dialog at rest, as a player sees it before the tap
+    Engine::Transform* continueButton = dialogRef->pauseDialogOverlay->transform().Find(ContinueButtonPath);
+    if (!continueButton) co_return;
+    co_await PressAsAPlayer(*continueButton);
+    co_await WaitAtMost(PressAnswerSeconds, [] {
+        auto* hub = Core::GameManager::Instance();
+        return !hub || hub->CurrentState() != Core::GameState::Paused;
+    });
+    auto* hub = Core::GameManager::Instance();
+    if (hub && hub->CurrentState() == Core::GameState::InRun)
+        Engine::Log::Info(
+            Engine::FormatInvariant("[HeadlessDriver] Paused at {0:F1} s of run time and continued.", pauseAt));
+    else
+        Engine::Log::Warning("[HeadlessDriver] The continue button did not resume the run.");
 }
 
 Engine::Routine HeadlessDriver::PlayVaultSequence() {

@@ -1,11 +1,13 @@
 #pragma once
 // HeadlessDriver: plays the main menu and the vault-sequence screen for the headless main job.
 //
-// It starts each run as the menu does without a countdown (StartRouteGeneration, then StartRun
-// once the route is generated), makes the vault sequence's calls to the hub with that screen's
-// timings (loot at once, gold after 0.3 s, back to the run at 2.8 s), steers the simulated
-// runner's speed, and reports every ended run. It reads the game only through the public
-// operations and events of the hub, the pursuit and the progression services.
+// It starts each run as the menu does (StartRouteGeneration, then the countdown screen, whose
+// end starts the run), presses the HUD's pause button and the dialog's continue button once per
+// run when asked, as a player would (a touch on each), makes the vault sequence's calls to the
+// hub with that screen's timings (loot at once, gold after 0.3 s, back to the run at 2.8 s),
+// steers the simulated runner's speed, and reports every ended run. It reads the game only
+// through the public operations and events of the hub, the pursuit, the progression services
+// and the run screens.
 //
 // Like the menu, it plays only a tier that is open; a closed one ends the job before any run
 // with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
@@ -13,6 +15,7 @@
 // as not saved, and the job's status is then 5.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,9 @@ public:
         bool unlockAll = false;
         std::vector<std::string> buy;   // skill nodes bought through the node sheet before the first run
         float maxWaitSeconds = 120.0f;  // for the hub, a GPS fix or a route
+        // Once per run, at this run time (seconds), the HUD's pause button and then the dialog's
+        // continue button are pressed; none when empty.
+        std::optional<float> pauseAtSeconds;
     };
 
     // Run time after which a run on a loop of this length is quit: the whole loop at the
@@ -68,6 +74,9 @@ private:
     Engine::Routine Drive();
     Engine::Routine PlayOneRun();
     Engine::Routine PlayVaultSequence();
+    // Starts the run through the countdown screen, as the menu does; at once without one.
+    Engine::Routine StartRunAfterCountdown();
+    Engine::Routine PauseAndContinueOnce();
     void OnStateChanged(Core::GameState state);
     void OnCaught() { ++_catches; }  // a counted catch: the first (OnCaught) or the second (OnRunForcedEnd)
     void SubscribeToRun();

@@ -6,6 +6,7 @@
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
 #include "App/SkillTreeScreen.h"
+#include "App/RunScreens.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Scripts/Core/AppBootstrap.h"
@@ -13,6 +14,7 @@
 #include "Scripts/Core/RemoteConfigService.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
+#include "Scripts/Map/MinimapOverlayController.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
 
@@ -52,7 +54,8 @@ void BuildGameScene() {
     MapScene::CreatePursuitMarkers(mapView, helicopter);
 
     SkillTreeScreen::BuildStandaloneHost();
-    BuildOverviewPanel();
+    Map::MinimapOverlayController& overview = BuildOverviewPanel();
+    BuildRunScreens().overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);
 }
 
 void RegisterScenes() {

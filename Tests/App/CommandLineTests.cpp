@@ -24,6 +24,7 @@ TEST(CommandLine, DefaultsMatchTheDocumentedMainJob) {
     EXPECT_EQ(r.options.screenWidth, 1080);
     EXPECT_EQ(r.options.screenHeight, 2400);
     EXPECT_FALSE(r.options.unlockAll);
+    EXPECT_FALSE(r.options.pauseAt.has_value()) << "no pause unless asked";
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
@@ -63,7 +64,8 @@ TEST(CommandLine, EveryOptionIsRead) {
                                "/tmp/s",
                                "--screen",
                                "720x1600",
-
+                               "--pause-at",
+                               "12.5",
                                "--unlock-all"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
@@ -90,6 +92,8 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.screenWidth, 720);
     EXPECT_EQ(o.screenHeight, 1600);
     EXPECT_TRUE(o.unlockAll);
+    ASSERT_TRUE(o.pauseAt.has_value());
+    EXPECT_EQ(*o.pauseAt, 12.5f);
 }
 
 TEST(CommandLine, TheWindowsLocationSourcesAreRead) {
@@ -192,6 +196,9 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {{"--tour", "--screenshots", "x"}, "--tour needs"},
         {{"--headless", "--window"}, "exclude each other"},
         {{"--gpx", "a.gpx", "--location-fix", "1,2"}, "exclude each other"},
+        {{"--pause-at", "-1"}, "--pause-at"},
+        {{"--pause-at", "nan"}, "--pause-at"},
+        {{"--pause-at"}, "--pause-at"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);

@@ -388,15 +388,16 @@ TEST_F(Executable, AFrameTimeBelowTheClocksResolutionIsExitTwo) {
     EXPECT_FALSE(fs::exists(Data()));
 }
 
-TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
+TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRunScreensMoments) {
     if (!Tests::RequireHeadlessGpu()) return;
     const fs::path shots = folder.Path() / "shots";
     const Outcome o = RunOrvanta(
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
     // The pictures are numbered in the order taken: the skill tree and a node sheet in the main
-    // menu before the run, then the states the run enters with the map's, the route overview's
-    // and the developer overlay's moments among them (and any other screen's moments in between).
+    // menu before the run, then the states the run enters with the map's, the route overview's,
+    // the developer overlay's and the run screens' moments among them (pictures pause the run
+    // once, 40 s in), and any other screen's moments in between.
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
     std::ranges::sort(files);
@@ -406,12 +407,17 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAndAtEveryStateTheRunEnters) {
                                                "SkillTree",
                                                "SkillNodeSheet",
                                                "GeneratingRoute",
+                                               "countdown",
                                                "InRun",
+                                               "hud-approach",
                                                "overview-approach",
                                                "map-approach",
                                                "overlay-main",
                                                "feedback-stage1",
                                                "feedback-stage2",
+                                               "Paused",
+                                               "pause-dialog",
+                                               "InRun",
                                                "VaultEvent",
                                                "InRun",
                                                "overview-escape",

@@ -106,6 +106,18 @@ TEST_F(WholeRun, DemoRunAtTheDefaultsFinishesAndPaysTheVaultGoldIntoTheWallet) {
     EXPECT_TRUE(anyJobAdvanced) << wallet.dump(2);
 }
 
+TEST_F(WholeRun, PauseAtPressesPauseAndContinueOnceAsAPlayerAndTheRunStillFinishes) {
+    CommandLineOptions options = Options(7);
+    options.pauseAt = 12.0f;
+    Engine::LogCapture log;
+    const HeadlessResult result = Run(options);
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.runs.front().result, "finished");
+    EXPECT_TRUE(log.ContainsExact("[HeadlessDriver] Paused at 12.0 s of run time and continued.")) << log.Joined();
+    EXPECT_FALSE(log.Contains("did not")) << log.Joined();
+}
+
 TEST_F(WholeRun, ASteadySlowRunnerIsCaughtTwiceAndNothingIsPaid) {
     CommandLineOptions options = Options(11);
     options.runner = RunnerStyle::Steady;

@@ -64,6 +64,15 @@ const char* const ShippedTexts[] = {
     "Straße São Paulo Ærø Zürich",
     "Escape the helicopter in",
     "Signal jammed",
+    "DISTANCE",
+    "TIME",
+    "Paused",
+    "CONTINUE",
+    "QUIT",
+    "12.3 km",
+    "12,3 km",
+    "100:00",
+    "1.234.567",
 };
 
 TEST(TextShaping, EveryShippedTextHasAGlyphForEveryCharacterInEveryWeight) {

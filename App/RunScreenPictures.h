@@ -1,0 +1,30 @@
+#pragma once
+// RunScreenPictures: with pictures on, the headless run's first run is pictured at three
+// moments of its run screens: the countdown showing "2" at full strength, the HUD a few seconds
+// into the approach (its intro over), and the pause dialog at rest once the run is paused.
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Routine.h"
+
+namespace Orvanta::App {
+
+class ScreenshotRecorder;
+
+class RunScreenPictures : public Engine::Component {
+public:
+    static constexpr float HudSecondsIntoRun = 4.0f;
+    // With pictures on and no --pause-at, the run is paused this far in for the dialog's picture
+    // (after the HUD's picture and the route overview's picture of the approach).
+    static constexpr float PauseSecondsIntoRun = 15.0f;
+
+    Engine::Ref<ScreenshotRecorder> recorder;
+
+    void Start() override;
+
+private:
+    Engine::Routine TakePictures();
+    void Capture(const char* moment);
+};
+
+}  // namespace Orvanta::App

@@ -1,0 +1,209 @@
+#include "App/RunScreens.h"
+
+#include "App/UiParts.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/RectTransform.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/Slider.h"
+#include "Engine/UI/Sprite.h"
+#include "Scripts/UI/CountdownController.h"
+#include "Scripts/UI/PauseDialogController.h"
+#include "Scripts/UI/RunHUDController.h"
+#include "Scripts/UI/UIGlowBorderFx.h"
+
+namespace Orvanta::App {
+
+namespace {
+
+using namespace UiParts;
+using Engine::Color;
+using Engine::FontWeight;
+using Engine::GameObject;
+using Engine::TextAnchor;
+using glm::vec2;
+
+constexpr Color VaultGold{1.0f, 0xD7 / 255.0f, 0.0f, 1.0f};
+constexpr Color CardColor{0.035f, 0.045f, 0.07f, 0.97f};
+constexpr float Inset = 48.0f;  // nothing essential in the outer 48 units
+constexpr float TopBarHeight = 360.0f;
+constexpr float Gap = 32.0f;
+
+Engine::Image& Icon(GameObject& parent, const char* sprite, vec2 anchor, vec2 position, float size, Color color) {
+    GameObject& object = Rect(parent, sprite, anchor, anchor, {0.5f, 0.5f}, position, {size, size});
+    auto& image = object.AddComponent<Engine::Image>();
+    image.SetSprite(Engine::Sprite::Load(sprite));
+    image.SetPreserveAspect(true);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// Small letter-spaced capitals over a value.
+Engine::Text& Caption(GameObject& object, std::string_view text, TextAnchor alignment) {
+    auto& label = Label(object, text, 30, FontWeight::Medium, SecondaryTextColor, alignment);
+    label.SetFontStyle(Engine::FontStyles::UpperCase);
+    label.SetCharacterSpacing(2.5f);
+    return label;
+}
+
+// A big number a runner reads at arm's length.
+Engine::Text& Numeral(GameObject& object, float size, Color color, TextAnchor alignment) {
+    auto& label = Label(object, "", size, FontWeight::Heavy, color, alignment);
+    label.SetEnableWordWrapping(false);
+    return label;
+}
+
+Engine::Button& RoundButton(GameObject& parent, const char* name, const char* icon, float side) {
+    const vec2 corner(side, 0.0f);
+    GameObject& object =
+        Rect(parent, name, corner, corner, corner, {side > 0 ? -Inset : Inset, Inset}, {120.0f, 120.0f});
+    auto& image = object.AddComponent<Engine::Image>();
+    image.SetSprite(Engine::Sprite::Load("UI/Circle"));
+    image.SetColor(PanelColor);
+    auto& button = object.AddComponent<Engine::Button>();
+    Icon(object, icon, {0.5f, 0.5f}, {0.0f, 0.0f}, 64.0f, TextColor);
+    return button;
+}
+
+struct TopBarParts {
+    GameObject* bar = nullptr;
+    Engine::Text* distance = nullptr;
+    Engine::Text* time = nullptr;
+    Engine::Text* gold = nullptr;
+    Engine::Slider* progress = nullptr;
+};
+
+// Distance and time side by side in big numerals, the run's gold under the distance, the route
+// progress along the panel's lower edge.
+TopBarParts BuildTopBar(GameObject& hud) {
+    TopBarParts parts;
+    GameObject& bar = Rect(hud, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -64}, {-2 * Inset, TopBarHeight});
+    Sliced(bar, "UI/Panel", PanelColor).SetRaycastTarget(false);
+    parts.bar = &bar;
+
+    Caption(TopLeft(bar, "DistanceCaption", {56, 40}, {420, 40}), "Distance", TextAnchor::MiddleLeft);
+    parts.distance =
+        &Numeral(TopLeft(bar, "DistanceLabel", {50, 84}, {560, 136}), 112, TextColor, TextAnchor::MiddleLeft);
+    Caption(Rect(bar, "TimeCaption", {1, 1}, {1, 1}, {1, 1}, {-56, -40}, {360, 40}), "Time", TextAnchor::MiddleRight);
+    parts.time = &Numeral(Rect(bar, "TimeLabel", {1, 1}, {1, 1}, {1, 1}, {-52, -84}, {420, 136}), 112, TextColor,
+                          TextAnchor::MiddleRight);
+
+    Icon(bar, "UI/Coin", {0, 1}, {56 + 32, -(232 + 40)}, 64, Color::white());
+    parts.gold = &Numeral(TopLeft(bar, "GoldLabel", {140, 232}, {560, 80}), 68, VaultGold, TextAnchor::MiddleLeft);
+
+    GameObject& track = Rect(bar, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-112, 12});
+    Sliced(track, "UI/Button", Color(1, 1, 1, 0.13f)).SetPixelsPerUnitMultiplier(6.0f);
+    GameObject& fill = Fill(track, "Fill");
+    Sliced(fill, "UI/Button", HeistBlue).SetPixelsPerUnitMultiplier(6.0f);
+    auto& slider = track.AddComponent<Engine::Slider>();
+    slider.fillRect = &fill;
+    slider.SetInteractable(false);
+    slider.transition = Engine::Selectable::Transition::None;
+    slider.SetValueWithoutNotify(0.0f);
+    parts.progress = &slider;
+    return parts;
+}
+
+void BuildHud(GameObject& canvas, RunScreens& screens) {
+    GameObject& hud = Fill(canvas, "InGameHUD");
+    const TopBarParts top = BuildTopBar(hud);
+
+    // The heat meter's place under the top bar, filled by the heat meter's builder.
+    GameObject& heat =
+        Rect(hud, "HeatPanel", {0, 1}, {1, 1}, {0.5f, 1}, {0, -64 - TopBarHeight - Gap}, {-2 * Inset, 300});
+    Sliced(heat, "UI/Panel", PanelColor).SetRaycastTarget(false);
+    screens.heatPanel = &heat;
+
+    screens.pauseButton = &RoundButton(hud, PauseButtonPath, "UI/Pause", 0.0f);
+    screens.overviewButton = &RoundButton(hud, "MapButton", "UI/Map", 1.0f);
+
+    GameObject& controllerObject = GameObject::Create("RunHUDController", &canvas, Engine::TransformKind::Rect);
+    auto& controller = controllerObject.AddComponent<UI::RunHUDController>();
+    controller.ingameHUD = &hud;
+    controller.distanceLabel = top.distance;
+    controller.timeLabel = top.time;
+    controller.goldLabel = top.gold;
+    controller.progressBar = top.progress;
+    controller.topBar = top.bar;
+    controller.heatPanel = &heat;
+    controller.mapBtn = &screens.overviewButton->gameObject();
+    screens.pauseButton->onClick.Add(&controller, &UI::RunHUDController::OnPausePressed);
+    screens.hud = &controller;
+}
+
+void BuildCountdown(GameObject& canvas, RunScreens& screens) {
+    GameObject& overlay = Fill(canvas, "CountdownOverlay");
+    GameObject& dim = Fill(overlay, "Dim");
+    dim.AddComponent<Engine::Image>().SetColor(Color::black());
+    auto& dimGroup = dim.AddComponent<Engine::CanvasGroup>();
+    dimGroup.SetAlpha(0.0f);
+
+    GameObject& content = Fill(overlay, "CountContent");
+    auto& contentGroup = content.AddComponent<Engine::CanvasGroup>();
+    contentGroup.SetAlpha(0.0f);
+    contentGroup.SetBlocksRaycasts(false);
+    // A glowing ring in heist blue around the numeral: the heist is about to start.
+    GameObject& ring = Rect(content, "Ring", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {600, 600});
+    auto& glow = ring.AddComponent<UI::UIGlowBorderFx>();
+    glow.glowColor = Color(HeistBlue.r, HeistBlue.g, HeistBlue.b, 0.5f);
+    glow.borderColor = HeistBlue;
+    glow.cornerRadius = 300;
+    glow.borderWidth = 5;
+    glow.glowBlur = 14;
+    glow.glowPadding = {80, 80};
+    auto& number = Numeral(Rect(content, "CountText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {600, 600}),
+                           400, Color::white(), TextAnchor::MiddleCenter);
+    number.SetFontWeight(FontWeight::Black);
+
+    overlay.SetActive(false);  // shown by StartCountdown
+    auto& countdown = overlay.AddComponent<UI::CountdownController>();
+    countdown.dimOverlayCG = &dimGroup;
+    countdown.countContentCG = &contentGroup;
+    countdown.countText = &number;
+    screens.countdown = &countdown;
+}
+
+void BuildPauseDialog(GameObject& canvas, RunScreens& screens) {
+    GameObject& root = Fill(canvas, "PauseDialog");
+    GameObject& dim = Fill(root, "Dim");
+    dim.AddComponent<Engine::Image>().SetColor(Color::black());
+    auto& dimGroup = dim.AddComponent<Engine::CanvasGroup>();
+
+    GameObject& card = Rect(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080 - 2 * 72, 544});
+    Sliced(card, "UI/Panel", CardColor);
+    Label(Rect(card, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -64}, {-112, 100}), "Paused", 72, FontWeight::Heavy,
+          TextColor, TextAnchor::MiddleCenter);
+    screens.continueButton =
+        &MakeButton(Rect(card, "ContinueButton", {0, 1}, {1, 1}, {0.5f, 1}, {0, -208}, {-112, 120}), "Continue",
+                    HeistBlue, false, Color::white());
+    screens.quitButton = &MakeButton(Rect(card, "QuitButton", {0, 1}, {1, 1}, {0.5f, 1}, {0, -360}, {-112, 120}),
+                                     "Quit", EscapeOrange, true, EscapeOrange);
+
+    GameObject& controllerObject = GameObject::Create("PauseDialogController", &canvas, Engine::TransformKind::Rect);
+    auto& controller = controllerObject.AddComponent<UI::PauseDialogController>();
+    controller.pauseDialogOverlay = &root;
+    controller.dimCG = &dimGroup;
+    controller.card = &card;
+    screens.continueButton->onClick.Add(&controller, &UI::PauseDialogController::OnContinuePressed);
+    screens.quitButton->onClick.Add(&controller, &UI::PauseDialogController::OnQuitPressed);
+    screens.pauseDialog = &controller;
+}
+
+}  // namespace
+
+RunScreens BuildRunScreens() {
+    if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
+        GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
+    RunScreens screens;
+    GameObject& canvas = CreateCanvas("RunCanvas", RunCanvasSortingOrder);
+    screens.canvas = &canvas;
+    BuildHud(canvas, screens);
+    BuildCountdown(canvas, screens);
+    BuildPauseDialog(canvas, screens);
+    return screens;
+}
+
+}  // namespace Orvanta::App
