@@ -76,7 +76,7 @@ struct TopBarParts {
     Engine::Slider* progress = nullptr;
 };
 
-// Distance and time side by side in big numerals, the run's gold under the distance, the route
+// Distance and time side by side in big numerals, the run's gold under the time, the route
 // progress along the panel's lower edge.
 TopBarParts BuildTopBar(GameObject& hud) {
     TopBarParts parts;
@@ -91,8 +91,10 @@ TopBarParts BuildTopBar(GameObject& hud) {
     parts.time = &Numeral(Rect(bar, "TimeLabel", {1, 1}, {1, 1}, {1, 1}, {-52, -84}, {420, 136}), 112, TextColor,
                           TextAnchor::MiddleRight);
 
-    Icon(bar, "UI/Coin", {0, 1}, {56 + 32, -(232 + 40)}, 64, Color::white());
-    parts.gold = &Numeral(TopLeft(bar, "GoldLabel", {140, 232}, {560, 80}), 68, VaultGold, TextAnchor::MiddleLeft);
+    // The run's gold at the right, under the time, the coin after the amount.
+    Icon(bar, "UI/Coin", {1, 1}, {-56 - 32, -(232 + 40)}, 64, Color::white());
+    parts.gold = &Numeral(Rect(bar, "GoldLabel", {1, 1}, {1, 1}, {1, 1}, {-56 - 64 - 16, -232}, {600, 80}), 68,
+                          VaultGold, TextAnchor::MiddleRight);
 
     GameObject& track = Rect(bar, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-112, 12});
     Sliced(track, "UI/Button", Color(1, 1, 1, 0.13f)).SetPixelsPerUnitMultiplier(6.0f);

@@ -288,6 +288,24 @@ TEST_F(RunScreensTest, ThePauseButtonPausesTheRun) {
     EXPECT_EQ(hub->CurrentState(), GameState::Paused);
 }
 
+// Stands in for the route overview, whose ToggleOverview the scene binds to the map button.
+class OverviewStandIn : public Engine::Component {
+public:
+    void ToggleOverview() { ++toggles; }
+    int toggles = 0;
+};
+
+TEST_F(RunScreensTest, TheMapButtonTogglesTheOverviewItIsBoundTo) {
+    Load();
+    auto& overview = Engine::GameObject::Create("Overview").AddComponent<OverviewStandIn>();
+    screens.overviewButton->onClick.Add(&overview, &OverviewStandIn::ToggleOverview);
+    StartRun();
+    runner.RunFrames(40);
+    Tap(Centre(*screens.overviewButton));
+    EXPECT_EQ(overview.toggles, 1);
+    EXPECT_EQ(hub->CurrentState(), GameState::InRun);
+}
+
 // --- pause dialog ----------------------------------------------------------------------------
 
 TEST_F(RunScreensTest, PauseDialogSlidesUpAndItsDimLayerContinuesFromAnywhereOnTheScreen) {
