@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "App/PlayerTouch.h"
+#include "App/RunScreens.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/SkillTreeVisit.h"
-#include "App/RunScreens.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
@@ -40,18 +41,6 @@ constexpr float SlowPaceMargin = 0.8f;
 // How long a pressed button may take to answer (the dialog slides in within half a second).
 constexpr float PressAnswerSeconds = 5.0f;
 constexpr int PressFingerId = 9;
-
-// A tap at the centre of the element on the screen: down, a frame, up, a frame.
-Engine::Routine PressAsAPlayer(Engine::Transform& target) {
-    const Engine::RectTransform* rect = target.AsRect();
-    if (!rect) co_return;
-    const auto corners = rect->GetWorldCorners();
-    const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-    Engine::ScriptedInput::TouchDown(PressFingerId, centre);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(PressFingerId, centre);
-    co_await Engine::NextFrame();
-}
 
 Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
     const double until = Engine::Time::timeAsDouble() + seconds;
@@ -270,7 +259,7 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
         co_return;
     }
     const Engine::Ref<UI::PauseDialogController> dialogRef = dialog;
-    co_await PressAsAPlayer(*pauseButton);
+    co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(pauseButton->gameObject()), PressFingerId);
     co_await WaitAtMost(PressAnswerSeconds,
                         [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); });
     if (!dialogRef || !dialogRef->IsVisible() || dialogRef->IsAnimating()) {
@@ -280,7 +269,7 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
     co_await Engine::NextFrame();  // a frame of the dialog at rest, as a player sees it before the tap
     Engine::Transform* continueButton = dialogRef->pauseDialogOverlay->transform().Find(ContinueButtonPath);
     if (!continueButton) co_return;
-    co_await PressAsAPlayer(*continueButton);
+    co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(continueButton->gameObject()), PressFingerId);
     co_await WaitAtMost(PressAnswerSeconds, [] {
         auto* hub = Core::GameManager::Instance();
         return !hub || hub->CurrentState() != Core::GameState::Paused;

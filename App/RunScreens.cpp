@@ -1,10 +1,12 @@
 #include "App/RunScreens.h"
 
-#include "App/UiParts.h"
+#include "App/UiBuild.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Slider.h"
@@ -18,34 +20,26 @@ namespace Orvanta::App {
 
 namespace {
 
-using namespace UiParts;
+using namespace UiBuild;
 using Engine::Color;
 using Engine::FontWeight;
 using Engine::GameObject;
 using Engine::TextAnchor;
 using glm::vec2;
 
-constexpr Color VaultGold{1.0f, 0xD7 / 255.0f, 0.0f, 1.0f};
 constexpr Color CardColor{0.035f, 0.045f, 0.07f, 0.97f};
 constexpr float Inset = 48.0f;  // nothing essential in the outer 48 units
 constexpr float TopBarHeight = 360.0f;
 constexpr float Gap = 32.0f;
 
-Engine::Image& Icon(GameObject& parent, const char* sprite, vec2 anchor, vec2 position, float size, Color color) {
-    GameObject& object = Rect(parent, sprite, anchor, anchor, {0.5f, 0.5f}, position, {size, size});
-    auto& image = object.AddComponent<Engine::Image>();
-    image.SetSprite(Engine::Sprite::Load(sprite));
-    image.SetPreserveAspect(true);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-// Small letter-spaced capitals over a value.
-Engine::Text& Caption(GameObject& object, std::string_view text, TextAnchor alignment) {
-    auto& label = Label(object, text, 30, FontWeight::Medium, SecondaryTextColor, alignment);
-    label.SetFontStyle(Engine::FontStyles::UpperCase);
-    label.SetCharacterSpacing(2.5f);
+// A caption (small letter-spaced capitals) pinned to the parent's top-right corner.
+Engine::Text& RightCaption(GameObject& parent, const char* name, std::string_view text, vec2 fromCorner, float width) {
+    Engine::Text& label = Caption(parent, name, text, {0, 0}, width);
+    Engine::RectTransform& rect = *label.rectTransform();
+    rect.SetAnchors({1, 1}, {1, 1});
+    rect.SetPivot({1, 1});
+    rect.SetAnchoredPosition({-fromCorner.x, -fromCorner.y});
+    label.SetAlignment(TextAnchor::MiddleRight);
     return label;
 }
 
@@ -84,10 +78,10 @@ TopBarParts BuildTopBar(GameObject& hud) {
     Sliced(bar, "UI/Panel", PanelColor).SetRaycastTarget(false);
     parts.bar = &bar;
 
-    Caption(TopLeft(bar, "DistanceCaption", {56, 40}, {420, 40}), "Distance", TextAnchor::MiddleLeft);
+    Caption(bar, "DistanceCaption", "Distance", {56, 40}, 420);
     parts.distance =
         &Numeral(TopLeft(bar, "DistanceLabel", {50, 84}, {560, 136}), 112, TextColor, TextAnchor::MiddleLeft);
-    Caption(Rect(bar, "TimeCaption", {1, 1}, {1, 1}, {1, 1}, {-56, -40}, {360, 40}), "Time", TextAnchor::MiddleRight);
+    RightCaption(bar, "TimeCaption", "Time", {56, 40}, 360);
     parts.time = &Numeral(Rect(bar, "TimeLabel", {1, 1}, {1, 1}, {1, 1}, {-52, -84}, {420, 136}), 112, TextColor,
                           TextAnchor::MiddleRight);
 
@@ -178,11 +172,11 @@ void BuildPauseDialog(GameObject& canvas, RunScreens& screens) {
     Sliced(card, "UI/Panel", CardColor);
     Label(Rect(card, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -64}, {-112, 100}), "Paused", 72, FontWeight::Heavy,
           TextColor, TextAnchor::MiddleCenter);
-    screens.continueButton =
-        &MakeButton(Rect(card, "ContinueButton", {0, 1}, {1, 1}, {0.5f, 1}, {0, -208}, {-112, 120}), "Continue",
-                    HeistBlue, false, Color::white());
-    screens.quitButton = &MakeButton(Rect(card, "QuitButton", {0, 1}, {1, 1}, {0.5f, 1}, {0, -360}, {-112, 120}),
-                                     "Quit", EscapeOrange, true, EscapeOrange);
+    const float cardWidth = 1080 - 2 * 72;
+    screens.continueButton = &MakeButton(card, "ContinueButton", {56, 208}, {cardWidth - 112, 120}, "Continue",
+                                         HeistBlue, false, Color::white());
+    screens.quitButton =
+        &MakeButton(card, "QuitButton", {56, 360}, {cardWidth - 112, 120}, "Quit", EscapeOrange, true, EscapeOrange);
 
     GameObject& controllerObject = GameObject::Create("PauseDialogController", &canvas, Engine::TransformKind::Rect);
     auto& controller = controllerObject.AddComponent<UI::PauseDialogController>();
@@ -197,10 +191,13 @@ void BuildPauseDialog(GameObject& canvas, RunScreens& screens) {
 }  // namespace
 
 RunScreens BuildRunScreens() {
-    if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
+    // The run screens take touches all run long: an event system that never sleeps.
+    if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Exclude))
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
     RunScreens screens;
-    GameObject& canvas = CreateCanvas("RunCanvas", RunCanvasSortingOrder);
+    GameObject& canvas = GameObject::Create("RunCanvas", nullptr, Engine::TransformKind::Rect);
+    canvas.AddComponent<Engine::Canvas>().SetSortingOrder(RunCanvasSortingOrder);
+    canvas.AddComponent<Engine::CanvasScaler>();
     screens.canvas = &canvas;
     BuildHud(canvas, screens);
     BuildCountdown(canvas, screens);

@@ -5,8 +5,8 @@
 #include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
-#include "App/SkillTreeScreen.h"
 #include "App/RunScreens.h"
+#include "App/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Scripts/Core/AppBootstrap.h"
@@ -53,9 +53,12 @@ void BuildGameScene() {
     SpecialEvents::HelicopterController& helicopter = PursuitSceneObjects::Create();
     MapScene::CreatePursuitMarkers(mapView, helicopter);
 
+    // NOTE: the run screens first: their event system stays awake all run, so the skill tree's
+    // standalone host finds it and adds none of its own.
+    const RunScreens runScreens = BuildRunScreens();
     SkillTreeScreen::BuildStandaloneHost();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
-    BuildRunScreens().overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);
+    runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);
 }
 
 void RegisterScenes() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/PlayerTouch.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
@@ -28,19 +29,9 @@ using NodeState = UI::SkillTreeNodeView::NodeState;
 constexpr int TouchFinger = 11;
 constexpr int SettleFrameLimit = 240;  // a slide lasts well under a second
 
-glm::vec2 ScreenCentre(const Engine::GameObject& object) {
-    const Engine::RectTransform* rt = object.rectTransform();
-    if (!rt) return {0.0f, 0.0f};
-    const auto corners = rt->GetWorldCorners();
-    return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-}
+glm::vec2 ScreenCentre(const Engine::GameObject& object) { return PlayerTouch::ScreenCentre(object); }
 
-Engine::Routine Tap(glm::vec2 position) {
-    Engine::ScriptedInput::TouchDown(TouchFinger, position);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(TouchFinger, position);
-    co_await Engine::NextFrame();
-}
+Engine::Routine Tap(glm::vec2 position) { return PlayerTouch::Tap(position, TouchFinger); }
 
 Engine::WaitUntil SheetAtRest(UI::SkillTreeBottomSheet* sheet) {
     const int until = Engine::Time::frameCount() + SettleFrameLimit;
