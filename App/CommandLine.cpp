@@ -96,7 +96,7 @@ std::string CommandLineUsage() {
            "  --buy ID[,ID...]      buy these skill nodes through the skill tree's node sheet first, when the\n"
            "                        wallet allows (kept in the wallet)\n"
            "  --pause-at SECONDS    once per run, at SECONDS of run time, press pause and then continue\n"
-           "                        (with --screenshots: 15 unless given)\n"
+           "                        (with --screenshots: 40 unless given)\n"
            "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
            "in a window:\n"
            "  --gpx FILE            the location replays a recorded GPX track in real time\n"

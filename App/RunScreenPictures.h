@@ -15,8 +15,8 @@ class RunScreenPictures : public Engine::Component {
 public:
     static constexpr float HudSecondsIntoRun = 4.0f;
     // With pictures on and no --pause-at, the run is paused this far in for the dialog's picture
-    // (after the HUD's picture and the route overview's picture of the approach).
-    static constexpr float PauseSecondsIntoRun = 15.0f;
+    // (after the approach's pictures of the HUD, the route overview, the map and the overlay).
+    static constexpr float PauseSecondsIntoRun = 40.0f;
 
     Engine::Ref<ScreenshotRecorder> recorder;
 

@@ -9,6 +9,7 @@
 #include "App/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/UI/Button.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
