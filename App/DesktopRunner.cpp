@@ -105,14 +105,15 @@ void DesktopRunner::BuildHint() {
     canvasObject.AddComponent<Engine::CanvasScaler>();
     Engine::GameObject& label = Engine::GameObject::Create("Hint", &canvasObject, Engine::TransformKind::Rect);
     Engine::RectTransform& rect = *label.rectTransform();
-    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-    rect.SetPivot({0.0f, 0.0f});
-    rect.SetSizeDelta({-64.0f, 44.0f});
-    rect.SetAnchoredPosition({32.0f, 20.0f});
+    // Bottom centre, between the HUD's round pause and map buttons in the lower corners.
+    rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rect.SetPivot({0.5f, 0.0f});
+    rect.SetSizeDelta({680.0f, 40.0f});
+    rect.SetAnchoredPosition({0.0f, 24.0f});
     auto& text = label.AddComponent<Engine::Text>();
-    text.SetFontSize(26.0f);
+    text.SetFontSize(22.0f);
     text.SetColor({1.0f, 1.0f, 1.0f, 0.5f});
-    text.SetAlignment(Engine::TextAnchor::LowerLeft);
+    text.SetAlignment(Engine::TextAnchor::LowerCenter);
     text.SetRaycastTarget(false);
     _hint = &text;
     _hintCanvas = &canvasObject;
