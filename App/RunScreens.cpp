@@ -90,16 +90,7 @@ TopBarParts BuildTopBar(GameObject& hud) {
     parts.gold = &Numeral(Rect(bar, "GoldLabel", {1, 1}, {1, 1}, {1, 1}, {-56 - 64 - 16, -232}, {600, 80}), 68,
                           VaultGold, TextAnchor::MiddleRight);
 
-    GameObject& track = Rect(bar, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-112, 12});
-    Sliced(track, "UI/Button", Color(1, 1, 1, 0.13f)).SetPixelsPerUnitMultiplier(6.0f);
-    GameObject& fill = Fill(track, "Fill");
-    Sliced(fill, "UI/Button", HeistBlue).SetPixelsPerUnitMultiplier(6.0f);
-    auto& slider = track.AddComponent<Engine::Slider>();
-    slider.fillRect = &fill;
-    slider.SetInteractable(false);
-    slider.transition = Engine::Selectable::Transition::None;
-    slider.SetValueWithoutNotify(0.0f);
-    parts.progress = &slider;
+    parts.progress = &EdgeProgressBar(bar, 30, 12, 0.13f, 6.0f, 0.0f);
     return parts;
 }
 

@@ -80,4 +80,18 @@ Engine::Button& MakeButton(GameObject& parent, const char* name, vec2 pos, vec2 
     return button;
 }
 
+Engine::Slider& EdgeProgressBar(Engine::GameObject& parent, float bottom, float height, float trackAlpha,
+                                float pixelsPerUnitMultiplier, float value) {
+    Engine::GameObject& track = Rect(parent, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {0, bottom}, {-112, height});
+    Sliced(track, "UI/Button", Engine::Color(1, 1, 1, trackAlpha)).SetPixelsPerUnitMultiplier(pixelsPerUnitMultiplier);
+    Engine::GameObject& fill = Fill(track, "Fill");
+    Sliced(fill, "UI/Button", HeistBlue).SetPixelsPerUnitMultiplier(pixelsPerUnitMultiplier);
+    auto& slider = track.AddComponent<Engine::Slider>();
+    slider.fillRect = &fill;
+    slider.SetInteractable(false);
+    slider.transition = Engine::Selectable::Transition::None;
+    slider.SetValueWithoutNotify(value);
+    return slider;
+}
+
 }  // namespace Orvanta::App::UiBuild

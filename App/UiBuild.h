@@ -10,6 +10,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Font.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/Slider.h"
 #include "Engine/UI/Text.h"
 
 namespace Orvanta::App::UiBuild {
@@ -38,6 +39,10 @@ Engine::Text& Label(Engine::GameObject& o, std::string_view text, float size, En
                     Engine::Color color, Engine::TextAnchor alignment = Engine::TextAnchor::MiddleLeft);
 // Small letter-spaced capitals over a value, the run screens' label style.
 Engine::Text& Caption(Engine::GameObject& parent, const char* name, std::string_view text, glm::vec2 pos, float width);
+// A slim progress bar along the parent's lower edge, `bottom` up from it and 56 in from each side:
+// a white track at `trackAlpha` and a heist-blue fill, rounded; it takes no touches.
+Engine::Slider& EdgeProgressBar(Engine::GameObject& parent, float bottom, float height, float trackAlpha,
+                                float pixelsPerUnitMultiplier, float value);
 // A button with its label: filled, or outlined in `fill`.
 Engine::Button& MakeButton(Engine::GameObject& parent, const char* name, glm::vec2 pos, glm::vec2 size,
                            std::string_view text, Engine::Color fill, bool outline, Engine::Color textColor);

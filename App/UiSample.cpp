@@ -115,15 +115,7 @@ void BuildHud(GameObject& canvas) {
     Label(Fill(gold, "Value"), "1,250", 56, FontWeight::Heavy, VaultGold, TextAnchor::MiddleRight);
     Icon(top, "UI/Coin", {1, 1}, {-240, -71}, 54, Color::white());
     // The route progress along the panel's lower edge.
-    GameObject& bar = Rect(top, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {0, 28}, {-112, 10});
-    Sliced(bar, "UI/Button", Color(1, 1, 1, 0.12f)).SetPixelsPerUnitMultiplier(7.2f);
-    GameObject& fill = Fill(bar, "Fill");
-    Sliced(fill, "UI/Button", HeistBlue).SetPixelsPerUnitMultiplier(7.2f);
-    auto& progress = bar.AddComponent<Engine::Slider>();
-    progress.fillRect = &fill;
-    progress.SetInteractable(false);
-    progress.transition = Engine::Selectable::Transition::None;
-    progress.SetValueWithoutNotify(0.42f);
+    EdgeProgressBar(top, 28, 10, 0.12f, 7.2f, 0.42f);
 }
 
 void BuildTypeCard(GameObject& canvas) {
