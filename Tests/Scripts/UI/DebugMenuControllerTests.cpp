@@ -78,6 +78,12 @@ protected:
             ++_down;
         }
     }
+    // The overlay's gesture: two three-finger taps in a row, and the frames the opening takes.
+    void DoubleTap() {
+        ThreeFingerTap();
+        ThreeFingerTap();
+        runner.RunFrames(2);
+    }
     // Three fingers down, then lifted: three frames (down, ended, none).
     void ThreeFingerTap() {
         Fingers(3);
@@ -164,9 +170,7 @@ TEST_F(DebugMenuTest, StraightToFourFingersIsNoTap) {
 TEST_F(DebugMenuTest, OpeningTakesOneScreenshotThatCheatsReleaseAtOnce) {
     DebugMenuController& overlay = AddOverlay();
     runner.Step();
-    ThreeFingerTap();
-    ThreeFingerTap();
-    runner.RunFrames(2);
+    DoubleTap();
     ASSERT_TRUE(overlay.IsOpen());
     const std::shared_ptr<Engine::Texture2D> shot = overlay.Screenshot();
     ASSERT_TRUE(shot);
@@ -175,9 +179,7 @@ TEST_F(DebugMenuTest, OpeningTakesOneScreenshotThatCheatsReleaseAtOnce) {
     EXPECT_FALSE(cheatRoot->activeSelf());
 
     // While open, three-finger taps do nothing: still the same screenshot.
-    ThreeFingerTap();
-    ThreeFingerTap();
-    runner.RunFrames(2);
+    DoubleTap();
     EXPECT_EQ(overlay.Screenshot(), shot);
 
     cheatsButton->onClick.Invoke();
@@ -195,9 +197,7 @@ TEST_F(DebugMenuTest, OpeningTakesOneScreenshotThatCheatsReleaseAtOnce) {
 TEST_F(DebugMenuTest, ClosingAfterABugReportReleasesTheScreenshot) {
     DebugMenuController& overlay = AddOverlay();
     runner.Step();
-    ThreeFingerTap();
-    ThreeFingerTap();
-    runner.RunFrames(2);
+    DoubleTap();
     ASSERT_TRUE(overlay.IsOpen());
     const auto shot = overlay.Screenshot();
     bugReportButton->onClick.Invoke();
@@ -207,9 +207,7 @@ TEST_F(DebugMenuTest, ClosingAfterABugReportReleasesTheScreenshot) {
     EXPECT_TRUE(shot->destroyed());
     EXPECT_FALSE(feedbackRoot->activeSelf());
     // The next opening takes a new one.
-    ThreeFingerTap();
-    ThreeFingerTap();
-    runner.RunFrames(2);
+    DoubleTap();
     ASSERT_TRUE(overlay.Screenshot());
     EXPECT_NE(overlay.Screenshot(), shot);
 }
@@ -222,9 +220,7 @@ TEST_F(DebugMenuTest, SecondOverlayRemovesItselfAndTheFirstKeepsWorking) {
     runner.Step();
     EXPECT_EQ(DebugMenuController::Instance(), &first);
     EXPECT_EQ(Engine::FindObjectsByType<DebugMenuController>().size(), 1u);
-    ThreeFingerTap();
-    ThreeFingerTap();
-    runner.RunFrames(2);
+    DoubleTap();
     EXPECT_TRUE(first.IsOpen());
     EXPECT_TRUE(firstRoot->activeSelf());
 }
@@ -233,9 +229,7 @@ TEST_F(DebugMenuTest, WithoutARootTheGestureOpensNothingAndSaysWhy) {
     DebugMenuController& overlay = AddOverlay(false);
     EXPECT_TRUE(logs.ContainsExact("[DebugMenuController] _overlayRoot is not assigned."));
     runner.Step();
-    ThreeFingerTap();
-    ThreeFingerTap();
-    runner.RunFrames(2);
+    DoubleTap();
     EXPECT_FALSE(overlay.IsOpen());
     EXPECT_TRUE(logs.ContainsExact("[DebugMenuController] Cannot open — _overlayRoot is not assigned."));
 }
