@@ -18,7 +18,7 @@ Map::MinimapOverlayController& BuildOverviewPanel() {
 
     // The panel's dark backdrop catches every press on the screen while the panel is up.
     Engine::GameObject& panel = Fill(canvas, "RouteOverviewPanel");
-    panel.AddComponent<Engine::Image>().SetColor({0.016f, 0.02f, 0.03f, 0.96f});
+    panel.AddComponent<Engine::Image>().SetColor({0.016f, 0.02f, 0.03f, 1.0f});
     auto& group = panel.AddComponent<Engine::CanvasGroup>();
 
     Engine::GameObject& preview = Fill(panel, "RoutePreview");
