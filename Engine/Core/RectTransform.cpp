@@ -163,6 +163,9 @@ std::unique_ptr<Transform> RectTransform::CloneFor(GameObject& owner) const {
     copy->_pivot = _pivot;
     copy->_anchoredPosition = _anchoredPosition;
     copy->_sizeDelta = _sizeDelta;
+    // NOTE: the anchors are what place a canvas object: the copied position was worked out in the
+    // original's parent (a prefab root has no rectangle at all), so it follows the copy's parent.
+    copy->UpdateLocalPosition();
     return copy;
 }
 

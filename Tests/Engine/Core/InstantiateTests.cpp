@@ -12,6 +12,7 @@
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Instantiate.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/RectTransform.h"
 
 namespace {
 
@@ -147,6 +148,27 @@ TEST_F(InstantiateTest, PrefabsNeverRunAreNeverFoundAndTheirCopiesLiveInTheScene
     runner.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"rotor.Awake", "rotor.OnEnable", "rotor.Update"}));
     EXPECT_EQ(Engine::FindObjectsByType<Linked>().size(), 1u);
+}
+
+TEST_F(InstantiateTest, CanvasObjectsOfAPrefabArePlacedByTheirAnchorsInTheCopysParent) {
+    // A card stretched across its parent, with a badge pinned to its right edge; the prefab's
+    // root has no rectangle, so inside the prefab the card is 0 wide.
+    auto& prefab = Engine::CreatePrefabRoot("CardTemplate");
+    auto& card = Engine::GameObject::Create("Card", &prefab, Engine::TransformKind::Rect);
+    card.rectTransform()->SetAnchors({0, 1}, {1, 1});
+    card.rectTransform()->SetSizeDelta({0, 100});
+    auto& badge = Engine::GameObject::Create("Badge", &card, Engine::TransformKind::Rect);
+    badge.rectTransform()->SetAnchors({1, 1}, {1, 1});
+    badge.rectTransform()->SetPivot({1, 1});
+    badge.rectTransform()->SetSizeDelta({50, 20});
+    badge.rectTransform()->SetAnchoredPosition({-10, -5});
+
+    auto& list = Engine::GameObject::Create("List", nullptr, Engine::TransformKind::Rect);
+    list.rectTransform()->SetSizeDelta({400, 300});
+    auto& copy = Engine::Instantiate(card, &list);
+    EXPECT_FLOAT_EQ(copy.rectTransform()->rect().width, 400.0f);
+    EXPECT_EQ(copy.transform().localPosition(), glm::vec3(0, 150, 0)) << "the top edge of the list";
+    EXPECT_EQ(copy.GetChild(0)->transform().localPosition(), glm::vec3(190, 45, 0)) << "the card's right edge";
 }
 
 TEST_F(InstantiateTest, ACopyOfAComponentCopiesItsObjectAndReturnsItsCounterpart) {
