@@ -1,6 +1,7 @@
 #include "App/Scenes.h"
 
 #include "App/DeveloperOverlay.h"
+#include "App/MainMenu.h"
 #include "App/MapScene.h"
 #include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
@@ -57,6 +58,7 @@ void BuildGameScene() {
     // NOTE: the run screens first: their event system stays awake all run, so the skill tree's
     // standalone host finds it and adds none of its own.
     const RunScreens runScreens = BuildRunScreens();
+    MainMenu::Build();
     SkillTreeScreen::BuildStandaloneHost();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);

@@ -1,0 +1,40 @@
+#pragma once
+// MainMenu: builds the Game scene's main menu: its canvas, the bottom card with the tab bar and
+// the four tab panels, the play tab's tier cards, mode toggles and start button, the route
+// setup with its generate button, the back button and the gold-balance card, and wires them to
+// MainMenuController, MainMenuTransition, the tab framework and the two selectors.
+//
+// The menu canvas works in units of two pixels at the reference 1080 x 2400 (its scaler's
+// reference is 540 x 1200), so the card heights the tabs ask for (405, 505, 780) are a third,
+// two fifths and two thirds of the screen. Sprites keep their pixel size (200 sprite pixels per
+// unit); font sizes are half of the look's pixel sizes.
+//
+// The missions, skill tree and statistics panels are returned empty: each tab's own builder fills
+// its panel and puts its TabController on the panel's object. A panel spans the card's width
+// above the tab bar and is as tall as the card minus the tab bar; its content hangs from its top.
+
+namespace Engine {
+class GameObject;
+}
+
+namespace Orvanta::App::MainMenu {
+
+// Names of the menu's buttons, as the headless driver finds them.
+inline constexpr const char* StartMissionButtonName = "StartMissionButton";
+inline constexpr const char* GenerateRouteButtonName = "GenerateRouteButton";
+inline constexpr const char* BackButtonName = "BackButton";
+
+// The tab bar's height inside the card, in menu units.
+inline constexpr float TabBarHeight = 64.0f;
+
+struct Objects {
+    Engine::GameObject* canvas = nullptr;
+    Engine::GameObject* playPanel = nullptr;
+    Engine::GameObject* missionsPanel = nullptr;
+    Engine::GameObject* skillTreePanel = nullptr;
+    Engine::GameObject* statsPanel = nullptr;
+};
+
+Objects Build();
+
+}  // namespace Orvanta::App::MainMenu
