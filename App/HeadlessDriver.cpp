@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "App/MainMenu.h"
+#include "App/MenuPilot.h"
 #include "App/PlayerTouch.h"
 #include "App/RunScreens.h"
 #include "App/ScreenshotRecorder.h"
@@ -16,11 +18,12 @@
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/PolicePresenceService.h"
+#include "Scripts/Core/RunModeRules.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Debug/DebugCheatSupport.h"
+#include "Scripts/Debug/DemoRunCheats.h"
 #include "Scripts/Feedback/AudioService.h"
 #include "Scripts/Location/GpsLocationService.h"
-#include "Scripts/UI/CountdownController.h"
 #include "Scripts/UI/PauseDialogController.h"
 #include "Scripts/UI/RunHUDController.h"
 
@@ -109,11 +112,16 @@ Engine::Routine HeadlessDriver::Drive() {
     if (!settings.buy.empty() || recorder)
         co_await StartRoutine(SkillTreeVisit::Visit(settings.buy, recorder, &_nodesBought));
     _error = ClosedTierError();
+    if (_error.empty()) _error = ClosedModeError();
     if (!_error.empty()) {
         _exitCode = ExitRefused;
         _finished = true;
         co_return;
     }
+    // The demo tier's card is on screen only while the developer's demo switch is on: a tester
+    // asking for it turns the switch on for the job and back off at its end.
+    const bool showDemoCard = settings.tier == Core::MissionTier::DemoRun && !Debugging::DemoRunCheats::IsVisible();
+    if (showDemoCard) Debugging::DemoRunCheats::SetIsVisible(true);
     for (int run = 0; run < settings.runs; ++run) {
         co_await PlayOneRun();
         if (_reports.empty() || _reports.back().result == "route_failed") {
@@ -127,6 +135,7 @@ Engine::Routine HeadlessDriver::Drive() {
     const bool allSaved = std::ranges::all_of(_reports, [](const RunReport& r) { return r.saved; }) &&
                           (!profile || profile->FailedSaveCount() == _failedSavesReported);
     if (!allSaved) _exitCode = ExitNotSaved;
+    if (showDemoCard) Debugging::DemoRunCheats::SetIsVisible(false);
     _finished = true;
 }
 
@@ -159,6 +168,18 @@ std::string HeadlessDriver::ClosedTierError() const {
         tier, node->NodeId, node->DisplayName, node->GoldCost);
 }
 
+std::string HeadlessDriver::ClosedModeError() const {
+    if (Core::RunModeRules::IsUnlocked(settings.mode)) return {};
+    return Engine::FormatInvariant(
+        "the mode {0} is locked: a perk of the skill tree unlocks it; buy it in the game or start with --unlock-all",
+        Core::ToString(settings.mode));
+}
+
+void HeadlessDriver::CaptureOnce(const char* moment) {
+    if (!_captured.insert(moment).second) return;
+    if (auto* recorder = GetComponent<ScreenshotRecorder>()) recorder->Capture(moment);
+}
+
 Engine::Routine HeadlessDriver::PlayOneRun() {
     _runOver = false;
     _catches = 0;
@@ -178,18 +199,41 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         PublishReport(nullptr);
         co_return;
     }
+    // The player's way into a run: the tier card, the mode toggle, the start button, and the
+    // generate button of the route setup; the menu starts the run once it has closed.
+    co_await MenuPilot::WaitUntilMenuIdle(settings.maxWaitSeconds);
+    bool done = false;
+    co_await MenuPilot::ChooseTier(settings.tier, done);
+    if (done) co_await MenuPilot::ChooseMode(settings.mode, done);
+    if (!done) {
+        Engine::Log::Error("[HeadlessDriver] The main menu did not take the choice of " + _current.tier + " and " +
+                           _current.mode + ".");
+        EndRun("route_failed");
+        PublishReport(nullptr);
+        co_return;
+    }
+    CaptureOnce("main-menu");
+    co_await MenuPilot::PressButton(MainMenu::StartMissionButtonName, done);
+    co_await MenuPilot::WaitUntilMenuIdle(settings.maxWaitSeconds);
+    CaptureOnce("route-setup");
+
     bool routeGenerated = false;
+    bool generating = false;
     Engine::Subscription routeGeneratedSubscription =
         hub->OnRouteGenerated.Subscribe(this, [&routeGenerated] { routeGenerated = true; });
-    hub->StartRouteGeneration(settings.tier, settings.mode);
+    Engine::Subscription generatingSubscription = hub->OnStateChanged.Subscribe(
+        this, [&generating](Core::GameState state) { generating |= state == Core::GameState::GeneratingRoute; });
+    co_await MenuPilot::PressButton(MainMenu::GenerateRouteButtonName, done);
     // No limit of our own: every route request ends by its time-out, and then the search ends.
-    co_await Engine::WaitUntil([&routeGenerated] {
+    co_await Engine::WaitUntil([&routeGenerated, &generating] {
         auto* h = Core::GameManager::Instance();
-        return routeGenerated || !h || h->CurrentState() != Core::GameState::GeneratingRoute;
+        return routeGenerated || !h || !generating || h->CurrentState() != Core::GameState::GeneratingRoute;
     });
     routeGeneratedSubscription.Reset();
+    generatingSubscription.Reset();
     hub = Core::GameManager::Instance();
     if (!routeGenerated || !hub || !hub->CurrentSession()) {
+        if (!generating) Engine::Log::Error("[HeadlessDriver] The generate button started no route.");
         if (hub && hub->CurrentState() == Core::GameState::GeneratingRoute) hub->GoToMainMenu();
         EndRun("route_failed");
         PublishReport(nullptr);
@@ -205,7 +249,11 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         runnerLocation->SetPath(std::move(path));
     }
     SubscribeToRun();
-    co_await StartRunAfterCountdown();
+    // The menu closes, runs the countdown and starts the run.
+    co_await WaitAtMost(settings.maxWaitSeconds, [] {
+        auto* h = Core::GameManager::Instance();
+        return !h || h->CurrentState() != Core::GameState::GeneratingRoute;
+    });
     const double runStartedAt = Engine::Time::timeAsDouble();
     const double runLimit = RunTimeLimitSeconds(session->RouteLengthMeters, settings.pace);
     const Engine::RoutineHandle pause = StartRoutine(PauseAndContinueOnce());
@@ -222,24 +270,6 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     if (auto* h = Core::GameManager::Instance(); h && h->CurrentState() == Core::GameState::RunFinished) h->PlayAgain();
     // One frame in the main menu, as a player would need to press the button again.
     co_await Engine::NextFrame();
-}
-
-Engine::Routine HeadlessDriver::StartRunAfterCountdown() {
-    auto* countdown = Engine::FindFirstObjectByType<UI::CountdownController>(Engine::FindObjectsInactive::Include);
-    if (countdown) {
-        countdown->StartCountdown([] {
-            if (auto* hub = Core::GameManager::Instance()) hub->StartRun();
-        });
-        co_await WaitAtMost(settings.maxWaitSeconds, [] {
-            auto* hub = Core::GameManager::Instance();
-            return !hub || hub->CurrentState() != Core::GameState::GeneratingRoute;
-        });
-    }
-    auto* hub = Core::GameManager::Instance();
-    if (hub && hub->CurrentState() == Core::GameState::GeneratingRoute) {
-        if (countdown) Engine::Log::Warning("[HeadlessDriver] The countdown did not end — starting the run.");
-        hub->StartRun();
-    }
 }
 
 Engine::Routine HeadlessDriver::PauseAndContinueOnce() {

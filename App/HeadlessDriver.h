@@ -1,21 +1,23 @@
 #pragma once
 // HeadlessDriver: plays the main menu and the vault-sequence screen for the headless main job.
 //
-// It starts each run as the menu does (StartRouteGeneration, then the countdown screen, whose
-// end starts the run), presses the HUD's pause button and the dialog's continue button once per
-// run when asked, as a player would (a touch on each), makes the vault sequence's calls to the
-// hub with that screen's timings (loot at once, gold after 0.3 s, back to the run at 2.8 s),
-// steers the simulated runner's speed, and reports every ended run. It reads the game only
-// through the public operations and events of the hub, the pursuit, the progression services
-// and the run screens.
+// It starts each run through the main menu as a player does: it taps the tier's card and the
+// mode's toggle, the start button and the route setup's generate button; the menu closes, runs
+// the countdown screen, whose end starts the run. It presses the HUD's pause button and the
+// dialog's continue button once per run when asked, as a player would (a touch on each), makes
+// the vault sequence's calls to the hub with that screen's timings (loot at once, gold after
+// 0.3 s, back to the run at 2.8 s), steers the simulated runner's speed, and reports every ended
+// run. It reads the game only through the public operations and events of the hub, the pursuit,
+// the progression services and the screens.
 //
-// Like the menu, it plays only a tier that is open; a closed one ends the job before any run
-// with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
+// Like the menu, it plays only a tier that is open and a mode that is unlocked; a closed one ends
+// the job before any run with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
 // unlocks every node, as the developer cheat does). A run whose wallet saves failed is reported
 // as not saved, and the job's status is then 5.
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,6 @@ private:
     Engine::Routine Drive();
     Engine::Routine PlayOneRun();
     Engine::Routine PlayVaultSequence();
-    // Starts the run through the countdown screen, as the menu does; at once without one.
-    Engine::Routine StartRunAfterCountdown();
     Engine::Routine PauseAndContinueOnce();
     void OnStateChanged(Core::GameState state);
     void OnCaught() { ++_catches; }  // a counted catch: the first (OnCaught) or the second (OnRunForcedEnd)
@@ -84,7 +84,9 @@ private:
     void EndRun(const char* result);
     void PublishReport(const Core::RunSession* session);
     void UnlockAllNodes();
-    std::string ClosedTierError() const;  // empty when the tier is open
+    std::string ClosedTierError() const;   // empty when the tier is open
+    std::string ClosedModeError() const;   // empty when the mode is unlocked
+    void CaptureOnce(const char* moment);  // a picture of the menu, the first time it reaches `moment`
 
     bool _finished = false;
     int _exitCode = ExitOk;
@@ -92,6 +94,7 @@ private:
     int _failedSavesReported = 0;
     std::vector<std::string> _nodesBought;  // since the previous report
     std::vector<RunReport> _reports;
+    std::set<std::string> _captured;
 
     // Per run.
     bool _runOver = false;

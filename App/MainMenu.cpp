@@ -1,5 +1,6 @@
 #include "App/MainMenu.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -75,9 +76,7 @@ const char* TierIcon(Core::MissionTier tier) {
 
 // "3–5 km"; a loop of one length ("1.05 km") gives that length alone.
 std::string DistanceRange(const Core::MissionTierInfo& info) {
-    const auto km = [](float value) {
-        return Engine::ToString(value, value == std::floor(value) ? "F0" : "F2");
-    };
+    const auto km = [](float value) { return Engine::ToString(value, value == std::floor(value) ? "F0" : "F2"); };
     if (info.MinKm == info.MaxKm) return km(info.MinKm) + " km";
     return km(info.MinKm) + "\u2013" + km(info.MaxKm) + " km";
 }
@@ -115,8 +114,8 @@ void SelectionGlow(GameObject& card) {
 // One card of the tier strip: the card picture, the tier's icon, name and loop length.
 void BuildTierCard(GameObject& strip, Core::MissionTier tier) {
     const Core::MissionTierInfo info = Core::MissionTierDatabase::GetInfo(tier);
-    GameObject& card = Rect(strip, Core::ToString(tier), {0, 1}, {0, 1}, {0, 1}, {0, 0},
-                            {TierCardWidth, TierCardHeight});
+    GameObject& card =
+        Rect(strip, Core::ToString(tier), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {TierCardWidth, TierCardHeight});
     auto& layout = card.AddComponent<Engine::LayoutElement>();
     layout.SetPreferredWidth(TierCardWidth);
     layout.SetPreferredHeight(TierCardHeight);
@@ -138,6 +137,22 @@ void BuildTierCard(GameObject& strip, Core::MissionTier tier) {
     Label(TopLeft(card, "Distance", {8, 114}, {TierCardWidth - 16, 24}), DistanceRange(info), 14, FontWeight::Medium,
           SecondaryTextColor, TextAnchor::MiddleCenter);
 }
+
+// Keeps the chosen tier's card in sight: the preselection may pick a card beyond the strip's edge.
+class TierStripFollower : public Engine::Component {
+public:
+    Engine::Ref<UI::MissionTierSelector> selector;
+
+    void LateUpdate() override {
+        const UI::MissionTierOption* chosen = selector ? selector->SelectedOption() : nullptr;
+        if (chosen == _shown.Get()) return;
+        _shown = const_cast<UI::MissionTierOption*>(chosen);
+        if (chosen) ScrollIntoView(chosen->gameObject());
+    }
+
+private:
+    Engine::Ref<UI::MissionTierOption> _shown;
+};
 
 // The tier strip: the cards side by side in a horizontal scroll view.
 UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top) {
@@ -162,6 +177,7 @@ UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top) {
 
     auto& selector = content.AddComponent<UI::MissionTierSelector>();
     for (const TierArt& art : Tiers) BuildTierCard(content, art.tier);
+    view.AddComponent<TierStripFollower>().selector = &selector;
     return selector;
 }
 
@@ -214,7 +230,8 @@ public:
 
     void OnEnable() override {
         const std::optional<Core::MissionTier> tier = tiers ? tiers->SelectedTier() : std::nullopt;
-        const Core::MissionTierInfo info = Core::MissionTierDatabase::GetInfo(tier.value_or(Core::MissionTier::QuickJob));
+        const Core::MissionTierInfo info =
+            Core::MissionTierDatabase::GetInfo(tier.value_or(Core::MissionTier::QuickJob));
         if (icon) icon->SetSprite(Engine::Sprite::Load(TierIcon(info.Tier)));
         if (name) name->SetText(info.DisplayName);
         if (distance) distance->SetText(DistanceRange(info));
@@ -235,11 +252,11 @@ GameObject& BuildRouteSetup(GameObject& card, UI::MissionTierSelector& tiers, UI
     GameObject& tierRow = TopLeft(group, "Tier", {Pad, 58}, {InnerWidth, 96});
     Sliced(tierRow, "UI/Panel", FieldColor);
     auto& icon = Icon(tierRow, "UI/TierQuickJob", {0, 0.5f}, {52, 0}, 52, HeistBlue);
-    auto& name = Label(TopLeft(tierRow, "Name", {100, 14}, {InnerWidth - 120, 40}), "", 28, FontWeight::Heavy,
-                       TextColor);
+    auto& name =
+        Label(TopLeft(tierRow, "Name", {100, 14}, {InnerWidth - 120, 40}), "", 28, FontWeight::Heavy, TextColor);
     name.SetFontStyle(Engine::FontStyles::UpperCase);
-    auto& distance = Label(TopLeft(tierRow, "Distance", {100, 54}, {InnerWidth - 120, 28}), "", 17,
-                           FontWeight::Medium, SecondaryTextColor);
+    auto& distance = Label(TopLeft(tierRow, "Distance", {100, 54}, {InnerWidth - 120, 28}), "", 17, FontWeight::Medium,
+                           SecondaryTextColor);
 
     const auto figure = [&](const char* objectName, float left, std::string_view caption) -> Engine::Text& {
         GameObject& box = TopLeft(group, objectName, {left, 170}, {InnerWidth / 2 - 6, 84});
@@ -251,8 +268,8 @@ GameObject& BuildRouteSetup(GameObject& card, UI::MissionTierSelector& tiers, UI
     auto& mode = figure("Mode", Pad + InnerWidth / 2 + 6, "Mode");
 
     auto& hint = Label(TopLeft(group, "Hint", {Pad, 266}, {InnerWidth, 60}),
-                       "The loop starts where you stand. Crack the vault, then make it home before the police do.",
-                       16, FontWeight::Regular, SecondaryTextColor, TextAnchor::UpperLeft);
+                       "The loop starts where you stand. Crack the vault, then make it home before the police do.", 16,
+                       FontWeight::Regular, SecondaryTextColor, TextAnchor::UpperLeft);
     hint.SetEnableWordWrapping(true);
 
     auto& generate = WideButton(group, GenerateRouteButtonName, 425 - Pad - ButtonHeight, "Generate route");
@@ -332,7 +349,28 @@ GameObject& BuildBackButton(GameObject& root, UI::MainMenuController& controller
 
 }  // namespace
 
-Objects Build() {
+void ScrollIntoView(const Engine::GameObject& item) {
+    auto* scroll = item.GetComponentInParent<Engine::ScrollRect>();
+    if (!scroll || !scroll->content || !scroll->viewport) return;
+    Engine::Canvas::ForceUpdateCanvases();
+    Engine::RectTransform* content = scroll->content->rectTransform();
+    const Engine::RectTransform* viewport = scroll->viewport->rectTransform();
+    const auto itemCorners = item.rectTransform()->GetWorldCorners();
+    const auto viewCorners = viewport->GetWorldCorners();
+    const float pixelsPerUnit =
+        viewport->size().x > 0.0f ? (viewCorners[2].x - viewCorners[0].x) / viewport->size().x : 1.0f;
+    float shift = 0.0f;  // menu units to the right
+    if (itemCorners[0].x < viewCorners[0].x) shift = (viewCorners[0].x - itemCorners[0].x) / pixelsPerUnit;
+    if (itemCorners[2].x > viewCorners[2].x) shift = (viewCorners[2].x - itemCorners[2].x) / pixelsPerUnit;
+    if (shift == 0.0f) return;
+    // The padding beside the item comes along, so that it does not stand against the edge.
+    shift += shift > 0.0f ? Pad : -Pad;
+    const float travel = std::max(0.0f, content->size().x - viewport->size().x);
+    const float x = std::clamp(content->anchoredPosition().x + shift, -travel, 0.0f);
+    content->SetAnchoredPosition({x, content->anchoredPosition().y});
+}
+
+Objects Build(UI::CountdownController* countdown) {
     if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
 
@@ -351,6 +389,7 @@ Objects Build() {
                            .AddComponent<UI::MainMenuController>();
     controller.mainMenuOverlay = &overlay;
     controller.mainMenu = &root;
+    controller.countdown = countdown;
 
     GameObject& gold = BuildGoldBalance(root, controller);
     GameObject& back = BuildBackButton(root, controller);
@@ -360,8 +399,8 @@ Objects Build() {
     card.AddComponent<Engine::RectMask2D>();
 
     // The panels share the card above the tab bar; each tab's content hangs from the top.
-    GameObject& panels = Rect(card, "TabPanels", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, TabBarHeight / 2},
-                              {0, -TabBarHeight});
+    GameObject& panels =
+        Rect(card, "TabPanels", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, TabBarHeight / 2}, {0, -TabBarHeight});
     const auto panel = [&](const char* name) -> GameObject& { return Fill(panels, name); };
     GameObject& play = panel("PlayPanel");
     GameObject& missions = panel("MissionsPanel");

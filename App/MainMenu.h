@@ -16,6 +16,9 @@
 namespace Engine {
 class GameObject;
 }
+namespace Orvanta::UI {
+class CountdownController;
+}
 
 namespace Orvanta::App::MainMenu {
 
@@ -35,6 +38,10 @@ struct Objects {
     Engine::GameObject* statsPanel = nullptr;
 };
 
-Objects Build();
+// `countdown` runs between the menu's close and the run's start; null: the run starts at once.
+Objects Build(UI::CountdownController* countdown);
+
+// Moves the scroll view that holds `item` so that the item stands wholly inside its viewport.
+void ScrollIntoView(const Engine::GameObject& item);
 
 }  // namespace Orvanta::App::MainMenu

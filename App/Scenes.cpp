@@ -58,7 +58,7 @@ void BuildGameScene() {
     // NOTE: the run screens first: their event system stays awake all run, so the skill tree's
     // standalone host finds it and adds none of its own.
     const RunScreens runScreens = BuildRunScreens();
-    MainMenu::Build();
+    MainMenu::Build(runScreens.countdown);
     SkillTreeScreen::BuildStandaloneHost();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);

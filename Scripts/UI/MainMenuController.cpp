@@ -6,6 +6,7 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
+#include "Scripts/UI/CountdownController.h"
 #include "Scripts/UI/MainMenuTransition.h"
 #include "Scripts/UI/MissionTierSelector.h"
 #include "Scripts/UI/RunModeSelector.h"
@@ -58,11 +59,16 @@ void MainMenuController::OnBackPressed() {
 }
 
 void MainMenuController::HandleRouteGenerated() {
-    // The run starts once the menu has left the screen.
+    // Chosen now: the countdown, when there is one, starts the run once the menu has left the screen.
+    std::function<void()> action = &MainMenuController::StartRun;
+    if (countdown)
+        action = [countdown = countdown] {
+            if (countdown) countdown->StartCountdown(&MainMenuController::StartRun);
+        };
     if (transition)
-        transition->CloseMenu(&MainMenuController::StartRun);
+        transition->CloseMenu(std::move(action));
     else
-        StartRun();
+        action();
 }
 
 void MainMenuController::StartRun() {

@@ -21,6 +21,7 @@ class Text;
 
 namespace Orvanta::UI {
 
+class CountdownController;
 class MainMenuTransition;
 class MissionTierSelector;
 class RunModeSelector;
@@ -32,6 +33,7 @@ public:
     Engine::Ref<MainMenuTransition> transition;
     Engine::Ref<MissionTierSelector> tierSelector;
     Engine::Ref<RunModeSelector> runModeSelector;  // empty: the first one in the scene
+    Engine::Ref<CountdownController> countdown;    // empty: the run starts once the menu has closed
     Engine::Ref<Engine::Text> goldBalanceLabel;
 
     // Bound to the menu's buttons.

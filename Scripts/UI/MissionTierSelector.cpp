@@ -19,6 +19,15 @@ bool IsOpen(Core::MissionTier tier) {
     return !tree || tree->IsMissionTierUnlocked(tier);
 }
 
+// Whether the object and every parent are active. NOTE: read from the flags themselves, because
+// while a parent is being activated its children's hierarchy state is updated only after the
+// parent's own callbacks, and the play tab refreshes from its OnEnable.
+bool IsShownInHierarchy(const Engine::GameObject& object) {
+    for (const Engine::GameObject* o = &object; o; o = o->parent())
+        if (!o->activeSelf()) return false;
+    return true;
+}
+
 }  // namespace
 
 MissionTierOption* MissionTierSelector::SelectedOption() const {
@@ -87,7 +96,7 @@ void MissionTierSelector::SelectHighestUnlockedTier() {
     int best = -1;
     for (size_t i = 0; i < options.size(); ++i) {
         const MissionTierOption* option = options[i].Get();
-        if (!option || !option->gameObject().activeInHierarchy() || !IsOpen(option->tier)) continue;
+        if (!option || !IsShownInHierarchy(option->gameObject()) || !IsOpen(option->tier)) continue;
         // Strictly higher only: of two cards of one tier the earlier stays.
         if (best < 0 || option->tier > options[static_cast<size_t>(best)]->tier) best = static_cast<int>(i);
     }
