@@ -12,7 +12,6 @@
 // canvas group on each element, the element's own or one added at creation.
 
 #include <functional>
-
 #include <glm/vec2.hpp>
 
 #include "Engine/Core/Component.h"

@@ -19,8 +19,8 @@ void MissionTierOption::Awake() {
             Core::ToString(tier)));
     }
     if (!normalSprite)
-        Engine::Log::Warning(Engine::FormatInvariant("[MissionTierOption] '{0}' ({1}): normalSprite not set in Inspector.",
-                                                     name(), Core::ToString(tier)));
+        Engine::Log::Warning(Engine::FormatInvariant(
+            "[MissionTierOption] '{0}' ({1}): normalSprite not set in Inspector.", name(), Core::ToString(tier)));
 }
 
 void MissionTierOption::OnEnable() { ShowGlow(); }

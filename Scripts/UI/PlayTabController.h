@@ -14,8 +14,8 @@ class RunModeSelector;
 class PlayTabController : public TabController {
 public:
     float _cardHeight = 405.0f;
-    Engine::Ref<MissionTierSelector> _tierSelector;   // empty: the first one in the scene
-    Engine::Ref<RunModeSelector> _runModeSelector;    // empty: the first one in the scene
+    Engine::Ref<MissionTierSelector> _tierSelector;  // empty: the first one in the scene
+    Engine::Ref<RunModeSelector> _runModeSelector;   // empty: the first one in the scene
 
     float CardHeight() const override { return _cardHeight; }
     void OnEnable() override;
