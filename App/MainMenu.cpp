@@ -51,8 +51,10 @@ constexpr float Pad = 20.0f;     // inside the card
 constexpr float CardWidth = 540.0f - 2 * Margin;
 constexpr float InnerWidth = CardWidth - 2 * Pad;
 constexpr float TierCardWidth = 124.0f;
-constexpr float TierCardHeight = 150.0f;
-constexpr float ButtonHeight = 58.0f;
+constexpr float TierCardHeight = 140.0f;
+constexpr float StripPad = 13.0f;  // room above and below the cards for the selection glow
+constexpr float ButtonHeight = 56.0f;
+constexpr float ModeToggleWidth = 130.0f;
 
 struct TierArt {
     Core::MissionTier tier;
@@ -128,13 +130,13 @@ void BuildTierCard(GameObject& strip, Core::MissionTier tier) {
     option.lockedSprite = Engine::Sprite::Load("UI/TierCardLocked");
     image.SetSprite(option.normalSprite);
 
-    Icon(card, TierIcon(tier), {0.5f, 1}, {0, -40}, 40, Color::white());
-    auto& title = Label(TopLeft(card, "Name", {8, 68}, {TierCardWidth - 16, 44}), info.DisplayName, 16,
+    Icon(card, TierIcon(tier), {0.5f, 1}, {0, -36}, 38, Color::white());
+    auto& title = Label(TopLeft(card, "Name", {8, 62}, {TierCardWidth - 16, 44}), info.DisplayName, 16,
                         FontWeight::Bold, TextColor, TextAnchor::MiddleCenter);
     title.SetFontStyle(Engine::FontStyles::UpperCase);
     title.SetEnableWordWrapping(true);
     title.SetLineSpacing(0.9f);
-    Label(TopLeft(card, "Distance", {8, 114}, {TierCardWidth - 16, 24}), DistanceRange(info), 14, FontWeight::Medium,
+    Label(TopLeft(card, "Distance", {8, 106}, {TierCardWidth - 16, 24}), DistanceRange(info), 14, FontWeight::Medium,
           SecondaryTextColor, TextAnchor::MiddleCenter);
 }
 
@@ -156,12 +158,13 @@ private:
 
 // The tier strip: the cards side by side in a horizontal scroll view.
 UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top) {
-    GameObject& view = TopLeft(panel, "TierStrip", {0, top}, {CardWidth, TierCardHeight + 40});
+    GameObject& view = TopLeft(panel, "TierStrip", {0, top}, {CardWidth, TierCardHeight + 2 * StripPad});
     view.AddComponent<Engine::RectMask2D>();
-    GameObject& content = Rect(view, "Tiers", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, TierCardHeight + 40});
+    GameObject& content = Rect(view, "Tiers", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, TierCardHeight + 2 * StripPad});
     auto& row = content.AddComponent<Engine::HorizontalLayoutGroup>();
     row.SetSpacing(12);
-    row.SetPadding({static_cast<int>(Pad), static_cast<int>(Pad), 20, 20});
+    row.SetPadding(
+        {static_cast<int>(Pad), static_cast<int>(Pad), static_cast<int>(StripPad), static_cast<int>(StripPad)});
     row.SetChildControlWidth(false);
     row.SetChildControlHeight(false);
     row.SetChildForceExpandWidth(false);
@@ -184,7 +187,7 @@ UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top) {
 // One toggle of the mode row: a pill with the mode's icon and name.
 UI::RunModeOption& BuildModeToggle(GameObject& row, const char* name, Core::RunMode mode, const char* icon,
                                    std::string_view text, const char* activeSprite, vec2 pos) {
-    GameObject& o = TopLeft(row, name, pos, {150, 48});
+    GameObject& o = TopLeft(row, name, pos, {ModeToggleWidth, 44});
     auto& image = Sliced(o, "UI/ModePill", Color::white());
     auto& button = o.AddComponent<Engine::Button>();
     button.targetGraphic = &image;
@@ -192,23 +195,23 @@ UI::RunModeOption& BuildModeToggle(GameObject& row, const char* name, Core::RunM
     option.mode = mode;
     option.inactiveSprite = Engine::Sprite::Load("UI/ModePill");
     option.activeSprite = Engine::Sprite::Load(activeSprite);
-    Icon(o, icon, {0, 0.5f}, {30, 0}, 24, Color::white());
-    Label(TopLeft(o, "Label", {48, 0}, {96, 48}), text, 15, FontWeight::Bold, TextColor, TextAnchor::MiddleLeft)
+    Icon(o, icon, {0, 0.5f}, {26, 0}, 22, Color::white());
+    Label(TopLeft(o, "Label", {44, 0}, {ModeToggleWidth - 50, 44}), text, 15, FontWeight::Bold, TextColor,
+          TextAnchor::MiddleLeft)
         .SetFontStyle(Engine::FontStyles::UpperCase);
     return option;
 }
 
 UI::RunModeSelector& BuildModeRow(GameObject& panel, float top) {
-    GameObject& row = TopLeft(panel, "RunModes", {0, top}, {CardWidth, 48});
+    GameObject& row = TopLeft(panel, "RunModes", {0, top}, {CardWidth, 44});
     auto& selector = row.AddComponent<UI::RunModeSelector>();
-    auto& label = Label(TopLeft(row, "ModeLabel", {Pad, 0}, {150, 48}), UI::RunModeSelector::StandardText, 15,
-                        FontWeight::Bold, SecondaryTextColor);
-    label.SetEnableWordWrapping(true);
+    auto& label = Label(TopLeft(row, "ModeLabel", {Pad, 0}, {InnerWidth - 2 * ModeToggleWidth - 20, 44}),
+                        UI::RunModeSelector::StandardText, 14, FontWeight::Bold, SecondaryTextColor);
     selector._modeLabel = &label;
     auto& ghost = BuildModeToggle(row, "GhostProtocol", Core::RunMode::GhostProtocol, "UI/ModeGhost", "Ghost",
-                                  "UI/ModePillGhost", {CardWidth - Pad - 150 - 10 - 150, 0});
+                                  "UI/ModePillGhost", {CardWidth - Pad - 2 * ModeToggleWidth - 10, 0});
     auto& hot = BuildModeToggle(row, "HotJob", Core::RunMode::HotJob, "UI/ModeHot", "Hot Job", "UI/ModePillHot",
-                                {CardWidth - Pad - 150, 0});
+                                {CardWidth - Pad - ModeToggleWidth, 0});
     selector._ghostOption = &ghost;
     selector._hotOption = &hot;
     ghost.GetComponent<Engine::Button>()->onClick.Add(&selector, &UI::RunModeSelector::OnGhostProtocolPressed);
@@ -407,10 +410,10 @@ Objects Build(UI::CountdownController* countdown) {
     GameObject& skillTree = panel("SkillTreePanel");
     GameObject& stats = panel("StatsPanel");
 
-    MenuCaption(TopLeft(play, "Title", {Pad, 22}, {InnerWidth, 24}), "Choose your job");
-    auto& tiers = BuildTierStrip(play, 40);
-    auto& modes = BuildModeRow(play, 232);
-    auto& start = WideButton(play, StartMissionButtonName, 405 - TabBarHeight - 14 - ButtonHeight, "Start mission");
+    MenuCaption(TopLeft(play, "Title", {Pad, 18}, {InnerWidth, 22}), "Choose your job");
+    auto& tiers = BuildTierStrip(play, 38);
+    auto& modes = BuildModeRow(play, 38 + TierCardHeight + 2 * StripPad + 2);
+    auto& start = WideButton(play, StartMissionButtonName, 405 - TabBarHeight - 20 - ButtonHeight, "Start mission");
     start.onClick.Add(&controller, &UI::MainMenuController::OnStartMissionPressed);
     auto& playTab = play.AddComponent<UI::PlayTabController>();
     playTab._tierSelector = &tiers;

@@ -8,6 +8,8 @@
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/Debug/DemoRunCheats.h"
+#include "Scripts/UI/MissionTierSelector.h"
+#include "Scripts/UI/RunModeSelector.h"
 #include "Scripts/UI/SkillTreeView.h"
 
 namespace Orvanta::Debugging {
@@ -21,7 +23,9 @@ void DebugCheatSupport::RefreshDependentUI() {
     // NOTE: the cheats change the profile without the unlock event, so every tree redraws here.
     for (UI::SkillTreeView* view : Engine::FindObjectsByType<UI::SkillTreeView>(Engine::FindObjectsInactive::Include))
         view->RefreshAll();
-    // The tier and mode selectors redraw here once the menu screens exist.
+    // A selector out of sight refreshes when it is shown again.
+    for (auto* tiers : Engine::FindObjectsByType<UI::MissionTierSelector>()) tiers->Refresh();
+    for (auto* modes : Engine::FindObjectsByType<UI::RunModeSelector>()) modes->Refresh();
 }
 
 void DebugCheatSupport::AddGold(int amount) {

@@ -243,6 +243,27 @@ TEST_F(Executable, ALockedTierIsExitTwoNamingTheNodeThatOpensIt) {
     EXPECT_NE(std::find(nodes.begin(), nodes.end(), "shadow_hunt"), nodes.end());
 }
 
+TEST_F(Executable, ALockedModeIsExitTwoAndAnUnlockedOneIsChosenInTheMenu) {
+    const Outcome locked = RunOrvanta("--headless --json --mode HotJob --seed 2" + DataDir(), folder.Path());
+    EXPECT_EQ(locked.status, 2) << locked.err;
+    EXPECT_TRUE(Has(locked.err, "orvanta: the mode HotJob is locked")) << locked.err;
+    EXPECT_TRUE(locked.out.empty()) << locked.out;
+
+    // The demo tier's card is shown for the job and hidden again after it; the mode comes from its toggle.
+    const Outcome played =
+        RunOrvanta("--headless --json --mode HotJob --unlock-all --seed 2" + DataDir(), folder.Path());
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_TRUE(Has(played.out, "\"tier\":\"DemoRun\",\"mode\":\"HotJob\",\"result\":\"finished\"")) << played.out;
+}
+
+TEST_F(Executable, TheTierIsChosenOnItsCardInTheMenu) {
+    WriteWallet();  // owns street_sweep
+    const Outcome o = RunOrvanta("--headless --json --tier StreetSweep --seed 2" + DataDir(), folder.Path());
+    // Without a routing key the route cannot be had; the menu asked for the tier its card chose.
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_TRUE(Has(o.err, "Generating route — tier: Street Sweep, mode: Standard")) << o.err;
+}
+
 TEST_F(Executable, AMissingOrIncompleteAssetsFolderIsExitTwoNamingItAndNothingIsSaved) {
     WriteWallet();
     const auto before = Contents(Data());
@@ -394,17 +415,17 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
     const Outcome o = RunOrvanta(
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
-    // The pictures are numbered in the order taken: the skill tree and a node sheet in the main
-    // menu before the run, then the states the run enters with the map's, the route overview's,
-    // the developer overlay's and the run screens' moments among them (pictures pause the run
-    // once, 40 s in), and any other screen's moments in between.
+    // The pictures are numbered in the order taken: the skill tree and a node sheet, the main menu
+    // and the route setup before the run, then the states the run enters with the map's, the route
+    // overview's, the developer overlay's and the run screens' moments among them (pictures pause
+    // the run once, 40 s in), and any other screen's moments in between.
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
     const std::vector<std::string> expected = {
-        "boot",         "SkillTree",         "SkillNodeSheet", "GeneratingRoute", "countdown",       "InRun",
+        "boot",         "SkillTree",         "SkillNodeSheet", "main-menu", "route-setup", "GeneratingRoute", "countdown",       "InRun",
         "hud-approach", "overview-approach", "map-approach",   "overlay-main",    "feedback-stage1", "feedback-stage2",
         "Paused",       "pause-dialog",      "InRun",          "VaultEvent",      "InRun",           "overview-escape",
         "map-escape",   "RunFinished",       "MainMenu"};
