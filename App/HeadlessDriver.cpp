@@ -13,6 +13,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Time.h"
+#include "Engine/IO/PlayerPrefs.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Text/Format.h"
 #include "Scripts/Core/GameManager.h"
@@ -119,8 +120,9 @@ Engine::Routine HeadlessDriver::Drive() {
         co_return;
     }
     // The demo tier's card is on screen only while the developer's demo switch is on: a tester
-    // asking for it turns the switch on for the job and back off at its end.
+    // asking for it turns the switch on for the job and leaves the settings as they were at its end.
     const bool showDemoCard = settings.tier == Core::MissionTier::DemoRun && !Debugging::DemoRunCheats::IsVisible();
+    const bool switchWasStored = Engine::PlayerPrefs::HasKey(Debugging::DemoRunCheats::PrefKey);
     if (showDemoCard) Debugging::DemoRunCheats::SetIsVisible(true);
     for (int run = 0; run < settings.runs; ++run) {
         co_await PlayOneRun();
@@ -135,7 +137,14 @@ Engine::Routine HeadlessDriver::Drive() {
     const bool allSaved = std::ranges::all_of(_reports, [](const RunReport& r) { return r.saved; }) &&
                           (!profile || profile->FailedSaveCount() == _failedSavesReported);
     if (!allSaved) _exitCode = ExitNotSaved;
-    if (showDemoCard) Debugging::DemoRunCheats::SetIsVisible(false);
+    if (showDemoCard) {
+        Debugging::DemoRunCheats::SetIsVisible(false);
+        if (!switchWasStored) {
+            Engine::PlayerPrefs::DeleteKey(Debugging::DemoRunCheats::PrefKey);
+            if (auto saved = Engine::PlayerPrefs::Save(); !saved)
+                Engine::Log::Warning("[HeadlessDriver] Could not save the settings: " + saved.Error());
+        }
+    }
     _finished = true;
 }
 

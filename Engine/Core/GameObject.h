@@ -105,9 +105,16 @@ T* FindFirstObjectByType(FindObjectsInactive inactive = FindObjectsInactive::Exc
 template <class T>
 std::vector<T*> FindObjectsByType(FindObjectsInactive inactive = FindObjectsInactive::Exclude);
 
+// Changes whenever what a find-by-type returns may change: a component attached, becoming active
+// and enabled or ceasing to be, or asked to be destroyed, and a scene loaded. A component that
+// looks for another every frame can search again only when it has changed.
+uint64_t ComponentSetVersion();
+
 namespace detail {
 void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit);
-}
+// The earliest created component for which `matches` holds, or null.
+Component* FindFirstComponent(bool includeInactive, const std::function<bool(Component*)>& matches);
+}  // namespace detail
 
 }  // namespace Engine
 
@@ -189,12 +196,9 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* FindFirstObjectByType(FindObjectsInactive inactive) {
-    T* found = nullptr;
-    detail::ForEachComponent(inactive == FindObjectsInactive::Include, [&](Component* c) {
-        found = dynamic_cast<T*>(c);
-        return found == nullptr;
-    });
-    return found;
+    Component* found = detail::FindFirstComponent(inactive == FindObjectsInactive::Include,
+                                                  [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    return found ? dynamic_cast<T*>(found) : nullptr;
 }
 
 template <class T>

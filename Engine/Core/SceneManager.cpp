@@ -43,6 +43,7 @@ void World::LoadSceneNow(int buildIndex) {
     _activeSceneOwned = std::make_unique<Scene>(buildIndex, found->second.name);
     _activeScene = _activeSceneOwned.get();
     _buildingScene = _activeScene;
+    ComponentSetChanged();
     try {
         found->second.builder();
     } catch (const std::exception& e) {

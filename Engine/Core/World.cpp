@@ -44,6 +44,7 @@ std::vector<Scene*> World::LoadedScenes() const {
 
 void World::OnComponentAttached(Component& component) {
     component._sequence = _nextSequence++;
+    ComponentSetChanged();
     GameObject& object = component.gameObject();
     if (IsBuilding(object.scene())) {
         // NOTE: the builder sets fields after AddComponent, so Awake waits until it returns.
@@ -70,6 +71,7 @@ void World::AwakeComponent(Component& component) {
 void World::ActivateComponent(Component& component) {
     if (component._activeAndEnabled) return;
     component._activeAndEnabled = true;
+    ComponentSetChanged();
     if (!component._started && !component._startQueued) {
         component._startQueued = true;
         _startQueue.push_back(&component);
@@ -80,6 +82,7 @@ void World::ActivateComponent(Component& component) {
 void World::DeactivateComponent(Component& component) {
     if (!component._activeAndEnabled) return;
     component._activeAndEnabled = false;
+    ComponentSetChanged();
     StopRoutinesOf(component);
     Guarded(component, "OnDisable", [&] { component.OnDisable(); });
 }
@@ -87,12 +90,14 @@ void World::DeactivateComponent(Component& component) {
 void World::RequestDestroy(GameObject& object) {
     if (object.IsDestroyRequested()) return;
     object.MarkDestroyRequested();
+    ComponentSetChanged();
     _destroyQueue.push_back(object.Life());
 }
 
 void World::RequestDestroy(Component& component) {
     if (component.IsDestroyRequested()) return;
     component.MarkDestroyRequested();
+    ComponentSetChanged();
     _destroyQueue.push_back(component.Life());
 }
 
@@ -176,6 +181,7 @@ void World::Shutdown() {
     _copiedAwake.clear();
     _activeScene = nullptr;
     _buildingScene = nullptr;
+    ComponentSetChanged();
     _deferredAwake.clear();
     _updates.clear();
     _lateUpdates.clear();

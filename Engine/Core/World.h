@@ -31,6 +31,8 @@ public:
     void RequestDestroy(GameObject& object);
     void RequestDestroy(Component& component);
     void MoveToPersistentScene(GameObject& root);
+    uint64_t ComponentSetVersion() const { return _componentSetVersion; }
+    void ComponentSetChanged() { ++_componentSetVersion; }
     std::vector<Scene*> LoadedScenes() const;
     bool IsBuilding(const Scene* scene) const { return scene && scene == _buildingScene; }
     // The scene of prefabs: never loaded, never searched, never awake; copies are made of it.
@@ -103,6 +105,7 @@ private:
     bool _sceneLoadPending = false;
 
     uint64_t _nextSequence = 1;
+    uint64_t _componentSetVersion = 1;  // see ComponentSetVersion in GameObject.h
     std::vector<CallEntry> _updates, _lateUpdates, _pendingUpdates, _pendingLateUpdates;
     bool _iteratingUpdates = false, _iteratingLateUpdates = false;
     bool _callListsDirty = false;  // entries nulled by destruction wait for compaction

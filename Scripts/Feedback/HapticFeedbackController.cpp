@@ -62,8 +62,13 @@ void HapticFeedbackController::TrySubscribe() {
     }
 }
 
-// NOTE: a full scene search every frame while either is missing; both are rare components.
+// NOTE: a full scene search while either is missing, but only in a frame after the scene's set of
+// components changed: the search costs as much as the scene is large.
 void HapticFeedbackController::BindSceneSources() {
+    if (BoundHelicopter() && _offRoute) return;
+    const uint64_t version = Engine::ComponentSetVersion();
+    if (version == _searchedVersion) return;
+    _searchedVersion = version;
     if (!BoundHelicopter()) {
         if (IHelicopterSearch* search = Engine::FindFirstObjectByType<IHelicopterSearch>()) {
             if (auto* component = dynamic_cast<Engine::Component*>(search)) {

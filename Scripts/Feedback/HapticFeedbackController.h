@@ -67,6 +67,7 @@ private:
     // search interface and the two handlers on it.
     Engine::Ref<Engine::Component> _helicopter;
     SpecialEvents::IHelicopterSearch* _helicopterSearch = nullptr;
+    uint64_t _searchedVersion = 0;  // the scene's component set at the last search
     Engine::Subscription _helicopterResolved;
     Engine::Subscription _helicopterJammerStateChanged;
     // The bound off-route monitor and its handlers.

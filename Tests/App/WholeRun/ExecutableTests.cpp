@@ -254,6 +254,8 @@ TEST_F(Executable, ALockedModeIsExitTwoAndAnUnlockedOneIsChosenInTheMenu) {
         RunOrvanta("--headless --json --mode HotJob --unlock-all --seed 2" + DataDir(), folder.Path());
     EXPECT_EQ(played.status, 0) << played.err;
     EXPECT_TRUE(Has(played.out, "\"tier\":\"DemoRun\",\"mode\":\"HotJob\",\"result\":\"finished\"")) << played.out;
+    const auto settings = Engine::Json::ReadFile(Data() / "settings.json");
+    EXPECT_TRUE(!settings.IsOk() || !settings.Value().contains("demo_run_visible")) << "the demo switch is left unset";
 }
 
 TEST_F(Executable, TheTierIsChosenOnItsCardInTheMenu) {

@@ -194,6 +194,45 @@ TEST_F(ObjectModel, GetComponentLookupsWalkParentsAndChildrenIncludingInactive) 
     EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(), root.GetComponent<Quiet>());
 }
 
+TEST_F(ObjectModel, FindFirstTakesTheEarliestCreatedMatchNotTheFirstInTheHierarchy) {
+    auto& hidden = Engine::GameObject::Create("hidden");
+    auto& inHidden = Engine::GameObject::Create("inHidden", &hidden).AddComponent<Quiet>();
+    hidden.SetActive(false);
+    auto& a = Engine::GameObject::Create("a");
+    auto& b = Engine::GameObject::Create("b");
+    auto& inB = Engine::GameObject::Create("inB", &b).AddComponent<Quiet>();  // created before the one on a
+    auto& onA = a.AddComponent<Quiet>();
+    EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(), &inB);
+    EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(Engine::FindObjectsInactive::Include), &inHidden);
+    Engine::Destroy(&inB);
+    EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(), &onA) << "one asked to be destroyed is no longer found";
+}
+
+TEST_F(ObjectModel, TheComponentSetVersionChangesWithEveryChangeAFindCouldSee) {
+    auto& object = Engine::GameObject::Create("object");
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    Quiet* quiet = nullptr;
+    const Step steps[] = {
+        {"attached", [&] { quiet = &object.AddComponent<Quiet>(); }},
+        {"disabled", [&] { quiet->SetEnabled(false); }},
+        {"enabled", [&] { quiet->SetEnabled(true); }},
+        {"object hidden", [&] { object.SetActive(false); }},
+        {"object shown", [&] { object.SetActive(true); }},
+        {"destroy asked", [&] { Engine::Destroy(quiet); }},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = Engine::ComponentSetVersion();
+        step.change();
+        EXPECT_NE(Engine::ComponentSetVersion(), before) << step.name;
+    }
+    const uint64_t settled = Engine::ComponentSetVersion();
+    object.SetName("renamed");
+    EXPECT_EQ(Engine::ComponentSetVersion(), settled) << "nothing a find sees";
+}
+
 TEST_F(ObjectModel, SceneLoadAtEndOfFrameKeepsObjectsMarkedToSurvive) {
     static int s_staticCounter = 0;
     Engine::Ref<Recorder> survivor, scoped;
