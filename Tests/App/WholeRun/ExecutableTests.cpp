@@ -259,11 +259,14 @@ TEST_F(Executable, ALockedModeIsExitTwoAndAnUnlockedOneIsChosenInTheMenu) {
 }
 
 TEST_F(Executable, TheTierIsChosenOnItsCardInTheMenu) {
-    WriteWallet();  // owns street_sweep
-    const Outcome o = RunOrvanta("--headless --json --tier StreetSweep --seed 2" + DataDir(), folder.Path());
-    // Without a routing key the route cannot be had; the menu asked for the tier its card chose.
-    EXPECT_EQ(o.status, 3) << o.err;
-    EXPECT_TRUE(Has(o.err, "Generating route — tier: Street Sweep, mode: Standard")) << o.err;
+    WriteWallet();  // owns street_sweep, which the menu preselects
+    for (const auto& [tier, shown] : {std::pair{"QuickJob", "Quick Job"}, std::pair{"StreetSweep", "Street Sweep"}}) {
+        const Outcome o =
+            RunOrvanta(std::string("--headless --json --seed 2 --tier ") + tier + DataDir(), folder.Path());
+        // Without a routing key the route cannot be had; the menu asked for the tier its card chose.
+        EXPECT_EQ(o.status, 3) << o.err;
+        EXPECT_TRUE(Has(o.err, std::string("Generating route — tier: ") + shown + ", mode: Standard")) << o.err;
+    }
 }
 
 TEST_F(Executable, AMissingOrIncompleteAssetsFolderIsExitTwoNamingItAndNothingIsSaved) {
