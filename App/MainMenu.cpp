@@ -22,6 +22,7 @@
 #include "Engine/UI/Sprite.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/MissionTierDatabase.h"
+#include "Scripts/UI/CountdownController.h"
 #include "Scripts/UI/MainMenuController.h"
 #include "Scripts/UI/MainMenuTransition.h"
 #include "Scripts/UI/MissionTierOption.h"

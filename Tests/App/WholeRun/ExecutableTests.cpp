@@ -429,11 +429,29 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
-    const std::vector<std::string> expected = {
-        "boot",         "SkillTree",         "SkillNodeSheet", "main-menu", "route-setup", "GeneratingRoute", "countdown",       "InRun",
-        "hud-approach", "overview-approach", "map-approach",   "overlay-main",    "feedback-stage1", "feedback-stage2",
-        "Paused",       "pause-dialog",      "InRun",          "VaultEvent",      "InRun",           "overview-escape",
-        "map-escape",   "RunFinished",       "MainMenu"};
+    const std::vector<std::string> expected = {"boot",
+                                               "SkillTree",
+                                               "SkillNodeSheet",
+                                               "main-menu",
+                                               "route-setup",
+                                               "GeneratingRoute",
+                                               "countdown",
+                                               "InRun",
+                                               "hud-approach",
+                                               "overview-approach",
+                                               "map-approach",
+                                               "overlay-main",
+                                               "feedback-stage1",
+                                               "feedback-stage2",
+                                               "Paused",
+                                               "pause-dialog",
+                                               "InRun",
+                                               "VaultEvent",
+                                               "InRun",
+                                               "overview-escape",
+                                               "map-escape",
+                                               "RunFinished",
+                                               "MainMenu"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
         next = std::find(next, moments.end(), moment);
