@@ -2,7 +2,7 @@
 // 200 glowing lines and the bloom with tone mapping, as the map scene draws them. In the same run,
 // one plain full-screen textured pass is measured frame by frame beside it, and the frame's cost
 // is reported as a multiple of that pass: on a shared machine the milliseconds drift, the ratio
-// holds. Counters: draw_calls per frame, fullscreen_ms, frame_over_fullscreen.
+// holds. Counters: draw_calls per frame, fullscreen_ms, frame_over_fullscreen, allocs_per_frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/Render/Volume.h"
+#include "Bench/AllocationCounter.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void BM_RenderMapFrame1080x2400(benchmark::State& state) {
         frameOf(plain, map);
         double fullscreenTotal = 0.0, frameTotal = 0.0;
         int drawCalls = 0;
+        const uint64_t allocationsBefore = OrvantaBench::AllocationCounter::Count();
         for (auto _ : state) {
             fullscreenTotal += frameOf(plain, map);
             const double frame = frameOf(map, plain);
@@ -146,6 +148,9 @@ void BM_RenderMapFrame1080x2400(benchmark::State& state) {
             state.SetIterationTime(frame);
         }
         const double n = static_cast<double>(state.iterations());
+        // Both frames of an iteration (activating and deactivating the two scenes allocates nothing).
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(OrvantaBench::AllocationCounter::Count() - allocationsBefore) / (2.0 * n);
         state.counters["draw_calls"] = drawCalls;
         state.counters["fullscreen_ms"] = fullscreenTotal / n * 1000.0;
         state.counters["frame_over_fullscreen"] = frameTotal / fullscreenTotal;

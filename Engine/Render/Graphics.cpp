@@ -66,6 +66,7 @@ struct DrawItem {
     float distance;  // from the camera, for back-to-front sorting
     int queue;
     uint64_t sequence;
+    uint32_t order;  // gathering order: the last key of the sorts, so that equal items keep it
 };
 
 struct OverlayPass {
@@ -111,8 +112,10 @@ void main() {
 // bilinear tap) where each level is blended with the one below by the scatter. On a software
 // rasteriser the cost is fill, so everything runs below full resolution and the passes over the
 // most pixels take the fewest taps: the bright pass reads the full-resolution image with one
-// bilinear tap per half-resolution pixel (an exact 2 x 2 box), and the last upsample, at half
-// resolution, takes one tap of each level. Only the composite runs at full resolution.
+// bilinear tap per half-resolution pixel (an exact 2 x 2 box), and the last upsample is folded
+// into the composite: one tap of the half-resolution level and one of the blurred level below,
+// blended by the scatter, which spares a pass (each costs the rasteriser a flush of its tiles).
+// Only the composite runs at full resolution.
 constexpr const char* PostCommon = R"(#version 330 core
 in vec2 v_UV;
 out vec4 o_Color;
@@ -175,7 +178,9 @@ void main() {
 // rolls brighter ones off towards white, so the game's colours keep their values and only the
 // HDR highlights are compressed.
 constexpr const char* CompositeFragment = R"(
-uniform sampler2D u_Bloom;
+uniform sampler2D u_Bloom;       // the half-resolution level
+uniform sampler2D u_BloomBelow;  // the blurred level below it
+uniform float u_Scatter;
 uniform float u_BloomOn;
 uniform vec3 u_BloomColor;  // intensity x tint
 uniform float u_ToneMap;
@@ -196,7 +201,10 @@ vec3 PbrNeutral(vec3 color) {
 void main() {
     vec4 scene = texture(u_Source, v_UV);
     vec3 c = scene.rgb;
-    if (u_BloomOn > 0.5) c += texture(u_Bloom, v_UV).rgb * u_BloomColor;
+    if (u_BloomOn > 0.5) {
+        vec3 bloom = mix(texture(u_Bloom, v_UV).rgb, texture(u_BloomBelow, v_UV).rgb, u_Scatter);
+        c += bloom * u_BloomColor;
+    }
     if (u_ToneMap > 0.5) c = PbrNeutral(max(c, vec3(0.0)));
     o_Color = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
@@ -266,6 +274,12 @@ private:
     GLuint _emptyVao = 0, _instanceBuffer = 0;
     GLuint _overlayVao = 0, _overlayVbo = 0, _overlayIbo = 0;
     std::vector<glm::mat4> _instances;
+    // Reused every frame so that a steady frame allocates nothing.
+    std::vector<DrawItem> _opaque, _transparent;
+    std::vector<Camera*> _cameras;
+    std::vector<OverlayPass> _passes;
+    std::string _programKey;
+    std::vector<uint32_t> _indexScratch;
     std::vector<std::shared_ptr<Mesh>> _lineMeshes;  // reused per line renderer drawn this frame
     glm::vec3 _lightDirection{0.0f, 1.0f, 0.0f}, _lightColor{0.0f}, _ambient{0.0f};
     glm::vec3 _cameraPosition{0.0f};
@@ -439,8 +453,9 @@ GLuint RenderBackend::Link(const std::string& vertex, const std::string& fragmen
 Program* RenderBackend::ProgramFor(const Material& material) {
     const Shader* shader = material.shader();
     if (!shader) return nullptr;
-    std::string key = shader->name() + "#" + std::to_string(shader->version());
-    for (const auto& k : material.keywords()) key += " " + k;
+    std::string& key = _programKey;  // built in place: finding a known program allocates nothing
+    key.assign(shader->name()).append("#").append(std::to_string(shader->version()));
+    for (const auto& k : material.keywords()) key.append(" ").append(k);
     auto found = _programs.find(key);
     if (found != _programs.end()) return found->second.id ? &found->second : nullptr;
 
@@ -527,7 +542,8 @@ void RenderBackend::BindMesh(const Mesh& mesh) {
     section(1, 3, mesh._normals.data(), normalBytes);
     section(2, 2, mesh._uv.data(), uvBytes);
     section(3, 4, mesh._colors.data(), colorBytes);
-    std::vector<uint32_t> indices;
+    std::vector<uint32_t>& indices = _indexScratch;
+    indices.clear();
     for (const auto& s : mesh._subMeshes)
         for (int i : s) indices.push_back(static_cast<uint32_t>(i));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.names[2]);
@@ -705,7 +721,10 @@ void RenderBackend::RenderCamera(Camera& camera) {
 
     _cameraPosition = camera.transform().position();
     const glm::mat4 viewProjection = camera.viewProjectionMatrix();
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem>& opaque = _opaque;
+    std::vector<DrawItem>& transparent = _transparent;
+    opaque.clear();
+    transparent.clear();
     size_t lineIndex = 0;
     for (Renderer* renderer : RenderRegistry::Get().renderers) {
         const Mesh* mesh = nullptr;
@@ -728,19 +747,24 @@ void RenderBackend::RenderCamera(Camera& camera) {
         for (int s = 0; s < subMeshes; ++s) {
             const Material* m = materials[static_cast<size_t>(s)].get();
             if (!m || !m->shader() || mesh->GetTriangles(s).empty()) continue;
-            DrawItem item{m, mesh, s, objectToWorld, distance, m->renderQueue(), renderer->creationSequence()};
-            (m->isTransparent() ? transparent : opaque).push_back(item);
+            auto& into = m->isTransparent() ? transparent : opaque;
+            into.push_back({m, mesh, s, objectToWorld, distance, m->renderQueue(), renderer->creationSequence(),
+                            static_cast<uint32_t>(into.size())});
         }
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // NOTE: std::sort with the gathering order as the last key sorts as a stable sort would,
+    // without the stable sort's temporary buffer.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.subMesh < b.subMesh;
+        if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+        return a.order < b.order;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
     DrawItems(opaque, camera, viewProjection);
     DrawItems(transparent, camera, viewProjection);
@@ -781,7 +805,8 @@ void RenderBackend::PostProcess(const Camera& camera) {
     const Bloom bloom = camera.renderPostProcessing ? ResolveBloom() : Bloom{};
     const bool bloomOn = camera.renderPostProcessing && bloom.active && bloom.intensity.value > 0.0f;
     const bool highQuality = bloom.highQualityFiltering.value;
-    GLuint bloomTexture = 0;
+    GLuint bloomTexture = 0, bloomBelow = 0;
+    const float scatter = 0.05f + 0.9f * std::clamp(bloom.scatter.value, 0.0f, 1.0f);
     if (bloomOn) {
         if (_bloomDown.empty()) {
             int w = std::max(1, width / 2), h = std::max(1, height / 2);
@@ -790,7 +815,7 @@ void RenderBackend::PostProcess(const Camera& camera) {
                 _bloomUp.emplace_back();
                 // Bloom needs no alpha: a packed float format halves what each tap reads.
                 MakeTarget(_bloomDown.back(), w, h, GL_R11F_G11F_B10F, false);
-                MakeTarget(_bloomUp.back(), w, h, GL_R11F_G11F_B10F, false);
+                if (level > 0) MakeTarget(_bloomUp.back(), w, h, GL_R11F_G11F_B10F, false);  // 0: the composite
                 w = std::max(1, w / 2);
                 h = std::max(1, h / 2);
             }
@@ -811,15 +836,15 @@ void RenderBackend::PostProcess(const Camera& camera) {
                 FullscreenPass(down, _bloomDown[i], _bloomDown[i - 1].color, _bloomDown[i - 1].width,
                                _bloomDown[i - 1].height);
             }
-            // Upsample: each level blends its own downsample with the blurred level below.
+            // Upsample: each level blends its own downsample with the blurred level below; the
+            // composite does it for the half-resolution level.
             glUseProgram(up);
-            const float scatter = 0.05f + 0.9f * std::clamp(bloom.scatter.value, 0.0f, 1.0f);
             glUniform1f(glGetUniformLocation(up, "u_Scatter"), scatter);
             glUniform1i(glGetUniformLocation(up, "u_Higher"), 1);
             const GLint tent = glGetUniformLocation(up, "u_Tent");
             GLuint lower = _bloomDown.back().color;
             int lowerW = _bloomDown.back().width, lowerH = _bloomDown.back().height;
-            for (size_t k = _bloomDown.size() - 1; k-- > 0;) {
+            for (size_t k = _bloomDown.size() - 1; k-- > 1;) {
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, _bloomDown[k].color);
                 glUseProgram(up);
@@ -829,7 +854,8 @@ void RenderBackend::PostProcess(const Camera& camera) {
                 lowerW = _bloomUp[k].width;
                 lowerH = _bloomUp[k].height;
             }
-            bloomTexture = lower;
+            bloomTexture = _bloomDown[0].color;
+            bloomBelow = lower;  // the half-resolution level itself when it is the only one
         }
     }
     const GLuint composite = PostProgram(CompositeFragment);
@@ -841,9 +867,13 @@ void RenderBackend::PostProcess(const Camera& camera) {
     glUniform3f(glGetUniformLocation(composite, "u_BloomColor"), tint.r * intensity, tint.g * intensity,
                 tint.b * intensity);
     glUniform1f(glGetUniformLocation(composite, "u_ToneMap"), camera.renderPostProcessing ? 1.0f : 0.0f);
+    glUniform1f(glGetUniformLocation(composite, "u_Scatter"), scatter);
     glUniform1i(glGetUniformLocation(composite, "u_Bloom"), 1);
+    glUniform1i(glGetUniformLocation(composite, "u_BloomBelow"), 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, bloomBelow);
     glActiveTexture(GL_TEXTURE0);
     // NOTE: the composite replaces every pixel, alpha included (opaque), so the frame needs no clear.
     FullscreenPass(composite, _screen, _hdr.color, width, height, true);
@@ -904,8 +934,9 @@ void RenderBackend::Render() {
     const Color ambient = RenderSettings::ambientLight;
     _ambient = {ambient.r, ambient.g, ambient.b};
 
-    std::vector<Camera*> cameras = RenderRegistry::Get().cameras;
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*>& cameras = _cameras;
+    cameras.assign(RenderRegistry::Get().cameras.begin(), RenderRegistry::Get().cameras.end());
+    std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {  // sequences are unique
         return a->depth != b->depth ? a->depth < b->depth : a->creationSequence() < b->creationSequence();
     });
     // The frame starts black and opaque, unless the first camera covers every pixel anyway (a
@@ -924,9 +955,11 @@ void RenderBackend::Render() {
 
     BindTarget(_screen);
     inOverlay = true;
-    // NOTE: a pass may add or remove passes; run over a copy.
-    const std::vector<OverlayPass> passes = overlayPasses;
-    for (const auto& p : passes) p.pass();
+    // NOTE: a pass may add or remove passes; run over a copy (kept, so that it allocates nothing
+    // once its functions are in place).
+    _passes = overlayPasses;
+    for (const auto& p : _passes) p.pass();
+    _passes.clear();  // what the passes hold lives no longer than before
     inOverlay = false;
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -33,22 +33,29 @@ Bounds LineRenderer::bounds() const {
 }
 
 void LineRenderer::BuildMesh(const glm::vec3& cameraPosition, Mesh& mesh) const {
-    std::vector<glm::vec3> points;
-    points.reserve(_positions.size());
+    // NOTE: the strip is rebuilt every frame (it faces the camera) into the mesh's own arrays and
+    // reused scratch, so that a steady frame allocates nothing.
+    static thread_local std::vector<glm::vec3> points;
+    static thread_local std::vector<float> along;
+    points.clear();
     const glm::mat4 m = useWorldSpace ? glm::mat4(1.0f) : transform().localToWorldMatrix();
     for (const auto& p : _positions) {
         const glm::vec3 w(m * glm::vec4(p, 1.0f));
         if (points.empty() || glm::distance(points.back(), w) > 1e-6f) points.push_back(w);
     }
-    std::vector<glm::vec3> vertices;
-    std::vector<Color> colors;
-    std::vector<glm::vec2> uvs;
-    std::vector<int> indices;
     if (points.size() < 2) {
         mesh.Clear();
         return;
     }
-    std::vector<float> along(points.size(), 0.0f);
+    std::vector<glm::vec3> vertices = std::move(mesh._vertices);
+    std::vector<Color> colors = std::move(mesh._colors);
+    std::vector<glm::vec2> uvs = std::move(mesh._uv);
+    std::vector<int> indices = std::move(mesh._subMeshes[0]);
+    vertices.clear();
+    colors.clear();
+    uvs.clear();
+    indices.clear();
+    along.assign(points.size(), 0.0f);
     for (size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + glm::distance(points[i - 1], points[i]);
     const float total = std::max(along.back(), 1e-6f);
     auto fraction = [&](size_t i) { return along[i] / total; };
@@ -128,7 +135,8 @@ void LineRenderer::BuildMesh(const glm::vec3& cameraPosition, Mesh& mesh) const 
         const float he = halfWidth(1.0f);
         fan(points[n - 1], 1.0f, endSide * he, -endSide * he, endDir * he, numCapVertices);
     }
-    mesh.Clear();
+    mesh._normals.clear();
+    mesh._subMeshes.resize(1);
     mesh.SetVertices(std::move(vertices));
     mesh.SetColors(std::move(colors));
     mesh.SetUVs(std::move(uvs));

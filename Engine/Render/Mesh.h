@@ -58,6 +58,7 @@ public:
 
 private:
     friend class RenderBackend;
+    friend class LineRenderer;  // rebuilds its strip in the mesh's own arrays every frame
     void Touch() { ++_version; }
 
     std::vector<glm::vec3> _vertices;

@@ -11,10 +11,13 @@ void Volume::OnEnable() { RenderRegistry::Add(RenderRegistry::Get().volumes, thi
 void Volume::OnDisable() { RenderRegistry::Remove(RenderRegistry::Get().volumes, this); }
 
 Bloom ResolveBloom() {
-    std::vector<Volume*> volumes;
+    // Reused each frame: resolving allocates nothing once it has seen as many volumes.
+    static std::vector<Volume*> volumes;
+    volumes.clear();
     for (Volume* v : RenderRegistry::Get().volumes)
         if (v->isGlobal && v->weight > 0.0f && v->profile && v->profile->bloom()) volumes.push_back(v);
-    std::stable_sort(volumes.begin(), volumes.end(), [](const Volume* a, const Volume* b) {
+    // Creation sequences are unique: the order is total, as a stable sort's would be.
+    std::sort(volumes.begin(), volumes.end(), [](const Volume* a, const Volume* b) {
         return a->priority != b->priority ? a->priority < b->priority : a->creationSequence() < b->creationSequence();
     });
     Bloom result;
