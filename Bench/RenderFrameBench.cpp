@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <random>
 
+#include "Bench/AllocationCounter.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Platform/GpuContext.h"
@@ -22,7 +23,6 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/Render/Volume.h"
-#include "Bench/AllocationCounter.h"
 
 namespace {
 

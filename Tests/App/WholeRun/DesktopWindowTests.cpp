@@ -1,0 +1,219 @@
+// The desktop build on a display of its own (a private Xvfb): the window opens, and the game
+// ends cleanly, with exit status 0, when the window's close button is pressed (what a window
+// manager sends: WM_DELETE_WINDOW), on SIGTERM and on SIGINT. Skipped where Xvfb is missing,
+// failed instead under CI=true.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Tests/Support/TempFolder.h"
+
+// NOTE: after every other header: Xlib defines short macros (None, Bool, Status).
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Waits for `pid` to end within `limit`; -1 when it has not (it is then killed).
+int WaitFor(pid_t pid, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    int status = 0;
+    while (Clock::now() < end) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+Window FindWindowNamed(Display* display, Window from, const char* name) {
+    char* found = nullptr;
+    if (XFetchName(display, from, &found) && found) {
+        const bool same = std::strcmp(found, name) == 0;
+        XFree(found);
+        if (same) return from;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, from, &root, &parent, &children, &count)) return 0;
+    Window result = 0;
+    for (unsigned i = 0; i < count && !result; ++i) result = FindWindowNamed(display, children[i], name);
+    if (children) XFree(children);
+    return result;
+}
+
+enum class Ending { CloseButton, Terminate, Interrupt };
+
+class DesktopWindow : public ::testing::TestWithParam<Ending> {
+protected:
+    void SetUp() override {
+        if (!StartDisplay()) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << "Xvfb does not start under CI=true";
+            GTEST_SKIP() << "Xvfb is not available here; the desktop window is not tested";
+        }
+    }
+    void TearDown() override {
+        if (_display) XCloseDisplay(_display);
+        if (_game > 0) WaitFor(_game, std::chrono::seconds(0));
+        if (_server > 0) {
+            kill(_server, SIGTERM);
+            WaitFor(_server, std::chrono::seconds(10));
+        }
+    }
+
+    // A private X server; its display number comes back through -displayfd.
+    bool StartDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        _server = fork();
+        if (_server == 0) {
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        _displayName = ":" + number;
+        _display = XOpenDisplay(_displayName.c_str());
+        return _display != nullptr;
+    }
+
+    // The `orvanta` beside this test binary, in its desktop mode on the private display.
+    void StartGame() {
+        const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
+        const fs::path data = folder.Path() / "data", err = folder.Path() / "stderr.txt";
+        const std::string dataArg = data.string(), errPath = err.string();
+        _stderr = err;
+        _game = fork();
+        if (_game == 0) {
+            setenv("DISPLAY", _displayName.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("ORS_API_KEY");
+            unsetenv("MAPBOX_ACCESS_TOKEN");
+            // A child of a test runner may have inherited ignored signals; a user's terminal has none.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(out, 2);
+            execl(exe.c_str(), exe.c_str(), "--data-dir", dataArg.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // The game's window once it has opened (0 when it does not within the limit or the game ends).
+    Window WaitForWindow() {
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < end) {
+            if (Window w = FindWindowNamed(_display, DefaultRootWindow(_display), "Orvanta")) return w;
+            int status = 0;
+            if (waitpid(_game, &status, WNOHANG) == _game) {
+                _game = 0;
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+    void PressCloseButton(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(_display, window, False, NoEventMask, &event);
+        XFlush(_display);
+    }
+
+    Tests::TempFolder folder;
+    std::string _displayName;
+    Display* _display = nullptr;
+    pid_t _server = 0, _game = 0;
+    fs::path _stderr;
+};
+
+TEST_P(DesktopWindow, TheWindowOpensAndTheGameEndsCleanly) {
+    StartGame();
+    const Window window = WaitForWindow();
+    ASSERT_NE(window, 0u) << "no window named Orvanta appeared:\n" << ReadFile(_stderr);
+    // The frames run a moment, so the end comes to a running game rather than one starting up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    switch (GetParam()) {
+        case Ending::CloseButton:
+            PressCloseButton(window);
+            break;
+        case Ending::Terminate:
+            kill(_game, SIGTERM);
+            break;
+        case Ending::Interrupt:
+            kill(_game, SIGINT);
+            break;
+    }
+    const int status = WaitFor(_game, std::chrono::seconds(60));
+    _game = 0;
+    const std::string log = ReadFile(_stderr);
+    ASSERT_NE(status, -1) << "the game did not end within a minute:\n" << log;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ":\n"
+                                   << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("[Graphics] Drawing with SDL window"), std::string::npos) << log;
+    EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, DesktopWindow,
+                         ::testing::Values(Ending::CloseButton, Ending::Terminate, Ending::Interrupt),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             switch (info.param) {
+                                 case Ending::CloseButton:
+                                     return std::string("CloseButton");
+                                 case Ending::Terminate:
+                                     return std::string("Sigterm");
+                                 case Ending::Interrupt:
+                                     return std::string("Sigint");
+                             }
+                             return std::string("Unknown");
+                         });
+
+}  // namespace
