@@ -143,6 +143,17 @@ void Json::SetNumber(OrderedJson& object, std::string_view key, float value) {
     SetNumber(object, key, static_cast<double>(value));
 }
 
+OrderedJson Json::Object(std::initializer_list<Field> fields) {
+    OrderedJson object = OrderedJson::object();
+    for (const Field& m : fields) {
+        if (m.isNumber)
+            SetNumber(object, m.key, m.number);
+        else
+            object[std::string(m.key)] = m.value;
+    }
+    return object;
+}
+
 OrderedJson Json::Sanitized(const OrderedJson& value) {
     OrderedJson copy = value;
     SanitizeInPlace(copy, "");

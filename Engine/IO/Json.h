@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -145,6 +146,26 @@ public:
     // Sets object[key] = value; a non-finite value is written as 0 with a warning.
     static void SetNumber(OrderedJson& object, std::string_view key, double value);
     static void SetNumber(OrderedJson& object, std::string_view key, float value);
+
+    // One field for Object: a floating-point number is written as SetNumber writes it, any
+    // other value (a text, a flag, a whole number) as it is.
+    struct Field {
+        template <class T>
+        Field(std::string_view name, const T& v) : key(name) {
+            if constexpr (std::is_floating_point_v<T>) {
+                number = static_cast<double>(v);
+                isNumber = true;
+            } else {
+                value = v;
+            }
+        }
+        std::string_view key;
+        OrderedJson value;
+        double number = 0.0;
+        bool isNumber = false;
+    };
+    // An object with these members, in this order: `Json::Object({{"speed", speed}, {"zone", zone}})`.
+    static OrderedJson Object(std::initializer_list<Field> fields);
 
     // The value with every non-finite number replaced by 0 (a warning per member, naming its path).
     static OrderedJson Sanitized(const OrderedJson& value);

@@ -22,7 +22,11 @@ bool s_dataPathCreated = false;
 std::optional<fs::path> s_assetsPath;
 std::string s_dataFolderName = "application";
 fs::path s_assetsFallback;
+#ifdef ENGINE_BUILT_ASSETS_DIR
+fs::path s_builtAssetsPath = ENGINE_BUILT_ASSETS_DIR;  // the build's own until set
+#else
 fs::path s_builtAssetsPath;
+#endif
 
 fs::path DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {

@@ -407,21 +407,30 @@ void RenderBackend::Shutdown() {
 
 // --- programs -------------------------------------------------------------------------------
 
+namespace {
+// The shader or program when its status is good; otherwise 0, with its info log in an error line
+// ("does not compile", "does not link" in `failure`), and the GL object deleted.
+template <class GetStatus, class GetLog, class Delete>
+GLuint Checked(GLuint name, GLenum status, GetStatus getStatus, GetLog getLog, Delete remove, const std::string& label,
+               const char* failure) {
+    GLint ok = 0;
+    getStatus(name, status, &ok);
+    if (ok) return name;
+    char log[2048] = {};
+    getLog(name, sizeof(log), nullptr, log);
+    Log::Error("[Graphics] Shader '" + label + "' " + failure + ": " + log);
+    remove(name);
+    return 0;
+}
+}  // namespace
+
 GLuint RenderBackend::Compile(GLenum kind, const std::string& source, const std::string& label) {
     GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error("[Graphics] Shader '" + label + "' does not compile: " + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    return Checked(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, label,
+                   "does not compile");
 }
 
 GLuint RenderBackend::Link(const std::string& vertex, const std::string& fragment, const std::string& label) {
@@ -438,16 +447,8 @@ GLuint RenderBackend::Link(const std::string& vertex, const std::string& fragmen
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        Log::Error("[Graphics] Shader '" + label + "' does not link: " + log);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    return Checked(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, label,
+                   "does not link");
 }
 
 Program* RenderBackend::ProgramFor(const Material& material) {

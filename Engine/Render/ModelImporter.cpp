@@ -113,27 +113,46 @@ private:
         for (int child : node.children) BuildNode(child, object, depth + 1);
     }
 
+    const tinygltf::Accessor* AccessorAt(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= _model.accessors.size()) return nullptr;
+        return &_model.accessors[static_cast<size_t>(index)];
+    }
+
+    // Where an accessor's elements of `elementSize` bytes lie; none (count 0) when its view or
+    // buffer is missing or the elements would reach past either.
+    struct Elements {
+        const unsigned char* first = nullptr;
+        size_t stride = 0, count = 0;
+        const unsigned char* At(size_t i) const { return first + i * stride; }
+    };
+    Elements ElementsOf(const tinygltf::Accessor& a, size_t elementSize) const {
+        if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= _model.bufferViews.size()) return {};
+        const auto& view = _model.bufferViews[static_cast<size_t>(a.bufferView)];
+        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= _model.buffers.size()) return {};
+        const auto& buffer = _model.buffers[static_cast<size_t>(view.buffer)].data;
+        if (a.count == 0 || elementSize == 0) return {};
+        const size_t stride = view.byteStride ? view.byteStride : elementSize;
+        const size_t start = view.byteOffset + a.byteOffset;
+        // NOTE: the last element needs only its own bytes, not a whole stride.
+        const size_t end = start + (a.count - 1) * stride + elementSize;
+        if (end > buffer.size() || end > view.byteOffset + view.byteLength) return {};
+        return {buffer.data() + start, stride, a.count};
+    }
+
     // The accessor's elements as floats (normalised integers scaled to 0..1), `components` each.
     std::vector<float> ReadFloats(int accessorIndex, int components) const {
         std::vector<float> out;
-        if (accessorIndex < 0 || static_cast<size_t>(accessorIndex) >= _model.accessors.size()) return out;
-        const auto& a = _model.accessors[static_cast<size_t>(accessorIndex)];
-        if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= _model.bufferViews.size()) return out;
-        const auto& view = _model.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= _model.buffers.size()) return out;
-        const auto& buffer = _model.buffers[static_cast<size_t>(view.buffer)].data;
+        const tinygltf::Accessor* accessor = AccessorAt(accessorIndex);
+        if (!accessor) return out;
+        const auto& a = *accessor;
         const int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
         const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
         if (have <= 0 || size <= 0) return out;
-        const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(have * size);
-        const size_t start = view.byteOffset + a.byteOffset;
-        // NOTE: the last element needs only its own bytes, not a whole stride.
-        if (a.count == 0 || start + (a.count - 1) * stride + static_cast<size_t>(have * size) > buffer.size() ||
-            start + (a.count - 1) * stride + static_cast<size_t>(have * size) > view.byteOffset + view.byteLength)
-            return out;
+        const Elements elements = ElementsOf(a, static_cast<size_t>(have * size));
+        if (elements.count == 0) return out;
         out.assign(a.count * static_cast<size_t>(components), components == 4 ? 1.0f : 0.0f);
         for (size_t i = 0; i < a.count; ++i) {
-            const unsigned char* p = buffer.data() + start + i * stride;
+            const unsigned char* p = elements.At(i);
             for (int k = 0; k < std::min(have, components); ++k) {
                 const unsigned char* q = p + k * size;
                 float v = 0.0f;
@@ -161,20 +180,14 @@ private:
 
     std::vector<int> ReadIndices(int accessorIndex) const {
         std::vector<int> out;
-        if (accessorIndex < 0 || static_cast<size_t>(accessorIndex) >= _model.accessors.size()) return out;
-        const auto& a = _model.accessors[static_cast<size_t>(accessorIndex)];
-        if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= _model.bufferViews.size()) return out;
-        const auto& view = _model.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= _model.buffers.size()) return out;
-        const auto& buffer = _model.buffers[static_cast<size_t>(view.buffer)].data;
-        const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        const tinygltf::Accessor* accessor = AccessorAt(accessorIndex);
+        if (!accessor) return out;
+        const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor->componentType));
         if (size != 1 && size != 2 && size != 4) return out;
-        const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(size);
-        const size_t start = view.byteOffset + a.byteOffset;
-        if (a.count == 0 || start + (a.count - 1) * stride + static_cast<size_t>(size) > buffer.size()) return out;
-        out.resize(a.count);
-        for (size_t i = 0; i < a.count; ++i) {
-            const unsigned char* p = buffer.data() + start + i * stride;
+        const Elements elements = ElementsOf(*accessor, static_cast<size_t>(size));
+        out.resize(elements.count);
+        for (size_t i = 0; i < elements.count; ++i) {
+            const unsigned char* p = elements.At(i);
             uint32_t v = 0;
             if (size == 1) v = *p;
             if (size == 2) {

@@ -17,10 +17,6 @@ PropertyNames& Names() {
     return names;
 }
 
-ShaderProperty Prop(const char* name, ShaderPropertyType type, glm::vec4 value = glm::vec4(0.0f)) {
-    return {name, type, value, 0};
-}
-
 constexpr glm::vec4 White{1.0f};
 
 // Vertex bodies shared by the built-in shaders.
@@ -101,7 +97,7 @@ void main() {
 }
 )";
 
-constexpr const char* OverlayVertexBody = R"(
+constexpr const char* OverlayVertex = R"(
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
@@ -118,23 +114,24 @@ struct Registry {
         Add({"Render/Unlit",
              WorldVertex,
              UnlitFragment,
-             {Prop("_BaseColor", T::Color, White), Prop("_BaseMap", T::Texture, White)},
+             {ShaderProperty::Make("_BaseColor", T::Color, White), ShaderProperty::Make("_BaseMap", T::Texture, White)},
              RenderQueue::Geometry});
         Add({"Render/Sprite",
              WorldVertex,
              SpriteFragment,
-             {Prop("_Color", T::Color, White), Prop("_MainTex", T::Texture, White)},
+             {ShaderProperty::Make("_Color", T::Color, White), ShaderProperty::Make("_MainTex", T::Texture, White)},
              RenderQueue::Transparent});
         Add({"Render/Lit",
              LitVertex,
              LitFragment,
-             {Prop("_BaseColor", T::Color, White), Prop("_BaseMap", T::Texture, White), Prop("_Metallic", T::Float),
-              Prop("_Smoothness", T::Float, glm::vec4(0.5f))},
+             {ShaderProperty::Make("_BaseColor", T::Color, White), ShaderProperty::Make("_BaseMap", T::Texture, White),
+              ShaderProperty::Make("_Metallic", T::Float),
+              ShaderProperty::Make("_Smoothness", T::Float, glm::vec4(0.5f))},
              RenderQueue::Geometry});
         Add({"UI/Default",
-             OverlayVertexBody,
+             OverlayVertex,
              SpriteFragment,
-             {Prop("_Color", T::Color, White), Prop("_MainTex", T::Texture, White)},
+             {ShaderProperty::Make("_Color", T::Color, White), ShaderProperty::Make("_MainTex", T::Texture, White)},
              RenderQueue::Transparent});
     }
     Shader* Add(ShaderSource source) {
@@ -184,6 +181,8 @@ Shader* Shader::Register(ShaderSource source) {
     shader->_version = ++versions;
     return shader;
 }
+
+const char* Shader::OverlayVertexBody() { return OverlayVertex; }
 
 const ShaderProperty* Shader::FindProperty(int id) const {
     for (const auto& p : _source.properties)

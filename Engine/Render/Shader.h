@@ -34,6 +34,10 @@ struct ShaderProperty {
     ShaderPropertyType type = ShaderPropertyType::Float;
     glm::vec4 defaultValue{0.0f};  // float: x; texture: white unless x is 0 (black)
     int id = 0;                    // filled in by Register
+
+    static ShaderProperty Make(std::string name, ShaderPropertyType type, glm::vec4 defaultValue = glm::vec4(0.0f)) {
+        return {std::move(name), type, defaultValue, 0};
+    }
 };
 
 namespace RenderQueue {
@@ -62,6 +66,8 @@ public:
     // Interned id of a property name; the same name always gives the same id in a process.
     static int PropertyToID(std::string_view name);
     static const std::string& PropertyName(int id);
+    // The vertex body of shaders drawn on the overlay (pixel positions): passes v_UV and v_Color on.
+    static const char* OverlayVertexBody();
 
     const std::string& name() const { return _source.name; }
     int renderQueue() const { return _source.renderQueue; }

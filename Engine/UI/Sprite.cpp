@@ -10,10 +10,6 @@
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/GlyphAtlas.h"
 
-#ifndef GENERATED_RESOURCES_DIR
-#define GENERATED_RESOURCES_DIR ""
-#endif
-
 namespace Engine {
 
 namespace {
@@ -40,17 +36,15 @@ std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The sprite settings file, found in the same places as the pictures.
+// The sprite settings file, found as the pictures are (Resources::FindFile).
 const nlohmann::json& Settings() {
     static nlohmann::json settings = [] {
-        for (const std::filesystem::path& dir : {Resources::Folder(), std::filesystem::path(GENERATED_RESOURCES_DIR)}) {
-            if (dir.empty()) continue;
-            std::ifstream in(dir / "UI" / "Sprites.json");
-            if (!in) continue;
-            nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-            if (j.is_object()) return j;
-            Log::Warning("[Sprite] UI/Sprites.json is not a JSON object; sprites have no borders.");
-        }
+        const auto path = Resources::FindFile("UI/Sprites", ".json");
+        if (!path) return nlohmann::json::object();
+        std::ifstream in(*path);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_object()) return j;
+        Log::Warning("[Sprite] UI/Sprites.json is not a JSON object; sprites have no borders.");
         return nlohmann::json::object();
     }();
     return settings;
@@ -74,10 +68,13 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
         return nullptr;
     }
     const std::string file = std::string(name) + ".png";
-    for (const std::filesystem::path& dir : {Resources::Folder(), std::filesystem::path(GENERATED_RESOURCES_DIR)}) {
-        if (dir.empty()) continue;
-        auto bytes = ReadBytes(dir / file);
-        if (!bytes) continue;
+    // The assets' resources first, then the built assets' (the pictures made from Assets/UI).
+    if (const auto path = Resources::FindFile(name, ".png")) {
+        auto bytes = ReadBytes(*path);
+        if (!bytes) {
+            Log::Warning("[Sprite] " + file + " cannot be read.");
+            return nullptr;
+        }
         auto texture = std::make_shared<Texture2D>(1, 1);
         if (!texture->LoadImage(*bytes)) {
             Log::Warning("[Sprite] " + file + " is not a picture.");

@@ -6,16 +6,6 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* VertexSource = R"(
-out vec2 v_UV;
-out vec4 v_Color;
-void main() {
-    v_UV = a_UV;
-    v_Color = a_Color;
-    gl_Position = u_ViewProjection * vec4(a_Position, 1.0);
-}
-)";
-
 constexpr const char* RoundedRectFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
@@ -50,14 +40,6 @@ void main() {
 }
 )";
 
-ShaderProperty Prop(const char* name, ShaderPropertyType type, glm::vec4 value) {
-    ShaderProperty p;
-    p.name = name;
-    p.type = type;
-    p.defaultValue = value;
-    return p;
-}
-
 }  // namespace
 
 void UIShaders::Register() {
@@ -68,16 +50,22 @@ void UIShaders::Register() {
     const glm::vec4 zero(0.0f);
     Shader::Register(
         {RoundedRectSelectedFx,
-         VertexSource,
+         Shader::OverlayVertexBody(),
          RoundedRectFragment,
-         {Prop("_GlowEnabled", T::Float, glm::vec4(1)), Prop("_BorderEnabled", T::Float, glm::vec4(1)),
-          Prop("_GlowColor", T::Color, {1, 0.42f, 0.21f, 0.38f}), Prop("_BorderColor", T::Color, {1, 0.58f, 0, 1}),
-          Prop("_OuterSize", T::Vector, zero), Prop("_ShapeSize", T::Vector, zero),
-          Prop("_ShapeOffset", T::Vector, zero), Prop("_CornerRadius", T::Float, glm::vec4(16)),
-          Prop("_GlowBlur", T::Float, glm::vec4(5.5f)), Prop("_GlowSpread", T::Float, zero),
-          Prop("_GlowPower", T::Float, glm::vec4(1.45f)), Prop("_InnerFeather", T::Float, glm::vec4(4.22f)),
-          Prop("_GlowInnerOverlap", T::Float, glm::vec4(1.5f)), Prop("_BorderWidth", T::Float, glm::vec4(0.2f)),
-          Prop("_BorderSoftness", T::Float, glm::vec4(1))},
+         {ShaderProperty::Make("_GlowEnabled", T::Float, glm::vec4(1)),
+          ShaderProperty::Make("_BorderEnabled", T::Float, glm::vec4(1)),
+          ShaderProperty::Make("_GlowColor", T::Color, {1, 0.42f, 0.21f, 0.38f}),
+          ShaderProperty::Make("_BorderColor", T::Color, {1, 0.58f, 0, 1}),
+          ShaderProperty::Make("_OuterSize", T::Vector, zero), ShaderProperty::Make("_ShapeSize", T::Vector, zero),
+          ShaderProperty::Make("_ShapeOffset", T::Vector, zero),
+          ShaderProperty::Make("_CornerRadius", T::Float, glm::vec4(16)),
+          ShaderProperty::Make("_GlowBlur", T::Float, glm::vec4(5.5f)),
+          ShaderProperty::Make("_GlowSpread", T::Float, zero),
+          ShaderProperty::Make("_GlowPower", T::Float, glm::vec4(1.45f)),
+          ShaderProperty::Make("_InnerFeather", T::Float, glm::vec4(4.22f)),
+          ShaderProperty::Make("_GlowInnerOverlap", T::Float, glm::vec4(1.5f)),
+          ShaderProperty::Make("_BorderWidth", T::Float, glm::vec4(0.2f)),
+          ShaderProperty::Make("_BorderSoftness", T::Float, glm::vec4(1))},
          RenderQueue::Transparent});
 }
 

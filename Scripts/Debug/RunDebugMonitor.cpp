@@ -74,23 +74,21 @@ void RunDebugMonitor::ReadRun() {
 }
 
 Engine::OrderedJson RunDebugMonitor::ToJson() const {
-    Engine::OrderedJson json = Engine::OrderedJson::object();
-    Engine::Json::SetNumber(json, "playerSpeedMs", playerSpeedMs);
-    Engine::Json::SetNumber(json, "playerSpeedKmh", playerSpeedKmh);
-    json["speedZone"] = speedZone;
-    json["policeActive"] = policeActive;
-    Engine::Json::SetNumber(json, "heatLevel", heatLevel);
-    Engine::Json::SetNumber(json, "policeDistance", policeDistance);
-    Engine::Json::SetNumber(json, "heatDeltaPerSec", heatDeltaPerSec);
-    json["policeSurging"] = policeSurging;
-    json["heatZone"] = heatZone;
-    json["gameState"] = gameState;
-    json["runPhase"] = runPhase;
-    Engine::Json::SetNumber(json, "progressPercent", progressPercent);
-    Engine::Json::SetNumber(json, "distanceCoveredM", distanceCoveredM);
-    Engine::Json::SetNumber(json, "routeLengthM", routeLengthM);
-    Engine::Json::SetNumber(json, "targetDistanceM", targetDistanceM);
-    return json;
+    return Engine::Json::Object({{"playerSpeedMs", playerSpeedMs},
+                                 {"playerSpeedKmh", playerSpeedKmh},
+                                 {"speedZone", speedZone},
+                                 {"policeActive", policeActive},
+                                 {"heatLevel", heatLevel},
+                                 {"policeDistance", policeDistance},
+                                 {"heatDeltaPerSec", heatDeltaPerSec},
+                                 {"policeSurging", policeSurging},
+                                 {"heatZone", heatZone},
+                                 {"gameState", gameState},
+                                 {"runPhase", runPhase},
+                                 {"progressPercent", progressPercent},
+                                 {"distanceCoveredM", distanceCoveredM},
+                                 {"routeLengthM", routeLengthM},
+                                 {"targetDistanceM", targetDistanceM}});
 }
 
 }  // namespace Orvanta::Debugging

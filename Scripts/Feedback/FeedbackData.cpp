@@ -146,24 +146,22 @@ std::string FeedbackData::GitLabLabel() const {
 }
 
 Engine::OrderedJson FeedbackData::ToJson() const {
-    Engine::OrderedJson json = Engine::OrderedJson::object();
-    json["type"] = static_cast<int>(type);
-    json["description"] = description;
-    json["screenshotBase64"] = screenshotBase64;
-    json["timestamp"] = timestamp;
-    json["appVersion"] = appVersion;
-    json["bundleVersionCode"] = bundleVersionCode;
-    json["deviceModel"] = deviceModel;
-    json["operatingSystem"] = operatingSystem;
-    json["sceneName"] = sceneName;
-    Engine::Json::SetNumber(json, "locationLat", locationLat);
-    Engine::Json::SetNumber(json, "locationLon", locationLon);
-    json["connectivity"] = connectivity;
-    json["fps"] = fps;
-    json["battery"] = battery;
-    json["sessionDuration"] = sessionDuration;
-    Engine::Json::SetNumber(json, "gpsAccuracy", gpsAccuracy);
-    return json;
+    return Engine::Json::Object({{"type", static_cast<int>(type)},
+                                 {"description", description},
+                                 {"screenshotBase64", screenshotBase64},
+                                 {"timestamp", timestamp},
+                                 {"appVersion", appVersion},
+                                 {"bundleVersionCode", bundleVersionCode},
+                                 {"deviceModel", deviceModel},
+                                 {"operatingSystem", operatingSystem},
+                                 {"sceneName", sceneName},
+                                 {"locationLat", locationLat},
+                                 {"locationLon", locationLon},
+                                 {"connectivity", connectivity},
+                                 {"fps", fps},
+                                 {"battery", battery},
+                                 {"sessionDuration", sessionDuration},
+                                 {"gpsAccuracy", gpsAccuracy}});
 }
 
 FeedbackData FeedbackData::FromJson(const Engine::OrderedJson& json) {

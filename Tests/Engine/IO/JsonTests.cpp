@@ -103,6 +103,16 @@ TEST_F(JsonTest, NonFiniteFloatsAreNeverWritten) {
     EXPECT_TRUE(capture.Contains("'Pace'")) << capture.Joined();
     EXPECT_TRUE(capture.Contains("'Distance'")) << capture.Joined();
 
+    // An object written at once keeps its members' order and checks its numbers the same way.
+    capture.Clear();
+    const OrderedJson built = Json::Object({{"Zone", std::string("Jog")},
+                                            {"Pace", std::numeric_limits<float>::infinity()},
+                                            {"Active", true},
+                                            {"Laps", 3},
+                                            {"Fine", 1.25}});
+    EXPECT_EQ(Json::Dump(built, JsonStyle::Compact), R"({"Zone":"Jog","Pace":0.0,"Active":true,"Laps":3,"Fine":1.25})");
+    EXPECT_TRUE(capture.Contains("'Pace'")) << capture.Joined();
+
     // Assigned directly, past the helper: Dump still writes no null.
     OrderedJson nested = OrderedJson::object();
     nested["Stats"]["Best"] = -std::numeric_limits<double>::infinity();
