@@ -162,7 +162,11 @@ Status FileIO::AppendText(const fs::path& path, std::string_view text) {
     return Status::Success();
 }
 
-Result<fs::path> FileIO::MoveAside(const fs::path& path) {
+namespace {
+// Puts the file under the first free "<name>.corrupt-<stamp>[-N]" with `place`, which returns 0,
+// EEXIST when the name was taken meanwhile (the next is tried), or another errno.
+template <class Place>
+Result<fs::path> PutAside(const fs::path& path, const char* verb, Place place) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -174,17 +178,41 @@ Result<fs::path> FileIO::MoveAside(const fs::path& path) {
         fs::path target = path.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
         std::error_code exists;
         if (fs::exists(target, exists) || exists) continue;
+        const int error = place(target);
+        if (error == 0) return Result<fs::path>::Success(target);
+        if (error == EEXIST) continue;
+        return Result<fs::path>::Failure(std::string("cannot ") + verb + " " + Describe(path) +
+                                         " aside: " + ErrnoText(error));
+    }
+    return Result<fs::path>::Failure(std::string("cannot ") + verb + " " + Describe(path) + " aside: no free name");
+}
+}  // namespace
+
+Result<fs::path> FileIO::MoveAside(const fs::path& path) {
+    return PutAside(path, "move", [&](const fs::path& target) {
         // link + unlink instead of rename: link refuses to replace a file that appeared meanwhile.
         if (::link(path.c_str(), target.c_str()) == 0) {
             ::unlink(path.c_str());
-            return Result<fs::path>::Success(target);
+            return 0;
         }
-        if (errno == EEXIST) continue;
+        if (errno == EEXIST) return EEXIST;
         // File systems without hard links: a plain rename, checked for a free name just above.
-        if (::rename(path.c_str(), target.c_str()) == 0) return Result<fs::path>::Success(target);
-        return Result<fs::path>::Failure("cannot move " + Describe(path) + " aside: " + ErrnoText(errno));
-    }
-    return Result<fs::path>::Failure("cannot move " + Describe(path) + " aside: no free name");
+        return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+    });
+}
+
+Result<fs::path> FileIO::CopyAside(const fs::path& path) {
+    return PutAside(path, "copy", [&](const fs::path& target) {
+        if (::link(path.c_str(), target.c_str()) == 0) return 0;
+        if (errno == EEXIST) return EEXIST;
+        // File systems without hard links: a real copy, which never replaces an existing file.
+        std::error_code error;
+        if (fs::copy_file(path, target, fs::copy_options::none, error)) return 0;
+        if (error == std::errc::file_exists) return EEXIST;
+        std::error_code ignored;
+        fs::remove(target, ignored);  // a partial copy is no copy
+        return error.value() ? error.value() : EIO;
+    });
 }
 
 Status FileIO::CheckWritable(const fs::path& folder) {

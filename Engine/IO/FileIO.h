@@ -50,6 +50,11 @@ public:
     // appended when that name is taken) so that it is kept for inspection and never
     // overwritten. Returns the new path.
     static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);
+    // Keeps the file as it is now under the same kind of name and leaves it in place, for a file
+    // that is about to be written again: if that write fails, the original is still there.
+    // (A hard link where the file system has them: the atomic writes above replace the file's
+    // name, never its content, so the kept copy stays as it was.)
+    static Result<std::filesystem::path> CopyAside(const std::filesystem::path& path);
 
     // Whether a file can be created in the folder: makes one and removes it again.
     static Status CheckWritable(const std::filesystem::path& folder);

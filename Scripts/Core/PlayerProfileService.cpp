@@ -88,7 +88,8 @@ void PlayerProfileService::Load() {
     }
     std::string text = std::move(bytes.Value());
     // A stray byte that is not UTF-8 (a bad edit, a damaged sector) costs that byte, not the
-    // profile: it reads as U+FFFD, and the file as it was is kept aside.
+    // profile: it reads as U+FFFD, and a copy of the file as it was is kept aside. The original
+    // stays in place until the repaired wallet replaces it, so a save that fails loses nothing.
     const size_t replaced = Engine::FileIO::DecodeText(text) ? 0 : Engine::FileIO::ReplaceInvalidUtf8(text);
     auto parsed = Engine::Json::Parse(text);
     if (!parsed) {
@@ -106,13 +107,13 @@ void PlayerProfileService::Load() {
     if (replaced > 0) {
         Engine::Log::Warning(std::string(Tag) + "wallet.json holds " + std::to_string(replaced) +
                              " byte(s) that are not UTF-8; read with U+FFFD in their place.");
-        auto moved = Engine::FileIO::MoveAside(path);
-        if (moved) {
-            Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " + moved.Value().filename().string() +
+        auto kept = Engine::FileIO::CopyAside(path);
+        if (kept) {
+            Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " + kept.Value().filename().string() +
                                  ".");
             repaired = true;
         } else {
-            Engine::Log::Error(std::string(Tag) + "Could not keep the original wallet aside: " + moved.Error());
+            Engine::Log::Error(std::string(Tag) + "Could not keep the original wallet aside: " + kept.Error());
         }
     }
     // DemoRun is never a cleared tier; an older build could have stored it.

@@ -160,6 +160,26 @@ TEST_F(FileIOTest, MoveAsideKeepsEveryDamagedFile) {
     EXPECT_FALSE(FileIO::MoveAside(folder() / "missing.json"));
 }
 
+TEST_F(FileIOTest, CopyAsideKeepsTheFileAsItIsAndLeavesItInPlace) {
+    const fs::path path = folder() / "wallet.json";
+    ASSERT_TRUE(FileIO::WriteAllText(path, "original"));
+    auto first = FileIO::CopyAside(path);
+    ASSERT_TRUE(first) << first.Error();
+    EXPECT_EQ(Read(path), "original") << "still in place";
+    EXPECT_TRUE(first.Value().filename().string().starts_with("wallet.json.corrupt-"));
+
+    // Writing the file again leaves the kept copy as it was; a second copy takes a new name.
+    ASSERT_TRUE(FileIO::WriteAllText(path, "repaired"));
+    EXPECT_EQ(Read(first.Value()), "original");
+    auto second = FileIO::CopyAside(path);
+    ASSERT_TRUE(second) << second.Error();
+    EXPECT_NE(second.Value(), first.Value());
+    EXPECT_EQ(Read(second.Value()), "repaired");
+    EXPECT_EQ(Read(first.Value()), "original");
+
+    EXPECT_FALSE(FileIO::CopyAside(folder() / "missing.json"));
+}
+
 TEST_F(FileIOTest, AppendAddsToTheEnd) {
     const fs::path path = folder() / "log.txt";
     ASSERT_TRUE(FileIO::AppendText(path, "one\n"));

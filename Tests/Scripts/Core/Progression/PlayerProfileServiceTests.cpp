@@ -1,6 +1,9 @@
 // The player profile and wallet.json: defaults, round trip, damaged files, gold arithmetic,
 // lifetime statistics and the order of writes and events.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -282,6 +285,35 @@ TEST_F(PlayerProfileServiceTest, AStrayNonUtf8ByteCostsThatByteNotTheProfile) {
     EXPECT_EQ(Profile().Balance(), 300);
     EXPECT_EQ(capture.Count(Engine::LogType::Warning), 0) << capture.Joined();
     EXPECT_EQ(CorruptCopies().size(), 1u);
+}
+
+TEST_F(PlayerProfileServiceTest, ARepairThatCannotBeSavedLeavesTheOriginalWalletInPlace) {
+    const std::string original = "{\"GoldBalance\": 300, \"UnlockedSkillNodes\": [\"ru\xFFn\"]}";
+    WriteWallet(original);
+    {
+        // No file may grow while the service boots (a full disk, as far as a write can tell):
+        // the repaired wallet cannot be written.
+        struct rlimit before {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = before;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        Engine::LogCapture capture;
+        BootProfileOnly();
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(capture.Contains("Failed to save wallet.json")) << capture.Joined();
+    }
+    EXPECT_EQ(Profile().Balance(), 300) << "the repaired profile is in memory";
+    EXPECT_EQ(Engine::FileIO::ReadAllBytes(WalletPath()).ValueOr(""), original) << "and the original on disk";
+    ASSERT_EQ(CorruptCopies().size(), 1u);
+    EXPECT_EQ(Engine::FileIO::ReadAllBytes(CorruptCopies()[0]).ValueOr(""), original);
+
+    // With room again, the next start repairs it for good.
+    BootProfileOnly();
+    EXPECT_EQ(Profile().Balance(), 300);
+    EXPECT_EQ(WalletJson()["UnlockedSkillNodes"][0], "ru\xEF\xBF\xBDn");
 }
 
 TEST_F(PlayerProfileServiceTest, DeeplyNestedWalletIsKeptAsideLikeAnyUnparsableOne) {
