@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "App/DesktopRunner.h"
@@ -72,9 +73,15 @@ int RunDesktop(const CommandLineOptions& options) {
     }
     Engine::Window& shown = *window;
     Engine::WindowInput::Attach(shown);  // the mouse and keyboard as touches and keys
+    const bool vsync = shown.vsync();
+    if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height()))
+        return ExitRefused;
     // A game controller's rumble stands in for the phone's vibrator: while one is connected the
     // bridge has a vibrator and the haptics run as on a phone.
-    Engine::GamepadRumble rumble(shown);
+    // NOTE: the rumble listens to the window, which the renderer owns from Start to Stop: the
+    // rumble lives inside that span, and the bridge that calls it goes before it.
+    std::optional<Engine::GamepadRumble> rumbleSlot(std::in_place, shown);
+    Engine::GamepadRumble& rumble = *rumbleSlot;
     {
         auto bridge = std::make_unique<Engine::DesktopAndroidBridge>();
         bridge->SetRumbleSink(
@@ -83,9 +90,6 @@ int RunDesktop(const CommandLineOptions& options) {
                                const std::vector<int>& amplitudes) { rumble.Play(timings, amplitudes); }});
         Engine::AndroidBridge::SetCurrent(std::move(bridge));
     }
-    const bool vsync = shown.vsync();
-    if (!Engine::Graphics::Start(std::move(window), Engine::Screen::width(), Engine::Screen::height()))
-        return ExitRefused;
 
     const uint32_t seed = options.seed
                               ? *options.seed
@@ -130,9 +134,10 @@ int RunDesktop(const CommandLineOptions& options) {
             exitCode = ExitRefused;
         }
     }
+    Engine::AndroidBridge::SetCurrent(nullptr);  // its sink points at the rumble
+    rumbleSlot.reset();                          // before the window goes with the renderer
     Engine::Graphics::Stop();
     Engine::LocationService::SetCurrent(nullptr);
-    Engine::AndroidBridge::SetCurrent(nullptr);  // its sink points at the rumble, which goes now
     Engine::Application::SetEmulateMobile(false);
     return exitCode;
 }
