@@ -26,15 +26,17 @@
 #include "Scripts/Feedback/AudioService.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/UI/PauseDialogController.h"
+#include "Scripts/UI/ResultController.h"
 #include "Scripts/UI/RunHUDController.h"
 
 namespace Orvanta::App {
 
 namespace {
 
-// The vault sequence's timings, seconds after the vault opened.
-constexpr float VaultGoldDelaySeconds = 0.3f;
+// The vault sequence's length, from the vault's opening to the escape.
 constexpr float VaultSequenceSeconds = 2.8f;
+// The result screen's intro, until its buttons rest in place, with a frame to spare.
+constexpr float ResultIntroSeconds = 1.3f;
 // How much faster than the police's work speed a player following the timeline runs.
 constexpr float WorkSegmentSpeedMargin = 1.1f;
 // The slowest average speed a run is given time for; a slower simulated runner gets time for
@@ -276,7 +278,8 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     }
     UnsubscribeFromRun();
     PublishReport(session.get());
-    if (auto* h = Core::GameManager::Instance(); h && h->CurrentState() == Core::GameState::RunFinished) h->PlayAgain();
+    if (auto* h = Core::GameManager::Instance(); h && h->CurrentState() == Core::GameState::RunFinished)
+        co_await LeaveResultScreen();
     // One frame in the main menu, as a player would need to press the button again.
     co_await Engine::NextFrame();
 }
@@ -321,16 +324,22 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
         Engine::Log::Warning("[HeadlessDriver] The continue button did not resume the run.");
 }
 
-Engine::Routine HeadlessDriver::PlayVaultSequence() {
-    _vaultSequenceRunning = true;
-    Feedback::AudioService::Play(Feedback::SfxId::VaultOpen);
-    if (auto* hub = Core::GameManager::Instance()) hub->PrepareVaultLoot();
-    co_await Engine::WaitForSecondsRealtime(VaultGoldDelaySeconds);
-    if (auto* hub = Core::GameManager::Instance()) hub->AssignVaultGold();
-    Feedback::AudioService::Play(Feedback::SfxId::VaultCoins);
-    co_await Engine::WaitForSecondsRealtime(VaultSequenceSeconds - VaultGoldDelaySeconds);
-    _vaultSequenceRunning = false;
-    if (auto* hub = Core::GameManager::Instance()) hub->TransitionToEscape();
+Engine::Routine HeadlessDriver::LeaveResultScreen() {
+    const auto* result = Engine::FindFirstObjectByType<UI::ResultController>();
+    Engine::GameObject* home = result ? result->backToHomeBtn.Get() : nullptr;
+    if (home) {
+        // As a player would: once the buttons have slid into place, a tap on Back to Home.
+        co_await Engine::WaitForSecondsRealtime(ResultIntroSeconds);
+        co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(*home), PressFingerId);
+        co_await WaitAtMost(PressAnswerSeconds, [] {
+            auto* hub = Core::GameManager::Instance();
+            return !hub || hub->CurrentState() != Core::GameState::RunFinished;
+        });
+    }
+    if (auto* hub = Core::GameManager::Instance(); hub && hub->CurrentState() == Core::GameState::RunFinished) {
+        Engine::Log::Warning("[HeadlessDriver] The result screen's home button did not answer — going home directly.");
+        hub->GoToMainMenu();
+    }
 }
 
 void HeadlessDriver::SubscribeToRun() {
@@ -355,9 +364,6 @@ void HeadlessDriver::UnsubscribeFromRun() {
 void HeadlessDriver::OnStateChanged(Core::GameState state) {
     if (_runOver) return;
     switch (state) {
-        case Core::GameState::VaultEvent:
-            if (!_vaultSequenceRunning) StartRoutine(PlayVaultSequence());
-            break;
         case Core::GameState::RunFinished:
             EndRun("finished");
             break;

@@ -1,14 +1,14 @@
 #pragma once
-// HeadlessDriver: plays the main menu and the vault-sequence screen for the headless main job.
+// HeadlessDriver: plays the main menu for the headless main job, and taps the screens a player taps.
 //
 // It starts each run through the main menu as a player does: it taps the tier's card and the
 // mode's toggle, the start button and the route setup's generate button; the menu closes, runs
 // the countdown screen, whose end starts the run. It presses the HUD's pause button and the
-// dialog's continue button once per run when asked, as a player would (a touch on each), makes
-// the vault sequence's calls to the hub with that screen's timings (loot at once, gold after
-// 0.3 s, back to the run at 2.8 s), steers the simulated runner's speed, and reports every ended
-// run. It reads the game only through the public operations and events of the hub, the pursuit,
-// the progression services and the screens.
+// dialog's continue button once per run when asked, lets the vault sequence play and call the
+// hub itself, taps the result screen's home button once its intro has settled — each tap a
+// touch, as a player's — steers the simulated runner's speed, and reports every ended run. It
+// reads the game only through the public operations and events of the hub, the pursuit, the
+// progression services and the screens.
 //
 // Like the menu, it plays only a tier that is open and a mode that is unlocked; a closed one ends
 // the job before any run with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
@@ -75,8 +75,8 @@ public:
 private:
     Engine::Routine Drive();
     Engine::Routine PlayOneRun();
-    Engine::Routine PlayVaultSequence();
     Engine::Routine PauseAndContinueOnce();
+    Engine::Routine LeaveResultScreen();  // a tap on the result screen's home button
     void OnStateChanged(Core::GameState state);
     void OnCaught() { ++_catches; }  // a counted catch: the first (OnCaught) or the second (OnRunForcedEnd)
     void SubscribeToRun();
@@ -98,7 +98,6 @@ private:
 
     // Per run.
     bool _runOver = false;
-    bool _vaultSequenceRunning = false;
     int _catches = 0;
     float _peakHeat = 0.0f;
     RunReport _current;

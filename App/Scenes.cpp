@@ -6,6 +6,7 @@
 #include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
+#include "App/RunResultScreens.h"
 #include "App/RunScreens.h"
 #include "App/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
@@ -59,6 +60,7 @@ void BuildGameScene() {
     // standalone host finds it and adds none of its own.
     const RunScreens runScreens = BuildRunScreens();
     MainMenu::Build(runScreens.countdown);
+    BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, &routeVisuals);
     SkillTreeScreen::BuildStandaloneHost();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);

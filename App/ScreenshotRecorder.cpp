@@ -2,13 +2,25 @@
 
 #include <cstdio>
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/ScreenCapture.h"
+#include "Scripts/UI/HeatMeterController.h"
 
 namespace Orvanta::App {
 
+namespace {
+
+// Into the vault sequence: the third blink near its peak, the stamp held, the gold half counted.
+constexpr float VaultGoldCountSeconds = 0.7f;
+// The result screen's intro has settled after 1.2 s.
+constexpr float ResultsSettledSeconds = 1.25f;
+
+}  // namespace
+
 void ScreenshotRecorder::Update() {
+    CaptureHeatWarning();
     Core::GameManager* hub = Core::GameManager::Instance();
     if (!hub || hub == _hub.Get()) return;
     // A new hub: after boot, or after the Game scene was loaded again.
@@ -19,7 +31,31 @@ void ScreenshotRecorder::Update() {
 
 void ScreenshotRecorder::OnDestroy() { _hubStateChanged.Reset(); }
 
-void ScreenshotRecorder::OnStateChanged(Core::GameState state) { Capture(Core::ToString(state)); }
+void ScreenshotRecorder::OnStateChanged(Core::GameState state) {
+    Capture(Core::ToString(state));
+    if (state == Core::GameState::VaultEvent) {
+        _heatWarningTaken = false;
+        StartRoutine(CaptureAfter("VaultGoldCount", VaultGoldCountSeconds));
+    }
+    if (state == Core::GameState::RunFinished) StartRoutine(CaptureAfter("Results", ResultsSettledSeconds));
+}
+
+Engine::Routine ScreenshotRecorder::CaptureAfter(std::string moment, float realSeconds) {
+    co_await Engine::WaitForSecondsRealtime(realSeconds);
+    Capture(moment);
+}
+
+void ScreenshotRecorder::CaptureHeatWarning() {
+    if (_heatWarningTaken) return;
+    const Core::GameManager* hub = Core::GameManager::Instance();
+    if (!hub || hub->CurrentState() != Core::GameState::InRun) return;
+    const auto* meter = Engine::FindFirstObjectByType<UI::HeatMeterController>();
+    if (!meter || meter->IsCountdownActive()) return;
+    const float gap = meter->SmoothedDistance();
+    if (gap > meter->greenThreshold || gap <= meter->orangeThreshold) return;
+    _heatWarningTaken = true;
+    Capture("HeatWarning");
+}
 
 void ScreenshotRecorder::Capture(const std::string& moment) {
     char number[16];

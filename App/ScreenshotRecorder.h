@@ -6,6 +6,9 @@
 // "SkillNodeSheet" when it visits the skill tree). Files are numbered in order ("01-boot.png",
 // "02-GeneratingRoute.png", ...) so that a state entered twice keeps both pictures. Each picture
 // is taken at the end of its frame, after rendering; a line on standard error names each file.
+// Within a run: "VaultGoldCount" while the vault's stamp shows and its gold counts up, "HeatWarning"
+// the first time in an escape the heat meter shows the warning zone, and "Results" once the result
+// screen's intro has settled.
 
 #include <filesystem>
 #include <string>
@@ -29,10 +32,13 @@ public:
 
 private:
     Engine::Routine CaptureAtEndOfFrame(std::string fileName);
+    Engine::Routine CaptureAfter(std::string moment, float realSeconds);
     void OnStateChanged(Core::GameState state);
+    void CaptureHeatWarning();
 
     Engine::Ref<Core::GameManager> _hub;  // the hub subscribed to, to notice a new one
     Engine::Subscription _hubStateChanged;
+    bool _heatWarningTaken = false;  // this run's
     int _taken = 0;
     int _written = 0;
 };
