@@ -116,10 +116,11 @@ UI::HeatMeterController& BuildHeatMeter(GameObject& panel) {
 
 UI::VaultEventController& BuildVaultSequence(GameObject& canvas, UI::RunHUDController* hud,
                                              Map::RouteVisualizer* routeVisuals) {
-    auto& stamp = Label(Centered(canvas, "VaultStamp", {0, 260}, {1040, 300}), "", 168, FontWeight::Black, VaultGold,
+    // Big enough to read across a room; a longer stamp takes two lines.
+    auto& stamp = Label(Centered(canvas, "VaultStamp", {0, 260}, {1000, 420}), "", 168, FontWeight::Black, VaultGold,
                         TextAnchor::MiddleCenter);
     stamp.SetCharacterSpacing(6.0f);
-    stamp.SetEnableWordWrapping(false);
+    stamp.SetLineSpacing(0.9f);
     auto& flash = Fill(canvas, "VaultFlash").AddComponent<Engine::Image>();
 
     GameObject& host = GameObject::Create("VaultEventController");

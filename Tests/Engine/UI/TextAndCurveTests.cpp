@@ -91,6 +91,16 @@ const char* const ShippedTexts[] = {
     "12,3 km",
     "100:00",
     "1.234.567",
+    "Heat",
+    "Escaped!",
+    "Gold earned",
+    "Average speed",
+    "Top speed",
+    "Play again",
+    "Back to home",
+    "BONUS LOOT",
+    "1:32",
+    "2,5 km",
 };
 
 TEST(TextShaping, EveryShippedTextHasAGlyphForEveryCharacterInEveryWeight) {
