@@ -35,9 +35,9 @@ void ScreenshotRecorder::OnStateChanged(Core::GameState state) {
     Capture(Core::ToString(state));
     if (state == Core::GameState::VaultEvent) {
         _heatWarningTaken = false;
-        StartRoutine(CaptureAfter("VaultGoldCount", VaultGoldCountSeconds));
+        StartRoutine(CaptureAfter("vault-gold-count", VaultGoldCountSeconds));
     }
-    if (state == Core::GameState::RunFinished) StartRoutine(CaptureAfter("Results", ResultsSettledSeconds));
+    if (state == Core::GameState::RunFinished) StartRoutine(CaptureAfter("results", ResultsSettledSeconds));
 }
 
 Engine::Routine ScreenshotRecorder::CaptureAfter(std::string moment, float realSeconds) {
@@ -54,7 +54,7 @@ void ScreenshotRecorder::CaptureHeatWarning() {
     const float gap = meter->SmoothedDistance();
     if (gap > meter->greenThreshold || gap <= meter->orangeThreshold) return;
     _heatWarningTaken = true;
-    Capture("HeatWarning");
+    Capture("heat-warning");
 }
 
 void ScreenshotRecorder::Capture(const std::string& moment) {

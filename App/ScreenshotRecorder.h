@@ -6,8 +6,8 @@
 // "SkillNodeSheet" when it visits the skill tree). Files are numbered in order ("01-boot.png",
 // "02-GeneratingRoute.png", ...) so that a state entered twice keeps both pictures. Each picture
 // is taken at the end of its frame, after rendering; a line on standard error names each file.
-// Within a run: "VaultGoldCount" while the vault's stamp shows and its gold counts up, "HeatWarning"
-// the first time in an escape the heat meter shows the warning zone, and "Results" once the result
+// Within a run: "vault-gold-count" while the vault's stamp shows and its gold counts up, "heat-warning"
+// the first time in an escape the heat meter shows the warning zone, and "results" once the result
 // screen's intro has settled.
 
 #include <filesystem>

@@ -118,6 +118,20 @@ TEST_F(WholeRun, PauseAtPressesPauseAndContinueOnceAsAPlayerAndTheRunStillFinish
     EXPECT_FALSE(log.Contains("did not")) << log.Joined();
 }
 
+TEST_F(WholeRun, TheVaultSequencePlaysAndEachRunEndsByTheResultScreensHomeButton) {
+    CommandLineOptions options = Options(7);
+    options.runs = 2;
+    Engine::LogCapture log;
+    const HeadlessResult result = Run(options);
+    ASSERT_EQ(result.runs.size(), 2u);
+    for (const auto& run : result.runs) {
+        EXPECT_EQ(run.result, "finished");
+        EXPECT_GT(run.gold_earned, 0) << "the sequence had the hub assign the vault gold";
+    }
+    EXPECT_FALSE(log.Contains("did not answer")) << log.Joined();
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 TEST_F(WholeRun, ASteadySlowRunnerIsCaughtTwiceAndNothingIsPaid) {
     CommandLineOptions options = Options(11);
     options.runner = RunnerStyle::Steady;
