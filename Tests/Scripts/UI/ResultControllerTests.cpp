@@ -170,18 +170,21 @@ TEST_F(ResultTest, TheIntroEndsWithEverythingAtRestAfterOnePointTwoSeconds) {
 TEST_F(ResultTest, TheIntroWaitsOnGameTimeWhileItsAnimationsRunOnRealTime) {
     const float restY = CardY();
     Finish(InvariantCases[1]);
-    // Real time only: the background fades in, but the headline's wait never ends.
-    Frames(128, 0.0f, 1.0f / 64.0f);
+    // Almost only real time (both clocks must move): the background fades in, but the
+    // headline's wait never ends.
+    constexpr float Tick = 1e-4f;
+    Frames(128, Tick, 1.0f / 64.0f);
     EXPECT_FLOAT_EQ(background->alpha(), 1.0f);
     EXPECT_FLOAT_EQ(HeadlineScale(), 0.04f);
     EXPECT_FLOAT_EQ(CardY(), restY - 160.0f);
-    // Game time only: both waits end, but the zoom and the slides stand still at their start.
-    Frames(64, 1.0f / 64.0f, 0.0f);
-    EXPECT_FLOAT_EQ(HeadlineScale(), 0.04f);
-    EXPECT_FLOAT_EQ(CardY(), restY - 160.0f);
-    EXPECT_FLOAT_EQ(card->GetComponent<Engine::CanvasGroup>()->alpha(), 0.0f);
+    // Almost only game time: both waits end, but the zoom and the slides barely start.
+    Frames(40, 1.0f / 64.0f, Tick);
+    EXPECT_GT(HeadlineScale(), 0.04f);
+    EXPECT_LT(HeadlineScale(), 0.2f);
+    EXPECT_LT(CardY(), restY - 150.0f);
+    EXPECT_LT(card->GetComponent<Engine::CanvasGroup>()->alpha(), 0.05f);
     // Real time again: they run to their end.
-    Frames(64, 0.0f, 1.0f / 64.0f);
+    Frames(64, Tick, 1.0f / 64.0f);
     EXPECT_FLOAT_EQ(HeadlineScale(), 1.0f);
     EXPECT_FLOAT_EQ(CardY(), restY);
 }
