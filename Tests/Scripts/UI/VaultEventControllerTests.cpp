@@ -6,6 +6,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Text/Format.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/VaultLootRules.h"
@@ -43,11 +44,14 @@ protected:
         Tests::MakeImage(canvas, "Other", {0, 0}, {100, 100});
         flash = Tests::MakeImage(canvas, "ScreenFlash", {0, 0}, {1080, 2400}).GetComponent<Engine::Image>();
         flash->gameObject().SetActive(false);
+        Engine::GameObject& hudRoot = Tests::MakeRect(canvas, "HudRoot", {0, 0}, {1080, 2400});
+        hudGold = &Tests::MakeRect(hudRoot, "HudGold", {0, 2200}, {300, 100}).AddComponent<Engine::Text>();
         Engine::GameObject& hudObject = Engine::GameObject::Create("Hud");
+        hudObject.SetActive(false);
         hud = &hudObject.AddComponent<RunHUDController>();
-        hudGold = &Tests::MakeRect(canvas, "HudGold", {0, 2200}, {300, 100}).AddComponent<Engine::Text>();
-        hudGold->SetText("before");
+        hud->ingameHUD = &hudRoot;
         hud->goldLabel = hudGold;
+        hudObject.SetActive(true);
 
         Engine::GameObject& host = Engine::GameObject::Create("VaultEventController");
         host.SetActive(false);
@@ -227,8 +231,9 @@ TEST_F(VaultSequenceTest, AnAbortFromItsOwnGoldCallEndsTheSequenceWithoutFurther
     runner().RunFrames(30);
     EXPECT_EQ(Hub().CurrentState(), GameState::MainMenu);
     EXPECT_FALSE(vault->IsSequenceRunning());
-    EXPECT_EQ(hudGold->text(), "before") << "no count-up for a run that was aborted";
+    hudGold->SetText("after the abort");
     runner().RunFrames(200);
+    EXPECT_EQ(hudGold->text(), "after the abort") << "no count-up for a run that was aborted";
     EXPECT_EQ(Hub().CurrentState(), GameState::MainMenu) << "no switch to the escape after the abort";
 }
 
@@ -268,6 +273,7 @@ TEST_F(VaultSequenceTest, TheAnimationEndHookAssignsTheGoldAndSwitchesToTheEscap
     vault->OnAnimationComplete();
     EXPECT_GT(session->GoldEarned, 0);
     EXPECT_EQ(Hub().CurrentState(), GameState::InRun);
+    runner().RunFrames(90);  // the count-up's 1.3 s
     EXPECT_EQ(hudGold->text(), Engine::ToString(session->GoldEarned, "N0"));
 }
 
