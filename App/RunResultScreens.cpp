@@ -79,14 +79,14 @@ UI::HeatMeterController& BuildHeatMeter(GameObject& panel) {
     GameObject& barGroup = Fill(content, "HeatBar");
     meter.heatBarGroup = &barGroup;
     Caption(barGroup, "HeatCaption", "Heat", {56, 36}, 400);
-    GameObject& bar = Rect(barGroup, "Bar", {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 92}, {-180, 36});
+    GameObject& bar = Rect(barGroup, "Bar", {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 104}, {-180, 40});
     meter.heatMeterBar = &bar;
     AddZoneSegments(bar, meter);
-    GameObject& indicator = Centered(bar, "Indicator", {0, 0}, {112, 112});
+    GameObject& indicator = Centered(bar, "Indicator", {0, 0}, {128, 128});
     Sliced(indicator, "UI/Circle", Color(0.05f, 0.06f, 0.09f, 1.0f)).SetRaycastTarget(false);
-    Icon(indicator, "UI/Siren", {0.5f, 0.5f}, {0, 2}, 68, TextColor);
+    Icon(indicator, "UI/Siren", {0.5f, 0.5f}, {0, 2}, 76, TextColor);
     meter.indicator = &indicator;
-    meter.indicatorGlowFx = &AddGlow(indicator, 56.0f, 26.0f, meter.colorGreen);
+    meter.indicatorGlowFx = &AddGlow(indicator, 64.0f, 26.0f, meter.colorGreen);
 
     GameObject& countdown = Fill(content, "Countdown");
     meter.countdownGroup = &countdown;
@@ -144,7 +144,7 @@ struct StatCell {
 UI::ResultController& BuildResultScreen(GameObject& canvas) {
     GameObject& overlay = Fill(canvas, "ResultsOverlay");
     GameObject& background = Fill(overlay, "Background");
-    background.AddComponent<Engine::Image>().SetColor(Color(0.01f, 0.015f, 0.03f, 0.62f));
+    background.AddComponent<Engine::Image>().SetColor(Color(0.01f, 0.015f, 0.03f, 0.55f));
     auto& backgroundGroup = background.AddComponent<Engine::CanvasGroup>();
 
     // The headline over a sprayed band, the tier beneath it.
@@ -161,14 +161,14 @@ UI::ResultController& BuildResultScreen(GameObject& canvas) {
     tier.SetCharacterSpacing(4.0f);
 
     // Gold, the one thing in gold.
-    GameObject& goldCard = TopLeft(overlay, "GoldCard", {48, 560}, {984, 360});
+    GameObject& goldCard = TopLeft(overlay, "GoldCard", {48, 580}, {984, 380});
     Sliced(goldCard, "UI/Panel", PanelColor);
     Caption(goldCard, "Caption", "Gold earned", {56, 44}, 600);
-    Icon(goldCard, "UI/Coin", {0, 0}, {120, 140}, 128, Color::white());
+    Icon(goldCard, "UI/Coin", {0, 0}, {120, 168}, 128, Color::white());
     auto& gold = Label(TopLeft(goldCard, "Gold", {216, 110}, {720, 200}), "", 140, FontWeight::Heavy, VaultGold);
 
     // The run in four numbers.
-    GameObject& statsCard = TopLeft(overlay, "StatsCard", {48, 952}, {984, 640});
+    GameObject& statsCard = TopLeft(overlay, "StatsCard", {48, 996}, {984, 720});
     Sliced(statsCard, "UI/Panel", PanelColor);
     const StatCell cells[] = {{"Distance", &UI::ResultController::distanceLabel},
                               {"Time", &UI::ResultController::timeLabel},
@@ -179,7 +179,7 @@ UI::ResultController& BuildResultScreen(GameObject& canvas) {
     host.SetActive(false);  // fields first: the slide targets are taken in Awake
     auto& result = host.AddComponent<UI::ResultController>();
     for (int i = 0; i < 4; ++i) {
-        const vec2 origin(56.0f + static_cast<float>(i % 2) * 460.0f, 64.0f + static_cast<float>(i / 2) * 300.0f);
+        const vec2 origin(56.0f + static_cast<float>(i % 2) * 460.0f, 80.0f + static_cast<float>(i / 2) * 330.0f);
         Caption(statsCard, cells[i].caption, cells[i].caption, origin, 420);
         result.*(cells[i].label) = &Label(TopLeft(statsCard, "Value", origin + vec2(-4, 52), {440, 130}), "", 80,
                                           FontWeight::Heavy, TextColor);
