@@ -90,14 +90,14 @@ UI::HeatMeterController& BuildHeatMeter(GameObject& panel) {
 
     GameObject& countdown = Fill(content, "Countdown");
     meter.countdownGroup = &countdown;
-    auto& label = Label(TopLeft(countdown, "Label", {56, 30}, {640, 48}), "", 34, FontWeight::Bold, TextColor);
+    auto& label = Label(TopLeft(countdown, "Label", {56, 40}, {640, 48}), "", 34, FontWeight::Bold, TextColor);
     label.SetFontStyle(Engine::FontStyles::UpperCase);
     label.SetCharacterSpacing(2.0f);
     label.SetEnableWordWrapping(false);
     label.SetOverflowMode(Engine::TextOverflow::Ellipsis);
     meter.countdownLabel = &label;
     meter.countdownValue =
-        &Label(TopLeft(countdown, "Value", {52, 78}, {640, 130}), "", 120, FontWeight::Heavy, TextColor);
+        &Label(TopLeft(countdown, "Value", {50, 96}, {640, 170}), "", 140, FontWeight::Heavy, TextColor);
     GameObject& jammer = Rect(countdown, UI::HeatMeterController::JammerGroupName, {1, 0.5f}, {1, 0.5f}, {1, 0.5f},
                               {-56, 0}, {176, 176});
     GameObject& jammerButton = Fill(jammer, UI::HeatMeterController::JammerButtonName);
