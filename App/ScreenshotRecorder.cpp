@@ -49,8 +49,12 @@ void ScreenshotRecorder::CaptureHeatWarning() {
     if (_heatWarningTaken) return;
     const Core::GameManager* hub = Core::GameManager::Instance();
     if (!hub || hub->CurrentState() != Core::GameState::InRun) return;
-    const auto* meter = Engine::FindFirstObjectByType<UI::HeatMeterController>();
-    if (!meter || meter->IsCountdownActive()) return;
+    // NOTE: found once per run (the meter is built with the scene, hidden until the escape), not
+    // searched for every frame.
+    if (!_heatMeter)
+        _heatMeter = Engine::FindFirstObjectByType<UI::HeatMeterController>(Engine::FindObjectsInactive::Include);
+    const UI::HeatMeterController* meter = _heatMeter.Get();
+    if (!meter || !meter->isActiveAndEnabled() || meter->IsCountdownActive()) return;
     const float gap = meter->SmoothedDistance();
     if (gap > meter->greenThreshold || gap <= meter->orangeThreshold) return;
     _heatWarningTaken = true;

@@ -17,6 +17,7 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Subscription.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/UI/HeatMeterController.h"
 
 namespace Orvanta::App {
 
@@ -38,6 +39,7 @@ private:
 
     Engine::Ref<Core::GameManager> _hub;  // the hub subscribed to, to notice a new one
     Engine::Subscription _hubStateChanged;
+    Engine::Ref<UI::HeatMeterController> _heatMeter;
     bool _heatWarningTaken = false;  // this run's
     int _taken = 0;
     int _written = 0;
