@@ -12,8 +12,8 @@ namespace Orvanta::App {
 
 namespace {
 
-// Into the vault sequence: the third blink near its peak, the stamp held, the gold half counted.
-constexpr float VaultGoldCountSeconds = 0.7f;
+// Into the vault sequence: the third blink at its peak, the stamp held, the gold half counted.
+constexpr float VaultGoldCountSeconds = 0.72f;
 // The result screen's intro has settled after 1.2 s.
 constexpr float ResultsSettledSeconds = 1.25f;
 
