@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/IO/FileIO.h"
@@ -468,10 +469,14 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
             picture.LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.Value().data()), bytes.Value().size())));
         EXPECT_EQ(picture.width(), 108);
         EXPECT_EQ(picture.height(), 240);
-        // The map camera's ground colour, opaque: the frame was drawn, not left empty.
+        // The map camera's ground colour, opaque: the frame was drawn, not left empty. In the vault's
+        // picture the corner glows in the loot's gold: the border flash is up.
         const Engine::Color32 c = picture.GetPixels32()[0];
         EXPECT_EQ(c.a, 255);
-        EXPECT_GT(c.b, c.r) << name;
+        if (std::string_view(name) == "12-vault-gold-count.png")
+            EXPECT_GT(c.r, c.b) << name;
+        else
+            EXPECT_GT(c.b, c.r) << name;
     }
 }
 
