@@ -84,7 +84,7 @@ MapScene::View MapScene::CreateMapView(Location::GpsLocationService& gps, Locati
     // height, where the whole loop is in view.
     routeVisuals.vaultSizeMeters = 24.0f;
     routeVisuals.vaultRotationOffsetY = 180.0f;  // the door towards the camera, which looks north
-    return {&camera, &map, &marker};
+    return {&camera, &map, &marker, &routeVisuals};
 }
 
 void MapScene::CreatePursuitMarkers(const View& view, SpecialEvents::HelicopterController& helicopter) {

@@ -21,7 +21,8 @@ class MapMatchingService;
 
 namespace Orvanta::Map {
 class MapboxPlayerMarker;
-}
+class RouteVisualizer;
+}  // namespace Orvanta::Map
 
 namespace Orvanta::SpecialEvents {
 class HelicopterController;
@@ -44,6 +45,7 @@ public:
         Engine::Camera* camera = nullptr;
         Engine::TileMap* map = nullptr;
         Map::MapboxPlayerMarker* playerMarker = nullptr;
+        Map::RouteVisualizer* routeVisualizer = nullptr;  // owns the vault's burst
     };
     // The camera, the map and everything drawn on it before the pursuit.
     static View CreateMapView(Location::GpsLocationService& gps, Location::MapMatchingService& matching);

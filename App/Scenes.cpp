@@ -60,7 +60,7 @@ void BuildGameScene() {
     // standalone host finds it and adds none of its own.
     const RunScreens runScreens = BuildRunScreens();
     MainMenu::Build(runScreens.countdown);
-    BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, &routeVisuals);
+    BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
     SkillTreeScreen::BuildStandaloneHost();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);

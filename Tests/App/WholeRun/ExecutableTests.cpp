@@ -15,7 +15,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Engine/IO/FileIO.h"
@@ -430,29 +429,12 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
-    const std::vector<std::string> expected = {"boot",
-                                               "SkillTree",
-                                               "SkillNodeSheet",
-                                               "main-menu",
-                                               "route-setup",
-                                               "GeneratingRoute",
-                                               "countdown",
-                                               "InRun",
-                                               "hud-approach",
-                                               "overview-approach",
-                                               "map-approach",
-                                               "overlay-main",
-                                               "feedback-stage1",
-                                               "feedback-stage2",
-                                               "Paused",
-                                               "pause-dialog",
-                                               "InRun",
-                                               "VaultEvent",
-                                               "InRun",
-                                               "overview-escape",
-                                               "map-escape",
-                                               "RunFinished",
-                                               "MainMenu"};
+    const std::vector<std::string> expected = {
+        "boot",         "SkillTree",         "SkillNodeSheet", "main-menu",       "route-setup",      "GeneratingRoute",
+        "countdown",    "InRun",             "hud-approach",   "overview-approach", "map-approach",   "overlay-main",
+        "feedback-stage1", "feedback-stage2", "Paused",        "pause-dialog",    "InRun",            "VaultEvent",
+        "vault-gold-count", "InRun",         "heat-warning",   "overview-escape", "map-escape",       "RunFinished",
+        "results",      "MainMenu"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
         next = std::find(next, moments.end(), moment);
@@ -473,7 +455,7 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
         // picture the corner glows in the loot's gold: the border flash is up.
         const Engine::Color32 c = picture.GetPixels32()[0];
         EXPECT_EQ(c.a, 255);
-        if (std::string_view(name) == "12-vault-gold-count.png")
+        if (file.stem().string().substr(3) == "vault-gold-count")
             EXPECT_GT(c.r, c.b) << name;
         else
             EXPECT_GT(c.b, c.r) << name;
