@@ -429,12 +429,32 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
-    const std::vector<std::string> expected = {
-        "boot",         "SkillTree",         "SkillNodeSheet", "main-menu",       "route-setup",      "GeneratingRoute",
-        "countdown",    "InRun",             "hud-approach",   "overview-approach", "map-approach",   "overlay-main",
-        "feedback-stage1", "feedback-stage2", "Paused",        "pause-dialog",    "InRun",            "VaultEvent",
-        "vault-gold-count", "InRun",         "heat-warning",   "overview-escape", "map-escape",       "RunFinished",
-        "results",      "MainMenu"};
+    const std::vector<std::string> expected = {"boot",
+                                               "SkillTree",
+                                               "SkillNodeSheet",
+                                               "main-menu",
+                                               "route-setup",
+                                               "GeneratingRoute",
+                                               "countdown",
+                                               "InRun",
+                                               "hud-approach",
+                                               "overview-approach",
+                                               "map-approach",
+                                               "overlay-main",
+                                               "feedback-stage1",
+                                               "feedback-stage2",
+                                               "Paused",
+                                               "pause-dialog",
+                                               "InRun",
+                                               "VaultEvent",
+                                               "vault-gold-count",
+                                               "InRun",
+                                               "heat-warning",
+                                               "overview-escape",
+                                               "map-escape",
+                                               "RunFinished",
+                                               "results",
+                                               "MainMenu"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
         next = std::find(next, moments.end(), moment);
