@@ -97,6 +97,7 @@ std::string CommandLineUsage() {
            "                        wallet allows (kept in the wallet)\n"
            "  --pause-at SECONDS    once per run, at SECONDS of run time, press pause and then continue\n"
            "                        (with --screenshots: 40 unless given)\n"
+           "  --claim-jobs          after each run, claim the finished daily jobs on the missions tab\n"
            "  --ui-sample           with --screenshots: draw every UI element once into ui-sample.png, no run\n"
            "in a window:\n"
            "  --gpx FILE            the location replays a recorded GPX track in real time\n"
@@ -149,6 +150,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.buy.push_back(v.substr(start, comma - start));
                 start = comma + 1;
             }
+        } else if (arg == "--claim-jobs") {
+            o.claimJobs = true;
         } else if (arg == "--ui-sample") {
             o.uiSample = true;
         } else if (arg == "--monitor") {

@@ -50,6 +50,7 @@ struct CommandLineOptions {
     bool screenSet = false;        // --screen was given
     bool unlockAll = false;        // unlock every skill node in the profile first
     std::optional<float> pauseAt;  // seconds of run time at which each run is paused once and continued
+    bool claimJobs = false;        // claim the finished daily jobs from the missions tab after each run
     // The window's location instead of the keyboard-steered runner: a GPX track replayed in real
     // time, or one fixed position.
     std::string gpx;

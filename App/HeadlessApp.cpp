@@ -171,6 +171,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         driverSettings.pauseAtSeconds = options.pauseAt;
         if (!options.screenshots.empty() && !options.pauseAt)
             driverSettings.pauseAtSeconds = RunScreenPictures::PauseSecondsIntoRun;
+        driverSettings.claimJobs = options.claimJobs;
         HeadlessDriver& driver = game.AddDriver(driverSettings);
         if (!options.screenshots.empty()) {
             auto& recorder = driver.gameObject().AddComponent<ScreenshotRecorder>();

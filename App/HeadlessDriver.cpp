@@ -5,6 +5,7 @@
 
 #include "App/MainMenu.h"
 #include "App/MenuPilot.h"
+#include "App/MenuTabsPilot.h"
 #include "App/PlayerTouch.h"
 #include "App/RunScreens.h"
 #include "App/ScreenshotRecorder.h"
@@ -103,6 +104,11 @@ Engine::Routine HeadlessDriver::Drive() {
         _finished = true;
         co_return;
     }
+    // A player first reads the disclaimer and confirms it.
+    bool disclaimerShown = false;
+    co_await MenuTabsPilot::ReadDisclaimer(disclaimerShown);
+    if (disclaimerShown) CaptureOnce("disclaimer");
+    co_await MenuTabsPilot::ConfirmDisclaimer(settings.maxWaitSeconds);
     if (settings.unlockAll) UnlockAllNodes();
     _error = SkillTreeVisit::UnknownNodeError(settings.buy);
     if (!_error.empty()) {
@@ -277,11 +283,31 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         EndRun("quit");
     }
     UnsubscribeFromRun();
-    PublishReport(session.get());
     if (auto* h = Core::GameManager::Instance(); h && h->CurrentState() == Core::GameState::RunFinished)
         co_await LeaveResultScreen();
     // One frame in the main menu, as a player would need to press the button again.
     co_await Engine::NextFrame();
+    co_await VisitMenuTabs();
+    PublishReport(session.get());
+}
+
+Engine::Routine HeadlessDriver::VisitMenuTabs() {
+    // The tabs' pictures once, after the first run, when their figures mean something.
+    const bool pictures = GetComponent<ScreenshotRecorder>() && !_captured.contains("missions-tab");
+    if (!pictures && !settings.claimJobs) co_return;
+    bool shown = false;
+    if (const Engine::GameObject* missions = MenuTabsPilot::MissionsPanel())
+        co_await MenuTabsPilot::ShowTab(*missions, settings.maxWaitSeconds, shown);
+    if (shown && pictures) CaptureOnce("missions-tab");
+    if (shown && settings.claimJobs)
+        co_await MenuTabsPilot::ClaimFinishedJobs(settings.maxWaitSeconds, _current.claimed_gold);
+    if (settings.claimJobs && !shown)
+        Engine::Log::Warning("[HeadlessDriver] --claim-jobs: no missions tab to claim on.");
+    if (const Engine::GameObject* stats = MenuTabsPilot::StatsPanel(); stats && pictures) {
+        co_await MenuTabsPilot::ShowTab(*stats, settings.maxWaitSeconds, shown);
+        if (shown) CaptureOnce("stats-tab");
+    }
+    co_await MenuTabsPilot::ShowDefaultTab(settings.maxWaitSeconds);
 }
 
 Engine::Routine HeadlessDriver::PauseAndContinueOnce() {

@@ -10,6 +10,9 @@
 // reads the game only through the public operations and events of the hub, the pursuit, the
 // progression services and the screens.
 //
+// Before the first run it confirms the disclaimer; after each run, with `claimJobs`, it taps the
+// claim buttons of the finished daily jobs on the missions tab (the report follows the claims).
+//
 // Like the menu, it plays only a tier that is open and a mode that is unlocked; a closed one ends
 // the job before any run with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
 // unlocks every node, as the developer cheat does). A run whose wallet saves failed is reported
@@ -43,6 +46,7 @@ public:
         uint32_t seed = 0;
         bool unlockAll = false;
         std::vector<std::string> buy;   // skill nodes bought through the node sheet before the first run
+        bool claimJobs = false;         // claim the finished daily jobs on the missions tab after each run
         float maxWaitSeconds = 120.0f;  // for the hub, a GPS fix or a route
         // Once per run, at this run time (seconds), the HUD's pause button and then the dialog's
         // continue button are pressed; none when empty.
@@ -77,6 +81,8 @@ private:
     Engine::Routine PlayOneRun();
     Engine::Routine PauseAndContinueOnce();
     Engine::Routine LeaveResultScreen();  // a tap on the result screen's home button
+    // The missions and statistics tabs after a run: their pictures once, the claims each time.
+    Engine::Routine VisitMenuTabs();
     void OnStateChanged(Core::GameState state);
     void OnCaught() { ++_catches; }  // a counted catch: the first (OnCaught) or the second (OnRunForcedEnd)
     void SubscribeToRun();

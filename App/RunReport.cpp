@@ -17,6 +17,7 @@ Engine::OrderedJson RunReport::ToJson() const {
     j["saved"] = saved;
     j["seed"] = seed;
     j["nodes_bought"] = nodes_bought;
+    j["claimed_gold"] = claimed_gold;
     return j;
 }
 

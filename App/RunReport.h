@@ -23,6 +23,7 @@ struct RunReport {
     bool saved = true;       // every wallet save since the previous report reached wallet.json
     uint32_t seed = 0;
     std::vector<std::string> nodes_bought;  // skill nodes bought through the node sheet since the previous report
+    int claimed_gold = 0;                   // paid by the daily jobs claimed on the missions tab after the run
 
     Engine::OrderedJson ToJson() const;
 };

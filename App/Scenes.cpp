@@ -3,6 +3,7 @@
 #include "App/DeveloperOverlay.h"
 #include "App/MainMenu.h"
 #include "App/MapScene.h"
+#include "App/MenuTabs.h"
 #include "App/OverviewPanel.h"
 #include "App/ProgressionSceneObjects.h"
 #include "App/PursuitSceneObjects.h"
@@ -59,7 +60,10 @@ void BuildGameScene() {
     // NOTE: the run screens first: their event system stays awake all run, so the skill tree's
     // standalone host finds it and adds none of its own.
     const RunScreens runScreens = BuildRunScreens();
-    MainMenu::Build(runScreens.countdown);
+    const MainMenu::Objects menu = MainMenu::Build(runScreens.countdown);
+    BuildMissionsTab(*menu.missionsPanel);
+    BuildStatsTab(*menu.statsPanel);
+    BuildDisclaimer();
     BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
     SkillTreeScreen::BuildStandaloneHost();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();

@@ -25,6 +25,7 @@ TEST(CommandLine, DefaultsMatchTheDocumentedMainJob) {
     EXPECT_EQ(r.options.screenHeight, 2400);
     EXPECT_FALSE(r.options.unlockAll);
     EXPECT_FALSE(r.options.pauseAt.has_value()) << "no pause unless asked";
+    EXPECT_FALSE(r.options.claimJobs);
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
@@ -66,7 +67,8 @@ TEST(CommandLine, EveryOptionIsRead) {
                                "720x1600",
                                "--pause-at",
                                "12.5",
-                               "--unlock-all"});
+                               "--unlock-all",
+                               "--claim-jobs"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.tier, Orvanta::Core::MissionTier::StreetSweep);
@@ -94,6 +96,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_TRUE(o.unlockAll);
     ASSERT_TRUE(o.pauseAt.has_value());
     EXPECT_EQ(*o.pauseAt, 12.5f);
+    EXPECT_TRUE(o.claimJobs);
 }
 
 TEST(CommandLine, TheWindowsLocationSourcesAreRead) {
@@ -164,6 +167,7 @@ TEST(CommandLine, HelpListsEveryExitStatus) {
     for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "})
         EXPECT_NE(usage.find(status), std::string::npos) << "exit status" << status;
     EXPECT_NE(usage.find("--unlock-all"), std::string::npos);
+    EXPECT_NE(usage.find("--claim-jobs"), std::string::npos);
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {

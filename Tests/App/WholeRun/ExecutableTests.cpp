@@ -142,12 +142,12 @@ TEST_F(Executable, JsonModePrintsOneObjectPerRunAndNothingElse) {
         int key = 0;
         for (const char* expected :
              {"tier", "mode", "result", "route_length_m", "distance_m", "elapsed_s", "gold_earned", "catches",
-              "peak_heat", "wallet_gold", "saved", "seed", "nodes_bought"}) {
+              "peak_heat", "wallet_gold", "saved", "seed", "nodes_bought", "claimed_gold"}) {
             ASSERT_LT(key, static_cast<int>(j.size()));
             EXPECT_EQ(std::next(j.begin(), key).key(), expected);
             ++key;
         }
-        EXPECT_EQ(j.size(), 13u);
+        EXPECT_EQ(j.size(), 14u);
         EXPECT_EQ(j["tier"], "DemoRun");
         EXPECT_EQ(j["result"], "finished");
         EXPECT_EQ(j["saved"], true);
@@ -420,41 +420,25 @@ TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRu
     const Outcome o = RunOrvanta(
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
-    // The pictures are numbered in the order taken: the skill tree and a node sheet, the main menu
+    // The pictures are numbered in the order taken: the disclaimer, the skill tree and a node sheet, the main menu
     // and the route setup before the run, then the states the run enters with the map's, the route
     // overview's, the developer overlay's and the run screens' moments among them (pictures pause
     // the run once, 40 s in), and any other screen's moments in between.
+    // After the run: the missions and statistics tabs.
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
-    const std::vector<std::string> expected = {"boot",
-                                               "SkillTree",
-                                               "SkillNodeSheet",
-                                               "main-menu",
-                                               "route-setup",
-                                               "GeneratingRoute",
-                                               "countdown",
-                                               "InRun",
-                                               "hud-approach",
-                                               "overview-approach",
-                                               "map-approach",
-                                               "overlay-main",
-                                               "feedback-stage1",
-                                               "feedback-stage2",
-                                               "Paused",
-                                               "pause-dialog",
-                                               "InRun",
-                                               "VaultEvent",
-                                               "vault-gold-count",
-                                               "InRun",
-                                               "heat-warning",
-                                               "overview-escape",
-                                               "map-escape",
-                                               "RunFinished",
-                                               "results",
-                                               "MainMenu"};
+    const std::vector<std::string> expected = {
+        "boot",         "disclaimer",      "SkillTree",         "SkillNodeSheet",
+        "main-menu",    "route-setup",     "GeneratingRoute",   "countdown",
+        "InRun",        "hud-approach",    "overview-approach", "map-approach",
+        "overlay-main", "feedback-stage1", "feedback-stage2",   "Paused",
+        "pause-dialog", "InRun",           "VaultEvent",        "vault-gold-count",
+        "InRun",        "heat-warning",    "overview-escape",   "map-escape",
+        "RunFinished",  "results",         "MainMenu",          "missions-tab",
+        "stats-tab"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
         next = std::find(next, moments.end(), moment);

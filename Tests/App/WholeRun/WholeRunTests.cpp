@@ -132,6 +132,38 @@ TEST_F(WholeRun, TheVaultSequencePlaysAndEachRunEndsByTheResultScreensHomeButton
     EXPECT_EQ(result.exitCode, 0);
 }
 
+TEST_F(WholeRun, ClaimJobsTapsTheClaimButtonsOfTheFinishedJobsAfterEachRun) {
+    CommandLineOptions options = Options(7);
+    options.claimJobs = true;
+    options.runs = 2;
+    const HeadlessResult result = Run(options);
+    ASSERT_EQ(result.runs.size(), 2u);
+    EXPECT_EQ(result.exitCode, 0);
+    const auto& first = result.runs.front();
+    ASSERT_EQ(first.result, "finished");
+    EXPECT_GE(first.claimed_gold, 150) << "the permanent job, one finished run, is claimed at least";
+    EXPECT_EQ(first.wallet_gold, first.gold_earned + first.claimed_gold) << "the claims come before the report";
+    const auto& second = result.runs.back();
+    EXPECT_EQ(second.wallet_gold, first.wallet_gold + second.gold_earned + second.claimed_gold);
+
+    const auto wallet = Wallet();
+    int claimed = 0;
+    for (const auto& job : wallet["ActiveJobs"]) {
+        if (job.value("IsComplete", false)) EXPECT_TRUE(job.value("IsClaimed", false)) << job.dump();
+        claimed += job.value("IsClaimed", false) ? 1 : 0;
+    }
+    EXPECT_GT(claimed, 0) << wallet.dump(2);
+    EXPECT_EQ(wallet.value("GoldBalance", -1), result.runs.back().wallet_gold);
+}
+
+TEST_F(WholeRun, WithoutClaimJobsNothingIsClaimed) {
+    const HeadlessResult result = Run(Options(7));
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs.front().claimed_gold, 0);
+    const auto wallet = Wallet();
+    for (const auto& job : wallet["ActiveJobs"]) EXPECT_FALSE(job.value("IsClaimed", false)) << job.dump();
+}
+
 TEST_F(WholeRun, ASteadySlowRunnerIsCaughtTwiceAndNothingIsPaid) {
     CommandLineOptions options = Options(11);
     options.runner = RunnerStyle::Steady;

@@ -46,6 +46,21 @@ const char* const ShippedTexts[] = {
     "The loop starts where you stand. Crack the vault, then make it home before the police do.",
     "DONE",
     "0 / 1",
+    // The missions and statistics tabs, the disclaimer.
+    "Today's jobs",
+    "Every job of today is claimed.",
+    "New jobs come tomorrow.",
+    "CLAIMED",
+    "Claim",
+    "EASY MEDIUM HARD",
+    "2,500 / 5,000 G 1.5 / 3.0 km 8,8 km 1/3",
+    "Gold earned Best run Runs Clean Distance Longest Highest tier Upgrades",
+    "Run safe",
+    "The chase is a game; the streets are real. Keep your eyes on the road, obey traffic lights and cross only "
+    "where it is safe. Never run onto private ground.",
+    "The route and the police are made up: run at a pace that is right for you, stop when you feel unwell, and "
+    "take care of the people around you.",
+    "I understand",
     "12:345",
     "10,500 G",
     "12.3 km/h",
