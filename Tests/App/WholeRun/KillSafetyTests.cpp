@@ -188,10 +188,12 @@ TEST(KillSafetyTest, KilledAtAnyMomentTheWalletParsesAndKeepsEveryFinishedRunsGo
 
     for (int k = 0; k < Kills && SecondsSince(testStarted) < StartNoKillAfterSeconds; ++k) {
         const uint32_t seed = 1000u + static_cast<uint32_t>(k);
-        Child child(
-            executable,
-            {"--headless", "--data-dir", data.path.string(), "--runs", "3", "--seed", std::to_string(seed), "--json"},
-            errorFile);
+        Child child(executable,
+                    // Ten frames a second keep a run short in a sanitizer build, where the screens' layout is
+                    // dear, so that the kills fit the time the test allows.
+                    {"--headless", "--data-dir", data.path.string(), "--runs", "3", "--dt", "0.1", "--seed",
+                     std::to_string(seed), "--json"},
+                    errorFile);
         ASSERT_TRUE(child.Started()) << "could not start " << executable;
 
         double killAt = 0.0;
