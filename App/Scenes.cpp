@@ -13,9 +13,11 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/UI/Button.h"
+#include "Engine/IO/Resources.h"
 #include "Scripts/Core/AppBootstrap.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RemoteConfigService.h"
+#include "Scripts/Core/SkillTreeDefinition.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
 #include "Scripts/Map/MinimapOverlayController.h"
@@ -57,15 +59,15 @@ void BuildGameScene() {
     SpecialEvents::HelicopterController& helicopter = PursuitSceneObjects::Create();
     MapScene::CreatePursuitMarkers(mapView, helicopter);
 
-    // NOTE: the run screens first: their event system stays awake all run, so the skill tree's
-    // standalone host finds it and adds none of its own.
+    // NOTE: the run screens first: their event system stays awake all run.
     const RunScreens runScreens = BuildRunScreens();
     const MainMenu::Objects menu = MainMenu::Build(runScreens.countdown);
     BuildMissionsTab(*menu.missionsPanel);
     BuildStatsTab(*menu.statsPanel);
     BuildDisclaimer();
     BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
-    SkillTreeScreen::BuildStandaloneHost();
+    SkillTreeScreen::Build(*menu.skillTreePanel, Engine::Resources::Load<Core::SkillTreeDefinition>(
+                                                     ProgressionSceneObjects::SkillTreeDefinitionName));
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);
 }

@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "App/ProgressionSceneObjects.h"
 #include "App/UiBuild.h"
 #include "Engine/Core/Instantiate.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/IO/Resources.h"
 #include "Engine/UI/Button.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/ContentSizeFitter.h"
-#include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/LayoutElement.h"
 #include "Engine/UI/RectMask2D.h"
@@ -71,7 +66,6 @@ constexpr float MenuPixelsPerUnit = 2.0f;
 constexpr Color PlateColor{1, 1, 1, 1};
 constexpr Color PolicePlateColor{1.0f, 0.55f, 0.62f, 1.0f};
 constexpr Color LockBadgeColor{0.09f, 0.11f, 0.15f, 1.0f};
-constexpr Color HostCardColor{0.03f, 0.04f, 0.07f, 0.95f};
 constexpr Color SheetColor{0.06f, 0.08f, 0.12f, 0.98f};
 constexpr Color DimColor{0.0f, 0.0f, 0.0f, 0.6f};
 // Connector lines: bought in heist blue with a pale core, locked in greys; a soft white glow
@@ -344,25 +338,6 @@ UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* def
     tab._scrollRect = &scroll;
     panel.SetActive(wasActive);
     return tree;
-}
-
-GameObject& BuildStandaloneHost() {
-    GameObject& canvas = GameObject::Create("SkillTreeCanvas", nullptr, Engine::TransformKind::Rect);
-    canvas.SetActive(false);
-    canvas.AddComponent<Engine::Canvas>().SetSortingOrder(10);
-    canvas.AddComponent<Engine::CanvasScaler>().referenceResolution = {540.0f, 1200.0f};
-    // Touches reach the tab only while it is shown: the event system lives and sleeps with it.
-    if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
-        GameObject::Create("EventSystem", &canvas).AddComponent<Engine::EventSystem>();
-    GameObject& card = Rect(canvas, "Card", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 780});
-    Sliced(card, "UI/Sheet", HostCardColor).SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
-    auto& heading =
-        Label(TopLeft(card, "Heading", {28, 18}, {300, 30}), "Skill tree", 15, FontWeight::Medium, SecondaryTextColor);
-    heading.SetFontStyle(Engine::FontStyles::UpperCase);
-    heading.SetCharacterSpacing(1.5f);
-    GameObject& panel = Rect(card, "SkillTreePanel", {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {-24, -56});
-    Build(panel, Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName));
-    return canvas;
 }
 
 }  // namespace Orvanta::App::SkillTreeScreen

@@ -29,8 +29,4 @@ inline constexpr const char* ScrollViewName = "TreeScroll";
 // Fills `panel` (a canvas object the tab framework sizes) and puts the tab's controller on it.
 UI::SkillTreeView& Build(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition);
 
-// The menu canvas and card the tab stands in until the main menu hosts it: hidden, shown by the
-// headless driver when it visits the tree.
-Engine::GameObject& BuildStandaloneHost();
-
 }  // namespace Orvanta::App::SkillTreeScreen

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/PlayerTouch.h"
+#include "App/MenuPilot.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
@@ -10,7 +11,6 @@
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
-#include "Engine/Input/Input.h"
 #include "Engine/Text/Format.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ScrollRect.h"
@@ -19,6 +19,7 @@
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/UI/SkillTreeBottomSheet.h"
 #include "Scripts/UI/SkillTreeView.h"
+#include "Scripts/UI/TabContentSlider.h"
 
 namespace Orvanta::App::SkillTreeVisit {
 
@@ -26,12 +27,36 @@ namespace {
 
 using NodeState = UI::SkillTreeNodeView::NodeState;
 
-constexpr int TouchFinger = 11;
 constexpr int SettleFrameLimit = 240;  // a slide lasts well under a second
+constexpr float MenuWaitSeconds = 10.0f;
+constexpr const char* SkillTreeTabName = "SkillTreeTab";
+constexpr const char* PlayTabName = "PlayTab";
+
+constexpr int TouchFinger = 11;
 
 glm::vec2 ScreenCentre(const Engine::GameObject& object) { return PlayerTouch::ScreenCentre(object); }
 
 Engine::Routine Tap(glm::vec2 position) { return PlayerTouch::Tap(position, TouchFinger); }
+
+// Frames until the tab bar's panels stand still (at most the limit).
+Engine::WaitUntil TabsAtRest() {
+    const int until = Engine::Time::frameCount() + SettleFrameLimit;
+    return Engine::WaitUntil([until] {
+        const auto* slider = Engine::FindFirstObjectByType<UI::TabContentSlider>();
+        return !slider || !slider->IsSliding() || Engine::Time::frameCount() >= until;
+    });
+}
+
+// Shows a tab of the main menu by tapping its item on the tab bar.
+Engine::Routine ShowTab(const char* name) {
+    co_await MenuPilot::WaitUntilMenuIdle(MenuWaitSeconds);
+    bool pressed = false;
+    co_await MenuPilot::PressButton(name, pressed);
+    if (!pressed)
+        Engine::Log::Warning(std::string("[HeadlessDriver] The main menu's tab '") + name + "' is not on screen.");
+    co_await TabsAtRest();
+    co_await MenuPilot::WaitUntilMenuIdle(MenuWaitSeconds);
+}
 
 Engine::WaitUntil SheetAtRest(UI::SkillTreeBottomSheet* sheet) {
     const int until = Engine::Time::frameCount() + SettleFrameLimit;
@@ -86,12 +111,11 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         Engine::Log::Warning("[HeadlessDriver] The Game scene has no skill tree screen; nothing bought.");
         co_return;
     }
-    // The tree's screen is shown by activating the topmost inactive object above it.
-    Engine::Ref<Engine::GameObject> host = &tree->gameObject();
-    for (Engine::GameObject* o = &tree->gameObject(); o; o = o->parent())
-        if (!o->activeSelf()) host = o;
-    host->SetActive(true);
-    co_await Engine::NextFrame();
+    co_await ShowTab(SkillTreeTabName);
+    if (!tree || !tree->gameObject().activeInHierarchy()) {
+        Engine::Log::Warning("[HeadlessDriver] The skill tree's tab did not open; nothing bought.");
+        co_return;
+    }
     co_await Engine::NextFrame();  // laid out, and the lines built
     const std::vector<Engine::ScrollRect*> scrolls = tree->GetComponentsInChildren<Engine::ScrollRect>(true);
     Engine::Ref<Engine::ScrollRect> scroll = scrolls.empty() ? nullptr : scrolls.front();
@@ -141,7 +165,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         }
         if (scroll) BringIntoView(*scroll, view->gameObject());
         co_await Engine::NextFrame();
-        co_await Tap(ScreenCentre(view->gameObject()));
+        co_await MenuPilot::Tap(view->gameObject());
         co_await SheetAtRest(sheet.Get());
         if (recorder && !sheetPictured && sheet && sheet->Node()) {
             recorder->Capture("SkillNodeSheet");
@@ -150,7 +174,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         }
         Engine::Button* unlock = unlockButton();
         if (!pictureOnly && unlock && unlock->IsInteractable() && unlock->gameObject().activeInHierarchy()) {
-            co_await Tap(ScreenCentre(unlock->gameObject()));
+            co_await MenuPilot::Tap(unlock->gameObject());
             co_await SheetAtRest(sheet.Get());
             const auto* service = Core::SkillTreeService::Instance();
             if (service && service->IsUnlocked(node)) {
@@ -163,11 +187,11 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
             CannotBuy(*node);
         }
         if (sheet && sheet->Node()) {
-            if (Engine::Button* close = closeButton()) co_await Tap(ScreenCentre(close->gameObject()));
+            if (Engine::Button* close = closeButton()) co_await MenuPilot::Tap(close->gameObject());
             co_await SheetAtRest(sheet.Get());
         }
     }
-    if (host) host->SetActive(false);
+    co_await ShowTab(PlayTabName);  // the menu as the run starts from it
 }
 
 }  // namespace Orvanta::App::SkillTreeVisit

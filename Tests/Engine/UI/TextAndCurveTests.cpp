@@ -92,7 +92,6 @@ const char* const ShippedTexts[] = {
     "\"Flavour\"",
     "Hidden",
     "Unlock",
-    "Skill tree",
     "– … · ° ± − × → • ✓",
     "Straße São Paulo Ærø Zürich",
     "Escape the helicopter in",
