@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "App/PlayerTouch.h"
 #include "App/MenuPilot.h"
 #include "App/ScreenshotRecorder.h"
 #include "App/SkillTreeScreen.h"
@@ -31,12 +30,6 @@ constexpr int SettleFrameLimit = 240;  // a slide lasts well under a second
 constexpr float MenuWaitSeconds = 10.0f;
 constexpr const char* SkillTreeTabName = "SkillTreeTab";
 constexpr const char* PlayTabName = "PlayTab";
-
-constexpr int TouchFinger = 11;
-
-glm::vec2 ScreenCentre(const Engine::GameObject& object) { return PlayerTouch::ScreenCentre(object); }
-
-Engine::Routine Tap(glm::vec2 position) { return PlayerTouch::Tap(position, TouchFinger); }
 
 // Frames until the tab bar's panels stand still (at most the limit).
 Engine::WaitUntil TabsAtRest() {
