@@ -439,7 +439,7 @@ Objects Build(UI::CountdownController* countdown) {
     controller.transition = &transition;
     slider.menuTransition = &transition;
 
-    return {&canvasObject, &play, &missions, &skillTree, &stats};
+    return {&canvasObject, &root, &play, &missions, &skillTree, &stats};
 }
 
 }  // namespace Orvanta::App::MainMenu

@@ -32,6 +32,7 @@ inline constexpr float TabBarHeight = 64.0f;
 
 struct Objects {
     Engine::GameObject* canvas = nullptr;
+    Engine::GameObject* root = nullptr;  // the whole screen; what the menu's transitions fade
     Engine::GameObject* playPanel = nullptr;
     Engine::GameObject* missionsPanel = nullptr;
     Engine::GameObject* skillTreePanel = nullptr;

@@ -67,8 +67,11 @@ void BuildGameScene() {
     BuildStatsTab(*menu.statsPanel);
     BuildDisclaimer();
     BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
-    SkillTreeScreen::Build(*menu.skillTreePanel, Engine::Resources::Load<Core::SkillTreeDefinition>(
-                                                     ProgressionSceneObjects::SkillTreeDefinitionName));
+    // The node sheet dims the whole menu and rises from the screen's lower edge, over the card.
+    SkillTreeScreen::Build(
+        *menu.skillTreePanel,
+        Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName),
+        {.layer = menu.root});
     BuildOutcomeNotice();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);

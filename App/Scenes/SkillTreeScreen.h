@@ -1,7 +1,7 @@
 #pragma once
 // SkillTreeScreen: builds the skill-tree tab of the main menu into its panel — the tree in a
 // vertical scroll view, one node view per node copied from the node template (a prefab), the
-// connector lines between them, and the node sheet over the tab — and wires them to
+// connector lines between them, and the node sheet over the screen — and wires them to
 // SkillTreeView, SkillTreeBottomSheet and SkillTreeTabController.
 //
 // Layout: one row per mission tier from QuickJob at the top down to ShadowHunt, the main column
@@ -26,7 +26,18 @@ inline constexpr const char* UnlockButtonName = "UnlockBtn";
 inline constexpr const char* CloseButtonName = "CloseBtn";
 inline constexpr const char* ScrollViewName = "TreeScroll";
 
+// Where the node sheet stands. Its dim covers `layer` (the whole screen in the menu, so that
+// nothing but the sheet takes a touch while it is up), and its panel rests `bottom` units above
+// the layer's lower edge, `sideInset` in from each side: where the tab's own panel ends. Without
+// a layer the sheet covers the tab's panel only.
+struct SheetPlacement {
+    Engine::GameObject* layer = nullptr;
+    float bottom = 0.0f;
+    float sideInset = 0.0f;
+};
+
 // Fills `panel` (a canvas object the tab framework sizes) and puts the tab's controller on it.
-UI::SkillTreeView& Build(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition);
+UI::SkillTreeView& Build(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition,
+                         const SheetPlacement& sheet = {});
 
 }  // namespace Orvanta::App::SkillTreeScreen
