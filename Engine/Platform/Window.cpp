@@ -33,6 +33,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = std::string("SDL video did not start: ") + SDL_GetError();
         return nullptr;
     }
+    // Without a display SDL falls back to a driver that draws nowhere: a window nobody could see
+    // or close. Only an explicit SDL_VIDEODRIVER gets one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display to show it on (DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -36,7 +36,8 @@ WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usable
 
 class Window final : public GpuContext {
 public:
-    // Opens the window or returns null with the reason in `error` (no display, no GL 3.3).
+    // Opens the window or returns null with the reason in `error` (no display, no GL 3.3). SDL's
+    // offscreen and dummy drivers count as no display unless SDL_VIDEODRIVER names them.
     static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
     ~Window() override;
 
