@@ -4,6 +4,7 @@
 #include "App/Scenes/MainMenu.h"
 #include "App/Scenes/MapScene.h"
 #include "App/Scenes/MenuTabs.h"
+#include "App/Scenes/OutcomeNotice.h"
 #include "App/Scenes/OverviewPanel.h"
 #include "App/Scenes/ProgressionSceneObjects.h"
 #include "App/Scenes/PursuitSceneObjects.h"
@@ -68,6 +69,7 @@ void BuildGameScene() {
     BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
     SkillTreeScreen::Build(*menu.skillTreePanel, Engine::Resources::Load<Core::SkillTreeDefinition>(
                                                      ProgressionSceneObjects::SkillTreeDefinitionName));
+    BuildOutcomeNotice();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);
 }
