@@ -40,7 +40,13 @@ void DesktopRunner::Start() {
     _pace = easyPace;
     if (runnerLocation) {
         // Standing until a route exists: the runner's start is the player's position.
-        runnerLocation->SetSpeedCallback([this] { return _onRoute ? Speed() : 0.0f; });
+        // Standing while paused too: the run's clock stands still then, and a runner running on
+        // would add distance that no time was spent on.
+        runnerLocation->SetSpeedCallback([this] {
+            const Core::GameManager* hub = _hub.Get();
+            const bool paused = hub && hub->CurrentState() == Core::GameState::Paused;
+            return _onRoute && !paused ? Speed() : 0.0f;
+        });
         BuildHint();
     }
 }

@@ -6,7 +6,6 @@
 #include "App/Pictures/ScreenshotRecorder.h"
 #include "App/Pilot/MenuPilot.h"
 #include "App/Pilot/MenuTabsPilot.h"
-#include "App/Pilot/PlayerTouch.h"
 #include "App/Pilot/SkillTreeVisit.h"
 #include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
@@ -49,12 +48,6 @@ constexpr float SlowPaceMargin = 0.8f;
 constexpr float PressAnswerSeconds = 5.0f;
 constexpr int PressFingerId = 9;
 
-Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
-    const double until = Engine::Time::timeAsDouble() + seconds;
-    return Engine::WaitUntil(
-        [done = std::move(done), until] { return done() || Engine::Time::timeAsDouble() >= until; });
-}
-
 }  // namespace
 
 double HeadlessDriver::RunTimeLimitSeconds(double routeLengthMeters, float pace) {
@@ -94,10 +87,12 @@ float HeadlessDriver::RunnerSpeed() const {
 }
 
 Engine::Routine HeadlessDriver::Drive() {
-    co_await WaitAtMost(settings.maxWaitSeconds, [] {
-        auto* hub = Core::GameManager::Instance();
-        return hub && hub->CurrentState() == Core::GameState::MainMenu;
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            auto* hub = Core::GameManager::Instance();
+            return hub && hub->CurrentState() == Core::GameState::MainMenu;
+        },
+        settings.maxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     if (!Core::GameManager::Instance()) {
         Engine::Log::Error("[HeadlessDriver] The Game scene did not come up.");
         _exitCode = ExitInternal;
@@ -206,10 +201,12 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     _current.mode = Core::ToString(settings.mode);
     _current.seed = settings.seed;
 
-    co_await WaitAtMost(settings.maxWaitSeconds, [] {
-        auto* gps = Location::GpsLocationService::Instance();
-        return gps && gps->IsReady();
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            auto* gps = Location::GpsLocationService::Instance();
+            return gps && gps->IsReady();
+        },
+        settings.maxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     auto* hub = Core::GameManager::Instance();
     if (!hub) {
         EndRun("route_failed");
@@ -269,10 +266,12 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     }
     SubscribeToRun();
     // The menu closes, runs the countdown and starts the run.
-    co_await WaitAtMost(settings.maxWaitSeconds, [] {
-        auto* h = Core::GameManager::Instance();
-        return !h || h->CurrentState() != Core::GameState::GeneratingRoute;
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            auto* h = Core::GameManager::Instance();
+            return !h || h->CurrentState() != Core::GameState::GeneratingRoute;
+        },
+        settings.maxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     const double runStartedAt = Engine::Time::timeAsDouble();
     const double runLimit = RunTimeLimitSeconds(session->RouteLengthMeters, settings.pace);
     const Engine::RoutineHandle pause = StartRoutine(PauseAndContinueOnce());
@@ -323,14 +322,15 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
     const ScreenControls* controls = ScreenControls::Find();
     auto* dialog = Engine::FindFirstObjectByType<UI::PauseDialogController>();
     const Engine::Button* pauseButton = controls ? controls->pause.Get() : nullptr;
-    if (!pauseButton || !dialog || !dialog->pauseDialogOverlay) {
+    if (!pauseButton || !pauseButton->rectTransform() || !dialog || !dialog->pauseDialogOverlay) {
         Engine::Log::Warning("[HeadlessDriver] No pause button or pause dialog to press.");
         co_return;
     }
     const Engine::Ref<UI::PauseDialogController> dialogRef = dialog;
-    co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(pauseButton->gameObject()), PressFingerId);
-    co_await WaitAtMost(PressAnswerSeconds,
-                        [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); });
+    co_await Engine::ScriptedInput::Tap(PressFingerId, pauseButton->rectTransform()->ScreenCentre());
+    co_await Engine::WaitUntil(
+        [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); }, PressAnswerSeconds,
+        Engine::WaitTimeoutMode::InGameTime);
     if (!dialogRef || !dialogRef->IsVisible() || dialogRef->IsAnimating()) {
         Engine::Log::Warning("[HeadlessDriver] The pause button did not bring up the pause dialog.");
         co_return;
@@ -338,12 +338,14 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
     co_await Engine::NextFrame();  // a frame of the dialog at rest, as a player sees it before the tap
     controls = ScreenControls::Find();
     const Engine::Button* continueButton = controls ? controls->continueRun.Get() : nullptr;
-    if (!continueButton) co_return;
-    co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(continueButton->gameObject()), PressFingerId);
-    co_await WaitAtMost(PressAnswerSeconds, [] {
-        auto* hub = Core::GameManager::Instance();
-        return !hub || hub->CurrentState() != Core::GameState::Paused;
-    });
+    if (!continueButton || !continueButton->rectTransform()) co_return;
+    co_await Engine::ScriptedInput::Tap(PressFingerId, continueButton->rectTransform()->ScreenCentre());
+    co_await Engine::WaitUntil(
+        [] {
+            auto* hub = Core::GameManager::Instance();
+            return !hub || hub->CurrentState() != Core::GameState::Paused;
+        },
+        PressAnswerSeconds, Engine::WaitTimeoutMode::InGameTime);
     auto* hub = Core::GameManager::Instance();
     if (hub && hub->CurrentState() == Core::GameState::InRun)
         Engine::Log::Info(
@@ -356,14 +358,16 @@ Engine::Routine HeadlessDriver::LeaveResultScreen() {
     const ScreenControls* controls = ScreenControls::Find();
     const Engine::Button* homeButton = controls ? controls->backToHome.Get() : nullptr;
     const Engine::GameObject* home = homeButton ? &homeButton->gameObject() : nullptr;
-    if (home) {
+    if (home && home->rectTransform()) {
         // As a player would: once the buttons have slid into place, a tap on Back to Home.
         co_await Engine::WaitForSecondsRealtime(ResultIntroSeconds);
-        co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(*home), PressFingerId);
-        co_await WaitAtMost(PressAnswerSeconds, [] {
-            auto* hub = Core::GameManager::Instance();
-            return !hub || hub->CurrentState() != Core::GameState::RunFinished;
-        });
+        co_await Engine::ScriptedInput::Tap(PressFingerId, home->rectTransform()->ScreenCentre());
+        co_await Engine::WaitUntil(
+            [] {
+                auto* hub = Core::GameManager::Instance();
+                return !hub || hub->CurrentState() != Core::GameState::RunFinished;
+            },
+            PressAnswerSeconds, Engine::WaitTimeoutMode::InGameTime);
     }
     if (auto* hub = Core::GameManager::Instance(); hub && hub->CurrentState() == Core::GameState::RunFinished) {
         Engine::Log::Warning("[HeadlessDriver] The result screen's home button did not answer — going home directly.");

@@ -1,12 +1,10 @@
 #include "App/Pilot/MenuPilot.h"
 
+#include "App/Pilot/PlayerTouch.h"
 #include "App/Scenes/MainMenu.h"
 #include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/RectTransform.h"
-#include "Engine/Core/Time.h"
-#include "Engine/Input/Input.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -18,36 +16,14 @@
 
 namespace Orvanta::App::MenuPilot {
 
-namespace {
-
-constexpr int PilotFinger = 0;
-
-glm::vec2 ScreenCentre(const Engine::GameObject& target) {
-    const auto corners = target.rectTransform()->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-}  // namespace
-
-Engine::Routine Tap(const Engine::GameObject& target) {
-    Engine::Canvas::ForceUpdateCanvases();
-    const glm::vec2 at = ScreenCentre(target);
-    Engine::ScriptedInput::TouchDown(PilotFinger, at);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(PilotFinger, at);
-    co_await Engine::NextFrame();
-    // The release is handled in this frame's event pass; what it set off shows from the next.
-    co_await Engine::NextFrame();
+bool MenuIdle() {
+    const auto* transition = Engine::FindFirstObjectByType<UI::MainMenuTransition>();
+    return !transition || (!transition->IsTransitionRunning() && !transition->IsCardHeightChanging() &&
+                           Engine::CanvasGroup::InteractableFor(transition->gameObject()));
 }
 
 Engine::Routine WaitUntilMenuIdle(float seconds) {
-    const double until = Engine::Time::realtimeSinceStartupAsDouble() + seconds;
-    co_await Engine::WaitUntil([until] {
-        const auto* transition = Engine::FindFirstObjectByType<UI::MainMenuTransition>();
-        const bool idle = !transition || (!transition->IsTransitionRunning() && !transition->IsCardHeightChanging() &&
-                                          Engine::CanvasGroup::InteractableFor(transition->gameObject()));
-        return idle || Engine::Time::realtimeSinceStartupAsDouble() >= until;
-    });
+    co_await Engine::WaitUntil(MenuIdle, seconds, Engine::WaitTimeoutMode::Realtime);
 }
 
 Engine::Routine ChooseTier(Core::MissionTier tier, bool& chosen) {
@@ -62,7 +38,7 @@ Engine::Routine ChooseTier(Core::MissionTier tier, bool& chosen) {
     if (selector->SelectedTier() != tier) {
         Engine::Canvas::ForceUpdateCanvases();
         MainMenu::ScrollIntoView(card->gameObject());  // as a swipe along the strip would
-        co_await Tap(card->gameObject());
+        co_await PlayerTouch::Tap(card->gameObject());
     }
     controls = ScreenControls::Find();
     selector = controls ? controls->tierSelector.Get() : nullptr;
@@ -83,7 +59,7 @@ Engine::Routine ChooseMode(Core::RunMode mode, bool& chosen) {
         const UI::RunModeOption* option =
             toggle == Core::RunMode::GhostProtocol ? controls->ghostToggle.Get() : controls->hotToggle.Get();
         if (!option || !option->gameObject().activeInHierarchy()) break;
-        co_await Tap(option->gameObject());
+        co_await PlayerTouch::Tap(option->gameObject());
         controls = ScreenControls::Find();
         selector = controls ? controls->modeSelector.Get() : nullptr;
     }
@@ -93,7 +69,7 @@ Engine::Routine ChooseMode(Core::RunMode mode, bool& chosen) {
 Engine::Routine PressButton(const Engine::Button* button, bool& pressed) {
     pressed = false;
     if (!button || !button->gameObject().activeInHierarchy()) co_return;
-    co_await Tap(button->gameObject());
+    co_await PlayerTouch::Tap(button->gameObject());
     pressed = true;
 }
 

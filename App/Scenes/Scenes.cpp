@@ -4,6 +4,7 @@
 #include "App/Scenes/MainMenu.h"
 #include "App/Scenes/MapScene.h"
 #include "App/Scenes/MenuTabs.h"
+#include "App/Scenes/OutcomeNotice.h"
 #include "App/Scenes/OverviewPanel.h"
 #include "App/Scenes/ProgressionSceneObjects.h"
 #include "App/Scenes/PursuitSceneObjects.h"
@@ -81,6 +82,7 @@ void BuildGameScene() {
     const SkillTreeScreen skillTree = BuildSkillTreeScreen(
         *menu.skillTreePanel,
         Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName));
+    BuildOutcomeNotice();
     const OverviewPanel overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(overview.controller, &Map::MinimapOverlayController::ToggleOverview);
 

@@ -56,6 +56,7 @@ enum class CanvasLayer : int {
     Results = 20,             // the vault's flash and stamp, the result screen
     Overview = 50,            // the full-screen route overview
     Hint = 90,                // the desktop's pace line; it never takes a press
+    Notice = 95,              // the one line that says an outcome (a failed route, a catch, a report sent)
     Disclaimer = 100,         // the safety note over the menu and the run screens
     DeveloperOverlay = 1000,  // the developer tools, above every screen
 };
