@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/GameStart.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Paths.h"
@@ -90,9 +91,7 @@ std::string DesktopRunner::HintText() const {
 void DesktopRunner::OnRouteGenerated() {
     const Core::GameManager* hub = _hub.Get();
     if (!runnerLocation || !hub || !hub->CurrentSession()) return;
-    std::vector<Engine::GeoPoint> path;
-    path.reserve(hub->CurrentSession()->RouteWaypoints.size());
-    for (const auto& p : hub->CurrentSession()->RouteWaypoints) path.push_back({p.Latitude, p.Longitude});
+    std::vector<Engine::GeoPoint> path = RunnerPath(hub->CurrentSession()->RouteWaypoints);
     if (path.empty()) return;
     runnerLocation->SetPath(std::move(path));
     _onRoute = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "App/Pictures/RunScreenPictures.h"
 #include "App/Pictures/ScreenshotRecorder.h"
 #include "App/Pilot/MenuPilot.h"
 #include "App/Pilot/MenuTabsPilot.h"
@@ -58,6 +59,10 @@ double HeadlessDriver::RunTimeLimitSeconds(double routeLengthMeters, float pace)
 void HeadlessDriver::Start() {
     if (runnerLocation) runnerLocation->SetSpeedCallback([this] { return RunnerSpeed(); });
     StartRoutine(Drive());
+}
+
+void HeadlessDriver::OnDestroy() {
+    if (runnerLocation) runnerLocation->SetSpeedCallback(nullptr);
 }
 
 void HeadlessDriver::Update() {
@@ -256,12 +261,7 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
 
     std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
     _current.mode = Core::ToString(session->Mode);
-    if (runnerLocation) {
-        std::vector<Engine::GeoPoint> path;
-        path.reserve(session->RouteWaypoints.size());
-        for (const auto& p : session->RouteWaypoints) path.push_back({p.Latitude, p.Longitude});
-        runnerLocation->SetPath(std::move(path));
-    }
+    if (runnerLocation) runnerLocation->SetPath(RunnerPath(session->RouteWaypoints));
     SubscribeToRun();
     // The menu closes, runs the countdown and starts the run.
     co_await Engine::WaitUntil(
@@ -431,6 +431,23 @@ void HeadlessDriver::PublishReport(const Core::RunSession* session) {
     }
     _reports.push_back(_current);
     if (onRunEnded) onRunEnded(_reports.back());
+}
+
+HeadlessDriver::Settings DriverSettings(const CommandLineOptions& options, uint32_t seed) {
+    HeadlessDriver::Settings settings;
+    settings.tier = options.tier;
+    settings.mode = options.mode;
+    settings.runs = options.runs;
+    settings.pace = options.pace;
+    settings.runner = options.runner;
+    settings.seed = seed;
+    settings.unlockAll = options.unlockAll;
+    settings.buy = options.buy;
+    settings.claimJobs = options.claimJobs;
+    settings.pauseAtSeconds = options.pauseAt;
+    if (!options.screenshots.empty() && !options.pauseAt)
+        settings.pauseAtSeconds = RunScreenPictures::PauseSecondsIntoRun;
+    return settings;
 }
 
 HeadlessDriver& AddHeadlessDriver(GameStart& game, const HeadlessDriver::Settings& settings) {
