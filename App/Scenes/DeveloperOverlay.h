@@ -7,7 +7,7 @@
 // A keyboard has no three fingers: F10 puts the overlay's gesture on the screen instead — three
 // touches, lifted, and again — through the same input the touch screen feeds.
 
-// The overlay's key (F10) and gesture: App/Scenes/OverlayKeyShortcut.h.
+#include "App/Scenes/OverlayKeyShortcut.h"  // the overlay's key (F10) and gesture
 
 namespace Orvanta::Feedback {
 class FeedbackPanelController;

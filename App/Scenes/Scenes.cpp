@@ -26,6 +26,7 @@
 #include "Scripts/Map/MinimapOverlayController.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
+#include "Scripts/UI/BackButtonController.h"
 #include "Scripts/UI/DisclaimerController.h"
 #include "Scripts/UI/MissionTierOption.h"
 #include "Scripts/UI/MissionTierSelector.h"
@@ -58,6 +59,7 @@ void BuildGameScene() {
 
     Engine::GameObject& hub = Engine::GameObject::Create("GameManager");
     hub.AddComponent<Core::GameManager>();
+    Engine::GameObject::Create("BackButton").AddComponent<UI::BackButtonController>();
 
     auto& gps = Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
     auto& matching = Engine::GameObject::Create("MapMatchingService").AddComponent<Location::MapMatchingService>();
