@@ -10,34 +10,36 @@
 // needs only its row's main node is joined to that one. Sizes are in the menu canvas's units
 // (two pixels at the reference 1080 x 2400).
 
-#include "Engine/Core/GameObject.h"
-
+namespace Engine {
+class Button;
+class GameObject;
+class ScrollRect;
+}  // namespace Engine
 namespace Orvanta::Core {
 class SkillTreeDefinition;
 }
 namespace Orvanta::UI {
+class SkillTreeBottomSheet;
+class SkillTreeTabController;
 class SkillTreeView;
-}
+}  // namespace Orvanta::UI
 
-namespace Orvanta::App::SkillTreeScreen {
+namespace Orvanta::App {
 
-// Names the headless driver finds the sheet's buttons by.
-inline constexpr const char* UnlockButtonName = "UnlockBtn";
-inline constexpr const char* CloseButtonName = "CloseBtn";
-inline constexpr const char* ScrollViewName = "TreeScroll";
-
-// Where the node sheet stands. Its dim covers `layer` (the whole screen in the menu, so that
-// nothing but the sheet takes a touch while it is up), and its panel rests `bottom` units above
-// the layer's lower edge, `sideInset` in from each side: where the tab's own panel ends. Without
-// a layer the sheet covers the tab's panel only.
-struct SheetPlacement {
-    Engine::GameObject* layer = nullptr;
-    float bottom = 0.0f;
-    float sideInset = 0.0f;
+struct SkillTreeScreen {
+    UI::SkillTreeView* view = nullptr;  // its node views are the nodes a finger taps
+    UI::SkillTreeTabController* tab = nullptr;
+    Engine::ScrollRect* scroll = nullptr;  // the tree's vertical scroll view
+    UI::SkillTreeBottomSheet* sheet = nullptr;
+    Engine::Button* unlock = nullptr;  // the node sheet's
+    Engine::Button* close = nullptr;   // the node sheet's
 };
 
 // Fills `panel` (a canvas object the tab framework sizes) and puts the tab's controller on it.
-UI::SkillTreeView& Build(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition,
-                         const SheetPlacement& sheet = {});
+// The node sheet's dim covers `sheetLayer` (the whole screen in the menu, so that nothing but the
+// sheet takes a touch while it is up) and its panel rises from that layer's lower edge; without
+// a layer the sheet covers the tab's panel only.
+SkillTreeScreen BuildSkillTreeScreen(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition,
+                                     Engine::GameObject* sheetLayer = nullptr);
 
-}  // namespace Orvanta::App::SkillTreeScreen
+}  // namespace Orvanta::App

@@ -36,7 +36,7 @@ protected:
         Boot({.perks = false, .dailyJobs = false, .definition = definition});
         Engine::GameObject& canvas = Tests::MakeCanvas();
         Engine::GameObject& panel = Tests::MakeRect(canvas, "Panel", {0, 0}, {1080, 1400});
-        tree = &Orvanta::App::SkillTreeScreen::Build(panel, definition);
+        tree = Orvanta::App::BuildSkillTreeScreen(panel, definition).view;
         runner().Step();
     }
     void TearDown() override {
@@ -70,7 +70,7 @@ TEST_F(SkillTreeScreenTest, AnOwnedSideNodesTitleRisesIntoThePlaceOfItsPrice) {
     host.SetActive(false);
     Profile().AddGold(200);
     ASSERT_TRUE(Tree().TryUnlock(definition->GetNode("regular_hours")));
-    Orvanta::UI::SkillTreeView& other = Orvanta::App::SkillTreeScreen::Build(host, definition);
+    Orvanta::UI::SkillTreeView& other = *Orvanta::App::BuildSkillTreeScreen(host, definition).view;
     host.SetActive(true);
     SkillTreeNodeView* early = other.FindNodeView("regular_hours");
     SkillTreeNodeView* unowned = other.FindNodeView("loose_change");
@@ -93,7 +93,7 @@ protected:
     void SetUp() override {
         SkillTreeScreenTest::SetUp();
         Engine::GameObject& host = Tests::MakeRect(Tests::MakeCanvas("Menu"), "Host", {0, 0}, {492, 1400});
-        menuTree = &Orvanta::App::SkillTreeScreen::Build(host, definition);
+        menuTree = Orvanta::App::BuildSkillTreeScreen(host, definition).view;
         runner().Step();
     }
 
@@ -195,7 +195,7 @@ TEST_F(MenuSizedSkillTreeTest, NeighbouringTitlesKeepApartAndBreakOnlyBetweenWor
 TEST_F(SkillTreeScreenTest, TheNodeSheetsDimCoversTheLayerItIsGiven) {
     Engine::GameObject& screen = Tests::MakeCanvas("Screen");
     Engine::GameObject& tab = Tests::MakeRect(screen, "Tab", {0, 300}, {492, 600});
-    Orvanta::UI::SkillTreeView& other = Orvanta::App::SkillTreeScreen::Build(tab, definition, {.layer = &screen});
+    Orvanta::UI::SkillTreeView& other = *Orvanta::App::BuildSkillTreeScreen(tab, definition, &screen).view;
     runner().Step();
     const Engine::GameObject* dim = other._bottomSheet->_dimBackground.Get();
     ASSERT_NE(dim, nullptr);
