@@ -345,6 +345,7 @@ MainMenuScreen BuildMainMenu(UI::CountdownController* countdown) {
     slider.menuTransition = &transition;
 
     screen.canvas = &canvasObject;
+    screen.root = &root;
     screen.playPanel = &play;
     screen.missionsPanel = &missions;
     screen.skillTreePanel = &skillTree;
