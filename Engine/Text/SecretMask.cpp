@@ -1,5 +1,10 @@
 #include "Engine/Text/SecretMask.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Text/Base64.h"
+
 namespace Engine {
 
 namespace {
@@ -46,10 +51,8 @@ size_t MatchAt(std::string_view text, size_t at, std::string_view secret) {
     return at;
 }
 
-}  // namespace
-
-std::string SecretMask::Masked(std::string_view text, std::string_view secret) {
-    if (secret.empty()) return std::string(text);
+// Every occurrence of `secret`, in any of the forms FormAt reads, replaced by the mask.
+std::string MaskedForm(std::string_view text, std::string_view secret) {
     std::string result;
     result.reserve(text.size());
     size_t copied = 0;
@@ -60,10 +63,47 @@ std::string SecretMask::Masked(std::string_view text, std::string_view secret) {
             continue;
         }
         result.append(text, copied, at - copied);
-        result += Mask;
+        result += SecretMask::Mask;
         copied = at = end;
     }
     result.append(text, copied, std::string_view::npos);
+    return result;
+}
+
+// The base64 spellings of the secret: the whole encoding (the secret encoded alone, padding
+// included), then, for each of the three places it can start inside a longer encoded text
+// (a "user:secret" credential), the characters that only the secret's own bits decide. Each
+// comes in the standard and in the URL-safe alphabet.
+std::vector<std::string> Base64Forms(std::string_view secret) {
+    std::vector<std::string> forms;
+    auto add = [&](std::string form) {
+        if (form.size() < 4) return;  // too short to tell from ordinary text
+        std::string urlSafe = form;
+        for (char& c : urlSafe) c = c == '+' ? '-' : c == '/' ? '_' : c;
+        while (!urlSafe.empty() && urlSafe.back() == '=') urlSafe.pop_back();
+        if (urlSafe != form) forms.push_back(std::move(urlSafe));
+        forms.push_back(std::move(form));
+    };
+    add(Base64::Encode(secret));
+    const size_t bits = secret.size() * 8;
+    for (size_t lead = 0; lead < 3; ++lead) {
+        std::vector<std::uint8_t> bytes(lead, 0);
+        bytes.insert(bytes.end(), secret.begin(), secret.end());
+        const std::string encoded = Base64::Encode(bytes);
+        // Character j holds bits [6j, 6j + 6); the secret's lie in [8 lead, 8 lead + bits).
+        const size_t first = (8 * lead + 5) / 6;
+        const size_t end = (8 * lead + bits) / 6;
+        if (end > first) add(encoded.substr(first, end - first));
+    }
+    return forms;
+}
+
+}  // namespace
+
+std::string SecretMask::Masked(std::string_view text, std::string_view secret) {
+    if (secret.empty()) return std::string(text);
+    std::string result = MaskedForm(text, secret);
+    for (const std::string& form : Base64Forms(secret)) result = MaskedForm(result, form);
     return result;
 }
 
