@@ -194,7 +194,8 @@ TEST_F(GitLabReporterTest, TokenEchoedByTheTrackerIsMaskedInEveryForm) {
                                   Engine::WebRequest::PercentEncoded(Engine::Base64::Encode(token))};
     for (const std::string& echo : echoes) {
         LoopbackServer tracker;
-        tracker.Answer("POST", FeedbackTest::IssuePath, ScriptedAnswer{.status = 403, .body = "token " + echo + " refused"});
+        tracker.Answer("POST", FeedbackTest::IssuePath,
+                       ScriptedAnswer{.status = 403, .body = "token " + echo + " refused"});
         FeedbackTest::PointSecretsAt(tracker.BaseUrl());
         const Outcome outcome = Submit(FeedbackTest::Report("x"));
         ASSERT_EQ(outcome.failures.size(), 1u);
