@@ -14,6 +14,9 @@ namespace Engine {
 
 namespace {
 
+constexpr std::uint32_t MinSampleRate = 8000;
+constexpr std::uint32_t MaxSampleRate = 192000;
+
 std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -44,7 +47,19 @@ Status CheckLayout(std::string_view bytes) {
         if (size > holds)
             return Status::Failure("the WAV header's chunk '" + std::string(id) + "' claims " + std::to_string(size) +
                                    " bytes, the file holds " + std::to_string(holds));
-        format = format || id == "fmt ";
+        if (id == "fmt ") {
+            // The conversion to the mixer's rate grows the samples by 48 kHz over the file's rate: a
+            // rate of a few hertz would make a small file gigabytes.
+            if (size < 16) return Status::Failure("the WAV file's format chunk is too short");
+            const std::uint32_t channels = LittleEndian32(bytes, at + 10) & 0xFFFF;
+            const std::uint32_t rate = LittleEndian32(bytes, at + 12);
+            if (channels < 1 || channels > 8)
+                return Status::Failure("the WAV file has " + std::to_string(channels) + " channels");
+            if (rate < MinSampleRate || rate > MaxSampleRate)
+                return Status::Failure("the WAV file's sample rate of " + std::to_string(rate) + " Hz is outside " +
+                                       std::to_string(MinSampleRate) + " … " + std::to_string(MaxSampleRate) + " Hz");
+            format = true;
+        }
         at += 8 + static_cast<std::size_t>(size) + (size & 1);  // chunks are padded to even sizes
     }
     return Status::Failure("the WAV file has no samples");
@@ -89,9 +104,9 @@ Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view byt
     const size_t convertedBytes = built > 0 ? static_cast<size_t>(convert.len_cvt) : pcmLength;
 
     std::vector<float> samples(convertedBytes / sizeof(float));
+    samples.resize(samples.size() - samples.size() % AudioMixer::Channels);
     if (samples.empty()) return Result<AudioClip>::Failure("the WAV file holds no whole sample");
     std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-    samples.resize(samples.size() - samples.size() % AudioMixer::Channels);
     return Result<AudioClip>::Success(FromSamples(std::move(name), std::move(samples)));
 }
 

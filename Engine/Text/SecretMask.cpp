@@ -1,5 +1,6 @@
 #include "Engine/Text/SecretMask.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,27 +29,41 @@ int HexAt(std::string_view text, size_t at, size_t digits) {
     return value;
 }
 
-// How many bytes of text at `at` spell the byte c in one of its forms, or 0.
-size_t FormAt(std::string_view text, size_t at, unsigned char c) {
+// The lengths of the spellings of the byte c that start at text[at] (at most three: literal,
+// %XX, and a JSON escape); returns how many there are.
+int FormsAt(std::string_view text, size_t at, unsigned char c, size_t (&lengths)[3]) {
+    int count = 0;
     const char first = text[at];
-    if (first == '%' && HexAt(text, at + 1, 2) == c) return 3;
+    if (static_cast<unsigned char>(first) == c) lengths[count++] = 1;
+    if (first == '%' && HexAt(text, at + 1, 2) == c) lengths[count++] = 3;
     if (first == '\\' && at + 1 < text.size()) {
         const char escaped = text[at + 1];
-        if ((escaped == '/' || escaped == '"' || escaped == '\\') && static_cast<unsigned char>(escaped) == c) return 2;
-        if (escaped == 'u' && c < 0x80 && HexAt(text, at + 2, 4) == c) return 6;
+        if ((escaped == '/' || escaped == '"' || escaped == '\\') && static_cast<unsigned char>(escaped) == c)
+            lengths[count++] = 2;
+        if (escaped == 'u' && c < 0x80 && HexAt(text, at + 2, 4) == c) lengths[count++] = 6;
     }
-    return static_cast<unsigned char>(first) == c ? 1 : 0;
+    return count;
 }
 
-// The end of the secret spelt from text[at] on, or npos when it is not there.
+// The end of the secret spelt from text[at] on, or npos when it is not there. A character may be
+// spelt in more than one way from the same place ("\\" is one escaped backslash or two literal
+// ones), so every way is followed at once; of several ends the farthest is taken.
 size_t MatchAt(std::string_view text, size_t at, std::string_view secret) {
+    std::vector<size_t> ends{at}, next;
     for (const char c : secret) {
-        if (at >= text.size()) return std::string_view::npos;
-        const size_t length = FormAt(text, at, static_cast<unsigned char>(c));
-        if (length == 0) return std::string_view::npos;
-        at += length;
+        next.clear();
+        for (const size_t from : ends) {
+            if (from >= text.size()) continue;
+            size_t lengths[3];
+            const int count = FormsAt(text, from, static_cast<unsigned char>(c), lengths);
+            for (int i = 0; i < count; ++i)
+                if (std::find(next.begin(), next.end(), from + lengths[i]) == next.end())
+                    next.push_back(from + lengths[i]);
+        }
+        if (next.empty()) return std::string_view::npos;
+        ends.swap(next);
     }
-    return at;
+    return *std::max_element(ends.begin(), ends.end());
 }
 
 // Every occurrence of `secret`, in any of the forms FormAt reads, replaced by the mask.

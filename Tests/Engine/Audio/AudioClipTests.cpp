@@ -95,6 +95,7 @@ TEST_F(AudioClipTest, AWavWhoseHeaderLiesAboutItsSizeIsRefusedWithOneLine) {
         {withSize(40, 0), "holds no samples"},
         {withSize(16, 0x7FFFFFFFu), "chunk 'fmt ' claims 2147483647 bytes"},
         {withSize(40, 17), "claims 17 bytes of samples, the file holds 16"},
+        {Wav(std::vector<int16_t>(8, 1), 1, 70), "sample rate of 70 Hz is outside 8000"},  // 16 bytes to 44 KB
     };
     Tests::TempFolder assets;
     Engine::Paths::SetAssetsPath(assets.Path());

@@ -31,6 +31,9 @@ TEST(SecretMaskTest, EveryEchoedFormOfTheSecretIsMasked) {
     for (const Case& c : cases) EXPECT_EQ(SecretMask::Masked(c.text, key), c.masked) << c.text;
     EXPECT_EQ(SecretMask::Masked("nothing to hide", ""), "nothing to hide");
     EXPECT_EQ(SecretMask::Masked("ab ab", "ab"), "*** ***") << "short secrets are masked too";
+    // "\\" is both one escaped backslash and two plain ones: either reading masks.
+    EXPECT_EQ(SecretMask::Masked(R"(x{"r\\)", R"({"r\\)"), "x***");
+    EXPECT_EQ(SecretMask::Masked(R"(x{\"r\\)", R"({"r\)"), "x***");
 }
 
 TEST(SecretMaskTest, TheSecretInBase64IsMaskedAloneAndInsideALongerEncodedText) {
