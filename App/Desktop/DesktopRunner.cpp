@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/GameStart.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Paths.h"
@@ -35,7 +36,13 @@ void DesktopRunner::Start() {
     _pace = easyPace;
     if (runnerLocation) {
         // Standing until a route exists: the runner's start is the player's position.
-        runnerLocation->SetSpeedCallback([this] { return _onRoute ? Speed() : 0.0f; });
+        // Standing while paused too: the run's clock stands still then, and a runner running on
+        // would add distance that no time was spent on.
+        runnerLocation->SetSpeedCallback([this] {
+            const Core::GameManager* hub = _hub.Get();
+            const bool paused = hub && hub->CurrentState() == Core::GameState::Paused;
+            return _onRoute && !paused ? Speed() : 0.0f;
+        });
         BuildHint();
     }
 }
@@ -84,9 +91,7 @@ std::string DesktopRunner::HintText() const {
 void DesktopRunner::OnRouteGenerated() {
     const Core::GameManager* hub = _hub.Get();
     if (!runnerLocation || !hub || !hub->CurrentSession()) return;
-    std::vector<Engine::GeoPoint> path;
-    path.reserve(hub->CurrentSession()->RouteWaypoints.size());
-    for (const auto& p : hub->CurrentSession()->RouteWaypoints) path.push_back({p.Latitude, p.Longitude});
+    std::vector<Engine::GeoPoint> path = RunnerPath(hub->CurrentSession()->RouteWaypoints);
     if (path.empty()) return;
     runnerLocation->SetPath(std::move(path));
     _onRoute = true;

@@ -316,8 +316,7 @@ bool WriteUiSample(const std::string& folder, float dt) {
         // a finger on the pressed button.
         auto* scroll = Engine::FindFirstObjectByType<Engine::ScrollRect>();
         if (scroll) scroll->SetVerticalNormalizedPosition(0.55f);
-        const auto corners = pressed->rectTransform()->GetWorldCorners();
-        Engine::ScriptedInput::TouchDown(7, (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f);
+        Engine::ScriptedInput::TouchDown(7, pressed->rectTransform()->ScreenCentre());
         runner.Step();
         typed->Select();
         typed->ActivateInputField();

@@ -16,8 +16,8 @@ class GameObject;
 
 namespace Orvanta::App::MenuPilot {
 
-// Taps the centre of a canvas object.
-Engine::Routine Tap(const Engine::GameObject& target);
+// The menu at rest and taking touches: no screen transition, no card-height change.
+bool MenuIdle();
 
 // Waits (at most `seconds`) until no menu transition runs and the menu takes touches.
 Engine::Routine WaitUntilMenuIdle(float seconds);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "App/Pilot/MenuPilot.h"
+#include "App/Pilot/PlayerTouch.h"
 #include "App/Scenes/MenuTabs.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Subscription.h"
-#include "Engine/Core/Time.h"
-#include "Engine/Input/Input.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -26,40 +26,11 @@ namespace Orvanta::App::MenuTabsPilot {
 
 namespace {
 
-constexpr int PilotFinger = 0;
-
-glm::vec2 ScreenCentre(const Engine::GameObject& target) {
-    const auto corners = target.rectTransform()->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-Engine::Routine Tap(const Engine::GameObject& target) {
-    Engine::Canvas::ForceUpdateCanvases();
-    const glm::vec2 at = ScreenCentre(target);
-    Engine::ScriptedInput::TouchDown(PilotFinger, at);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(PilotFinger, at);
-    co_await Engine::NextFrame();
-    co_await Engine::NextFrame();  // what the release set off shows from the frame after it
-}
-
-Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
-    const double until = Engine::Time::realtimeSinceStartupAsDouble() + seconds;
-    return Engine::WaitUntil(
-        [done = std::move(done), until] { return done() || Engine::Time::realtimeSinceStartupAsDouble() >= until; });
-}
-
-// The menu at rest and taking touches: no screen transition, no card-height change.
-bool MenuIdle() {
-    const auto* transition = Engine::FindFirstObjectByType<UI::MainMenuTransition>();
-    return !transition || (!transition->IsTransitionRunning() && !transition->IsCardHeightChanging() &&
-                           Engine::CanvasGroup::InteractableFor(transition->gameObject()));
-}
-
 bool PanelShown(const Engine::GameObject& panel) {
     const auto [bar, index] = FindTabOf(panel);
     const UI::TabContentSlider* slider = bar ? bar->contentSlider.Get() : nullptr;
-    return slider && !slider->IsSliding() && slider->Current() == index && panel.activeInHierarchy() && MenuIdle();
+    return slider && !slider->IsSliding() && slider->Current() == index && panel.activeInHierarchy() &&
+           MenuPilot::MenuIdle();
 }
 
 // Moves the list so that the card stands wholly inside its viewport, as a swipe would.
@@ -125,8 +96,8 @@ Engine::Routine ConfirmDisclaimer(float seconds) {
         Engine::Log::Error("[HeadlessDriver] The disclaimer has no confirm button.");
         co_return;
     }
-    co_await Tap(*confirm);
-    co_await WaitAtMost(seconds, [] { return DisclaimerUp() == nullptr; });
+    co_await PlayerTouch::Tap(*confirm);
+    co_await Engine::WaitUntil([] { return DisclaimerUp() == nullptr; }, seconds, Engine::WaitTimeoutMode::Realtime);
     if (DisclaimerUp())
         Engine::Log::Error("[HeadlessDriver] The disclaimer did not go away after its confirm button was tapped.");
 }
@@ -136,10 +107,10 @@ Engine::Routine ShowTab(const Engine::GameObject& panel, float seconds, bool& sh
     const auto [bar, index] = FindTabOf(panel);
     if (!bar || index < 0 || static_cast<size_t>(index) >= bar->tabItems.size() || !bar->tabItems[index]) co_return;
     if (!PanelShown(panel)) {
-        co_await WaitAtMost(seconds, [] { return MenuIdle(); });
-        co_await Tap(bar->tabItems[index]->gameObject());
+        co_await Engine::WaitUntil(MenuPilot::MenuIdle, seconds, Engine::WaitTimeoutMode::Realtime);
+        co_await PlayerTouch::Tap(bar->tabItems[index]->gameObject());
     }
-    co_await WaitAtMost(seconds, [&panel] { return PanelShown(panel); });
+    co_await Engine::WaitUntil([&panel] { return PanelShown(panel); }, seconds, Engine::WaitTimeoutMode::Realtime);
     shown = PanelShown(panel);
 }
 
@@ -173,8 +144,9 @@ Engine::Routine ClaimFinishedJobs(float seconds, int& gold) {
             }
         if (!claim) break;
         const int before = claims;
-        co_await Tap(*claim);
-        co_await WaitAtMost(seconds, [&claims, before] { return claims > before; });
+        co_await PlayerTouch::Tap(*claim);
+        co_await Engine::WaitUntil([&claims, before] { return claims > before; }, seconds,
+                                   Engine::WaitTimeoutMode::Realtime);
         if (claims == before) {
             Engine::Log::Error("[HeadlessDriver] A tap on a job's claim button claimed nothing.");
             break;

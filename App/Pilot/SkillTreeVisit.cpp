@@ -4,11 +4,11 @@
 
 #include "App/Pictures/ScreenshotRecorder.h"
 #include "App/Pilot/MenuPilot.h"
+#include "App/Pilot/PlayerTouch.h"
 #include "App/Scenes/SkillTreeScreen.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Text/Format.h"
 #include "Engine/UI/Button.h"
@@ -26,18 +26,19 @@ namespace {
 
 using NodeState = UI::SkillTreeNodeView::NodeState;
 
-constexpr int SettleFrameLimit = 240;  // a slide lasts well under a second
+constexpr float SettleSeconds = 4.0f;  // a slide lasts well under a second
 constexpr float MenuWaitSeconds = 10.0f;
 constexpr const char* SkillTreeTabName = "SkillTreeTab";
 constexpr const char* PlayTabName = "PlayTab";
 
-// Frames until the tab bar's panels stand still (at most the limit).
+// Until the tab bar's panels stand still (at most the limit).
 Engine::WaitUntil TabsAtRest() {
-    const int until = Engine::Time::frameCount() + SettleFrameLimit;
-    return Engine::WaitUntil([until] {
-        const auto* slider = Engine::FindFirstObjectByType<UI::TabContentSlider>();
-        return !slider || !slider->IsSliding() || Engine::Time::frameCount() >= until;
-    });
+    return Engine::WaitUntil(
+        [] {
+            const auto* slider = Engine::FindFirstObjectByType<UI::TabContentSlider>();
+            return !slider || !slider->IsSliding();
+        },
+        SettleSeconds, Engine::WaitTimeoutMode::InGameTime);
 }
 
 // Shows a tab of the main menu by tapping its item on the tab bar.
@@ -52,9 +53,9 @@ Engine::Routine ShowTab(const char* name) {
 }
 
 Engine::WaitUntil SheetAtRest(UI::SkillTreeBottomSheet* sheet) {
-    const int until = Engine::Time::frameCount() + SettleFrameLimit;
     Engine::Ref<UI::SkillTreeBottomSheet> ref = sheet;
-    return Engine::WaitUntil([ref, until] { return !ref || !ref->IsSliding() || Engine::Time::frameCount() >= until; });
+    return Engine::WaitUntil([ref] { return !ref || !ref->IsSliding(); }, SettleSeconds,
+                             Engine::WaitTimeoutMode::InGameTime);
 }
 
 // Scrolls the tree so that the node stands in the middle of the view, as a swipe would leave it.
@@ -158,7 +159,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         }
         if (scroll) BringIntoView(*scroll, view->gameObject());
         co_await Engine::NextFrame();
-        co_await MenuPilot::Tap(view->gameObject());
+        co_await PlayerTouch::Tap(view->gameObject());
         co_await SheetAtRest(sheet.Get());
         if (recorder && !sheetPictured && sheet && sheet->Node()) {
             recorder->Capture("SkillNodeSheet");
@@ -167,7 +168,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         }
         Engine::Button* unlock = unlockButton();
         if (!pictureOnly && unlock && unlock->IsInteractable() && unlock->gameObject().activeInHierarchy()) {
-            co_await MenuPilot::Tap(unlock->gameObject());
+            co_await PlayerTouch::Tap(unlock->gameObject());
             co_await SheetAtRest(sheet.Get());
             const auto* service = Core::SkillTreeService::Instance();
             if (service && service->IsUnlocked(node)) {
@@ -180,7 +181,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
             CannotBuy(*node);
         }
         if (sheet && sheet->Node()) {
-            if (Engine::Button* close = closeButton()) co_await MenuPilot::Tap(close->gameObject());
+            if (Engine::Button* close = closeButton()) co_await PlayerTouch::Tap(close->gameObject());
             co_await SheetAtRest(sheet.Get());
         }
     }

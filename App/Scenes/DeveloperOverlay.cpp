@@ -1,6 +1,7 @@
 #include "App/Scenes/DeveloperOverlay.h"
 
 #include <string>
+#include <vector>
 
 #include "App/Scenes/UiParts.h"
 #include "Engine/Core/GameObject.h"
@@ -212,17 +213,12 @@ void BuildCheatPanel(GameObject& root, UI::GoldCheatPanelController& cheats) {
 
 Engine::Routine ThreeFingerDoubleTap() {
     constexpr int FirstFinger = 901;  // clear of the mouse's touch and a test's fingers
-    const auto position = [](int i) {
-        return glm::vec2(Engine::Screen::width() * (0.3f + 0.2f * static_cast<float>(i)),
-                         Engine::Screen::height() * 0.5f);
-    };
-    for (int tap = 0; tap < 2; ++tap) {
-        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchDown(FirstFinger + i, position(i));
-        co_await Engine::NextFrame();
-        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchUp(FirstFinger + i, position(i));
-        co_await Engine::NextFrame();  // the touches show as ended
-        co_await Engine::NextFrame();  // and are gone
-    }
+    std::vector<glm::vec2> positions;
+    for (int i = 0; i < 3; ++i)
+        positions.emplace_back(Engine::Screen::width() * (0.3f + 0.2f * static_cast<float>(i)),
+                               Engine::Screen::height() * 0.5f);
+    // Each tap ends once its touches show as ended; they are gone by the time the next begins.
+    for (int tap = 0; tap < 2; ++tap) co_await Engine::ScriptedInput::Tap(FirstFinger, positions);
 }
 
 void BuildDeveloperOverlay() {

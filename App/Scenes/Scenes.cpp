@@ -4,6 +4,7 @@
 #include "App/Scenes/MainMenu.h"
 #include "App/Scenes/MapScene.h"
 #include "App/Scenes/MenuTabs.h"
+#include "App/Scenes/OutcomeNotice.h"
 #include "App/Scenes/OverviewPanel.h"
 #include "App/Scenes/ProgressionSceneObjects.h"
 #include "App/Scenes/PursuitSceneObjects.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Map/MinimapOverlayController.h"
 #include "Scripts/Routing/OffRouteMonitor.h"
 #include "Scripts/Routing/RouteProgressTracker.h"
+#include "Scripts/UI/BackButtonController.h"
 
 namespace Orvanta::App {
 
@@ -46,6 +48,7 @@ void BuildGameScene() {
 
     Engine::GameObject& hub = Engine::GameObject::Create("GameManager");
     hub.AddComponent<Core::GameManager>();
+    Engine::GameObject::Create("BackButton").AddComponent<UI::BackButtonController>();
 
     auto& gps = Engine::GameObject::Create("GpsLocationService").AddComponent<Location::GpsLocationService>();
     auto& matching = Engine::GameObject::Create("MapMatchingService").AddComponent<Location::MapMatchingService>();
@@ -68,6 +71,7 @@ void BuildGameScene() {
     BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
     SkillTreeScreen::Build(*menu.skillTreePanel, Engine::Resources::Load<Core::SkillTreeDefinition>(
                                                      ProgressionSceneObjects::SkillTreeDefinitionName));
+    BuildOutcomeNotice();
     Map::MinimapOverlayController& overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(&overview, &Map::MinimapOverlayController::ToggleOverview);
 }
