@@ -8,8 +8,7 @@
 #include "App/Pilot/MenuPilot.h"
 #include "App/Pilot/MenuTabsPilot.h"
 #include "App/Pilot/SkillTreeVisit.h"
-#include "App/Scenes/MainMenu.h"
-#include "App/Scenes/RunScreens.h"
+#include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
@@ -17,6 +16,7 @@
 #include "Engine/IO/PlayerPrefs.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Text/Format.h"
+#include "Engine/UI/Button.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/PolicePresenceService.h"
@@ -232,7 +232,8 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         co_return;
     }
     CaptureOnce("main-menu");
-    co_await MenuPilot::PressButton(MainMenu::StartMissionButtonName, done);
+    const ScreenControls* controls = ScreenControls::Find();
+    co_await MenuPilot::PressButton(controls ? controls->startMission.Get() : nullptr, done);
     co_await MenuPilot::WaitUntilMenuIdle(settings.maxWaitSeconds);
     CaptureOnce("route-setup");
 
@@ -242,7 +243,8 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         hub->OnRouteGenerated.Subscribe(this, [&routeGenerated] { routeGenerated = true; });
     Engine::Subscription generatingSubscription = hub->OnStateChanged.Subscribe(
         this, [&generating](Core::GameState state) { generating |= state == Core::GameState::GeneratingRoute; });
-    co_await MenuPilot::PressButton(MainMenu::GenerateRouteButtonName, done);
+    controls = ScreenControls::Find();
+    co_await MenuPilot::PressButton(controls ? controls->generateRoute.Get() : nullptr, done);
     // No limit of our own: every route request ends by its time-out, and then the search ends.
     co_await Engine::WaitUntil([&routeGenerated, &generating] {
         auto* h = Core::GameManager::Instance();
@@ -317,16 +319,15 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
         return hub && hub->CurrentState() == Core::GameState::InRun && hub->CurrentSession() &&
                hub->CurrentSession()->ElapsedSeconds >= pauseAt;
     });
-    auto* hud = Engine::FindFirstObjectByType<UI::RunHUDController>();
+    const ScreenControls* controls = ScreenControls::Find();
     auto* dialog = Engine::FindFirstObjectByType<UI::PauseDialogController>();
-    Engine::Transform* pauseButton =
-        hud && hud->ingameHUD ? hud->ingameHUD->transform().Find(PauseButtonPath) : nullptr;
-    if (!pauseButton || !pauseButton->AsRect() || !dialog || !dialog->pauseDialogOverlay) {
+    const Engine::Button* pauseButton = controls ? controls->pause.Get() : nullptr;
+    if (!pauseButton || !pauseButton->rectTransform() || !dialog || !dialog->pauseDialogOverlay) {
         Engine::Log::Warning("[HeadlessDriver] No pause button or pause dialog to press.");
         co_return;
     }
     const Engine::Ref<UI::PauseDialogController> dialogRef = dialog;
-    co_await Engine::ScriptedInput::Tap(PressFingerId, pauseButton->AsRect()->ScreenCentre());
+    co_await Engine::ScriptedInput::Tap(PressFingerId, pauseButton->rectTransform()->ScreenCentre());
     co_await Engine::WaitUntil(
         [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); }, PressAnswerSeconds,
         Engine::WaitTimeoutMode::InGameTime);
@@ -335,9 +336,10 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
         co_return;
     }
     co_await Engine::NextFrame();  // a frame of the dialog at rest, as a player sees it before the tap
-    Engine::Transform* continueButton = dialogRef->pauseDialogOverlay->transform().Find(ContinueButtonPath);
-    if (!continueButton || !continueButton->AsRect()) co_return;
-    co_await Engine::ScriptedInput::Tap(PressFingerId, continueButton->AsRect()->ScreenCentre());
+    controls = ScreenControls::Find();
+    const Engine::Button* continueButton = controls ? controls->continueRun.Get() : nullptr;
+    if (!continueButton || !continueButton->rectTransform()) co_return;
+    co_await Engine::ScriptedInput::Tap(PressFingerId, continueButton->rectTransform()->ScreenCentre());
     co_await Engine::WaitUntil(
         [] {
             auto* hub = Core::GameManager::Instance();
@@ -353,8 +355,9 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
 }
 
 Engine::Routine HeadlessDriver::LeaveResultScreen() {
-    const auto* result = Engine::FindFirstObjectByType<UI::ResultController>();
-    Engine::GameObject* home = result ? result->backToHomeBtn.Get() : nullptr;
+    const ScreenControls* controls = ScreenControls::Find();
+    const Engine::Button* homeButton = controls ? controls->backToHome.Get() : nullptr;
+    const Engine::GameObject* home = homeButton ? &homeButton->gameObject() : nullptr;
     if (home && home->rectTransform()) {
         // As a player would: once the buttons have slid into place, a tap on Back to Home.
         co_await Engine::WaitForSecondsRealtime(ResultIntroSeconds);

@@ -1,7 +1,7 @@
 #include "App/Pictures/OverlayPictures.h"
 
 #include "App/Pictures/ScreenshotRecorder.h"
-#include "App/Scenes/DeveloperOverlay.h"
+#include "App/Scenes/OverlayKeyShortcut.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"

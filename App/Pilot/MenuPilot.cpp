@@ -2,6 +2,7 @@
 
 #include "App/Pilot/PlayerTouch.h"
 #include "App/Scenes/MainMenu.h"
+#include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/Button.h"
@@ -15,16 +16,6 @@
 
 namespace Orvanta::App::MenuPilot {
 
-namespace {
-
-const Engine::GameObject* FindButton(const char* name) {
-    for (Engine::Button* button : Engine::FindObjectsByType<Engine::Button>())
-        if (button->name() == name && button->gameObject().activeInHierarchy()) return &button->gameObject();
-    return nullptr;
-}
-
-}  // namespace
-
 bool MenuIdle() {
     const auto* transition = Engine::FindFirstObjectByType<UI::MainMenuTransition>();
     return !transition || (!transition->IsTransitionRunning() && !transition->IsCardHeightChanging() &&
@@ -37,10 +28,11 @@ Engine::Routine WaitUntilMenuIdle(float seconds) {
 
 Engine::Routine ChooseTier(Core::MissionTier tier, bool& chosen) {
     chosen = false;
-    auto* selector = Engine::FindFirstObjectByType<UI::MissionTierSelector>();
-    if (!selector) co_return;
+    const ScreenControls* controls = ScreenControls::Find();
+    auto* selector = controls ? controls->tierSelector.Get() : nullptr;
+    if (!selector || !selector->gameObject().activeInHierarchy()) co_return;
     const UI::MissionTierOption* card = nullptr;
-    for (const auto& option : selector->options)
+    for (const auto& option : controls->tierCards)
         if (option && option->tier == tier && option->gameObject().activeInHierarchy()) card = option.Get();
     if (!card) co_return;
     if (selector->SelectedTier() != tier) {
@@ -48,33 +40,36 @@ Engine::Routine ChooseTier(Core::MissionTier tier, bool& chosen) {
         MainMenu::ScrollIntoView(card->gameObject());  // as a swipe along the strip would
         co_await PlayerTouch::Tap(card->gameObject());
     }
-    selector = Engine::FindFirstObjectByType<UI::MissionTierSelector>();
+    controls = ScreenControls::Find();
+    selector = controls ? controls->tierSelector.Get() : nullptr;
     chosen = selector && selector->SelectedTier() == tier;
 }
 
 Engine::Routine ChooseMode(Core::RunMode mode, bool& chosen) {
     chosen = false;
-    auto* selector = Engine::FindFirstObjectByType<UI::RunModeSelector>();
-    if (!selector) {
+    const ScreenControls* controls = ScreenControls::Find();
+    auto* selector = controls ? controls->modeSelector.Get() : nullptr;
+    if (!selector || !selector->gameObject().activeInHierarchy()) {
         chosen = mode == Core::RunMode::Standard;
         co_return;
     }
     // A toggle turns its mode on, or off again when it is the chosen one: at most two taps.
     for (int taps = 0; taps < 2 && selector && selector->SelectedMode() != mode; ++taps) {
         const Core::RunMode toggle = mode != Core::RunMode::Standard ? mode : selector->SelectedMode();
-        const auto& option = toggle == Core::RunMode::GhostProtocol ? selector->_ghostOption : selector->_hotOption;
+        const UI::RunModeOption* option =
+            toggle == Core::RunMode::GhostProtocol ? controls->ghostToggle.Get() : controls->hotToggle.Get();
         if (!option || !option->gameObject().activeInHierarchy()) break;
         co_await PlayerTouch::Tap(option->gameObject());
-        selector = Engine::FindFirstObjectByType<UI::RunModeSelector>();
+        controls = ScreenControls::Find();
+        selector = controls ? controls->modeSelector.Get() : nullptr;
     }
     chosen = selector && selector->SelectedMode() == mode;
 }
 
-Engine::Routine PressButton(const char* name, bool& pressed) {
+Engine::Routine PressButton(const Engine::Button* button, bool& pressed) {
     pressed = false;
-    const Engine::GameObject* button = FindButton(name);
-    if (!button) co_return;
-    co_await PlayerTouch::Tap(*button);
+    if (!button || !button->gameObject().activeInHierarchy()) co_return;
+    co_await PlayerTouch::Tap(button->gameObject());
     pressed = true;
 }
 
