@@ -1,6 +1,6 @@
 #include "App/Scenes/OutcomeNotice.h"
 
-#include "App/Scenes/UiParts.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/Image.h"
@@ -8,10 +8,10 @@
 
 namespace Orvanta::App {
 
-using namespace UiParts;
+using namespace ScreenKit;
 
-UI::OutcomeNotice& BuildOutcomeNotice() {
-    Engine::GameObject& canvas = CreateCanvas("OutcomeNoticeCanvas", OutcomeNoticeSortingOrder);
+OutcomeNoticeLine BuildOutcomeNotice() {
+    Engine::GameObject& canvas = CreateCanvas("OutcomeNoticeCanvas", CanvasLayer::Notice);
     // Below the status bar and clear of the menu's gold counter.
     Engine::GameObject& pill = Rect(canvas, "OutcomeNotice", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -300}, {1000, 150});
     auto& group = pill.AddComponent<Engine::CanvasGroup>();
@@ -23,7 +23,7 @@ UI::OutcomeNotice& BuildOutcomeNotice() {
     auto& notice = canvas.AddComponent<UI::OutcomeNotice>();
     notice.label = &line;
     notice.group = &group;
-    return notice;
+    return {&notice};
 }
 
 }  // namespace Orvanta::App

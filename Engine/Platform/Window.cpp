@@ -1,11 +1,16 @@
 #include "Engine/Platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Platform/Screen.h"
+
+// NOTE: after every other header: Xlib defines short macros (None, Bool, Status).
+#include <X11/Xlib.h>
 
 namespace Engine {
 
@@ -19,6 +24,17 @@ void UpdateScreen(SDL_Window* window) {
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
         Screen::SetDpi(ddpi);
 }
+
+// Xlib's own answer to a broken connection is exit() from inside whatever call noticed it: the
+// static destructors then run on a dead connection and spin there for ever. The game instead
+// hears of it, ends its frame loop as if the window had been closed and saves what it holds.
+int ReportIoError(::Display* display) {
+    Log::Warning(std::string("[Window] The display ") + DisplayString(display) +
+                 " went away; the game ends as if its window were closed.");
+    return 0;
+}
+
+void MarkDisplayLost(::Display* /*display*/, void* window) { *static_cast<bool*>(window) = true; }
 
 }  // namespace
 
@@ -62,6 +78,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     window->_window = sdlWindow;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSetIOErrorHandler(ReportIoError);
+        XSetIOErrorExitHandler(info.info.x11.display, MarkDisplayLost, &window->_displayLost);
+    }
     window->_glContext = SDL_GL_CreateContext(sdlWindow);
     if (!window->_glContext) {
         error = std::string("SDL could not create an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -74,6 +96,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
+    // On a lost display every call below would wait on the dead connection; the process is
+    // ending, so the context and the window are left to it.
+    if (_displayLost) return;
     if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -90,6 +115,7 @@ bool Window::MakeCurrent() {
 }
 
 void Window::Present(unsigned framebuffer, int width, int height) {
+    if (_displayLost) return;
     auto* window = static_cast<SDL_Window*>(_window);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -103,6 +129,7 @@ void Window::Present(unsigned framebuffer, int width, int height) {
 }
 
 bool Window::PollEvents() {
+    if (_displayLost) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _closeRequested = true;
@@ -113,7 +140,7 @@ bool Window::PollEvents() {
         const std::vector<Listener> listeners = _listeners;
         for (const auto& l : listeners) l.call(event);
     }
-    return !_closeRequested;
+    return !_closeRequested && !_displayLost;
 }
 
 int Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {

@@ -45,7 +45,8 @@ public:
     bool MakeCurrent() override;
     void Present(unsigned framebuffer, int width, int height) override;
 
-    // Handles pending events; false once the user asked to close the window.
+    // Handles pending events; false once the user asked to close the window or its display went
+    // away (an X server stopped): both end the game the same way.
     bool PollEvents();
     bool vsync() const { return _vsync; }
     int AddEventListener(std::function<void(const SDL_Event&)> listener);
@@ -61,6 +62,7 @@ private:
     void* _glContext = nullptr;  // SDL_GLContext
     bool _vsync = false;
     bool _closeRequested = false;
+    bool _displayLost = false;  // set from Xlib's handler of a broken connection
     int _nextKey = 1;
     std::vector<Listener> _listeners;
 };

@@ -13,6 +13,7 @@
 #include "Engine/Device/LocationService.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Platform/Screen.h"
+#include "Engine/UI/Text.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunStatsTracker.h"
 #include "Scripts/Location/GpsLocationService.h"
@@ -82,6 +83,26 @@ TEST_F(DesktopRunnerKeys, SpaceHeldStandsStillAndReleasedRunsOnAtThePace) {
     frames.Step();
     EXPECT_FALSE(runner->IsHeld());
     EXPECT_FLOAT_EQ(runner->Speed(), 2.5f);
+}
+
+TEST_F(DesktopRunnerKeys, TheHintIsOneLegibleLineWithThePaceTheKeysAndSpace) {
+    const Engine::Text* hint = runner->Hint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GE(hint->fontSize(), 36.0f) << "readable at a third of the reference size";
+    EXPECT_FALSE(hint->enableWordWrapping());
+    // The longest texts it shows: a sprint, and a sprint held still.
+    for (int i = 0; i < 40; ++i) Press(KeyCode::UpArrow);
+    for (const bool held : {false, true}) {
+        if (held) ScriptedInput::KeyDown(KeyCode::Space);
+        frames.Step();
+        const std::string text = runner->HintText();
+        EXPECT_EQ(hint->text(), text);
+        for (const char* part : {"8.00 m/s", "W/S", "↑/↓", "Space"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        EXPECT_GT(hint->preferredWidth(), 400.0f) << "measured in the font";
+        EXPECT_LE(hint->preferredWidth(), DesktopRunner::HintMaxWidth - 32.0f) << text;
+    }
+    ScriptedInput::KeyUp(KeyCode::Space);
 }
 
 TEST_F(DesktopRunnerKeys, BeforeARouteTheRunnerStandsWhereThePlayerIs) {
