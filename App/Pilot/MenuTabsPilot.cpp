@@ -44,32 +44,6 @@ bool PanelShown(const Engine::GameObject& panel) {
            MenuPilot::MenuIdle();
 }
 
-// Moves the list so that the card stands wholly inside its viewport, as a swipe would.
-void ScrollIntoView(const Engine::GameObject& card) {
-    auto* scroll = card.transform().parent() ? card.GetComponentInParent<Engine::ScrollRect>() : nullptr;
-    if (!scroll || !scroll->content) return;
-    Engine::Canvas::ForceUpdateCanvases();
-    const Engine::GameObject& viewport = scroll->viewport ? *scroll->viewport : scroll->gameObject();
-    const auto view = viewport.rectTransform()->GetWorldCorners();
-    const auto item = card.rectTransform()->GetWorldCorners();
-    const auto content = scroll->content->rectTransform()->GetWorldCorners();
-    const float viewHeight = view[1].y - view[0].y;
-    const float overflow = (content[1].y - content[0].y) - viewHeight;
-    if (overflow <= 0.0f) return;
-    // In the content's own terms: how far its top stands above the viewport's, and how far the
-    // card's top lies below the content's.
-    const float scrolled = content[1].y - view[1].y;
-    const float below = content[1].y - item[1].y;
-    const float cardHeight = item[1].y - item[0].y;
-    float wanted = scrolled;
-    if (below < scrolled)
-        wanted = below;
-    else if (below + cardHeight > scrolled + viewHeight)
-        wanted = below + cardHeight - viewHeight;
-    scroll->SetVerticalNormalizedPosition(1.0f - std::clamp(wanted, 0.0f, overflow) / overflow);
-    Engine::Canvas::ForceUpdateCanvases();
-}
-
 }  // namespace
 
 const Engine::GameObject* PlayPanel() {
@@ -174,7 +148,11 @@ Engine::Routine ClaimFinishedJobs(float seconds, int& gold) {
         const Engine::GameObject* claim = nullptr;
         for (const auto& card : tab->ActiveCards())
             if (card && card->ClaimButton() && card->ClaimButton()->activeInHierarchy()) {
-                ScrollIntoView(card->gameObject());
+                // As a swipe along the list would.
+                if (auto* scroll = card->GetComponentInParent<Engine::ScrollRect>()) {
+                    Engine::Canvas::ForceUpdateCanvases();
+                    scroll->ScrollIntoView(*card->rectTransform());
+                }
                 claim = card->ClaimButton();
                 break;
             }

@@ -58,20 +58,6 @@ Engine::WaitUntil SheetAtRest(UI::SkillTreeBottomSheet* sheet) {
                              Engine::WaitTimeoutMode::InGameTime);
 }
 
-// Scrolls the tree so that the node stands in the middle of the view, as a swipe would leave it.
-void BringIntoView(Engine::ScrollRect& scroll, const Engine::GameObject& node) {
-    const Engine::RectTransform* content = scroll.content ? scroll.content->rectTransform() : nullptr;
-    const Engine::RectTransform* view = scroll.gameObject().rectTransform();
-    if (!content || !view || !node.rectTransform()) return;
-    const float scrollable = content->rect().height - view->rect().height;
-    if (scrollable <= 0.0f) return;
-    const glm::vec3 inContent = content->InverseTransformPoint(node.transform().position());
-    const float fromTop = content->rect().yMax() - inContent.y;
-    const float offset = std::clamp(fromTop - view->rect().height * 0.5f, 0.0f, scrollable);
-    scroll.StopMovement();
-    scroll.SetNormalizedPosition({0.5f, 1.0f - offset / scrollable});
-}
-
 std::string WhyNotForSale(const Core::SkillTreeNodeData& node) {
     const auto* tree = Core::SkillTreeService::Instance();
     const auto* profile = Core::PlayerProfileService::Instance();
@@ -145,7 +131,8 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
             CannotBuy(*node);
             continue;
         }
-        if (scroll) BringIntoView(*scroll, view->gameObject());
+        // In the middle of the view, as a swipe would leave it.
+        if (scroll) scroll->ScrollIntoView(*view->rectTransform(), Engine::ScrollAlignment::Center);
         co_await Engine::NextFrame();
         co_await PlayerTouch::Tap(view->gameObject());
         co_await SheetAtRest(sheet.Get());

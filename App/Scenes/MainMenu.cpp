@@ -277,23 +277,10 @@ Engine::Button& BuildBackButton(GameObject& root, UI::MainMenuController& contro
 
 void MainMenu::ScrollIntoView(const Engine::GameObject& item) {
     auto* scroll = item.GetComponentInParent<Engine::ScrollRect>();
-    if (!scroll || !scroll->content || !scroll->viewport) return;
+    if (!scroll || !scroll->content || !scroll->viewport || !item.rectTransform()) return;
     Engine::Canvas::ForceUpdateCanvases();
-    Engine::RectTransform* content = scroll->content->rectTransform();
-    const Engine::RectTransform* viewport = scroll->viewport->rectTransform();
-    const auto itemCorners = item.rectTransform()->GetWorldCorners();
-    const auto viewCorners = viewport->GetWorldCorners();
-    const float pixelsPerUnit =
-        viewport->size().x > 0.0f ? (viewCorners[2].x - viewCorners[0].x) / viewport->size().x : 1.0f;
-    float shift = 0.0f;  // menu units to the right
-    if (itemCorners[0].x < viewCorners[0].x) shift = (viewCorners[0].x - itemCorners[0].x) / pixelsPerUnit;
-    if (itemCorners[2].x > viewCorners[2].x) shift = (viewCorners[2].x - itemCorners[2].x) / pixelsPerUnit;
-    if (shift == 0.0f) return;
     // The padding beside the item comes along, so that it does not stand against the edge.
-    shift += shift > 0.0f ? Pad : -Pad;
-    const float travel = std::max(0.0f, content->size().x - viewport->size().x);
-    const float x = std::clamp(content->anchoredPosition().x + shift, -travel, 0.0f);
-    content->SetAnchoredPosition({x, content->anchoredPosition().y});
+    scroll->ScrollIntoView(*item.rectTransform(), Engine::ScrollAlignment::Nearest, Pad);
 }
 
 MainMenuScreen BuildMainMenu(UI::CountdownController* countdown) {
