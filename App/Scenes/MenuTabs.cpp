@@ -27,11 +27,6 @@ namespace Orvanta::App {
 
 namespace {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 using namespace ScreenKit;
 
 // The menu's canvas works in units of two pixels (App/MainMenu.h); the disclaimer's in pixels.
