@@ -85,8 +85,7 @@ public:
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) return;
-                const int button =
-                    e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 const Uint32 mask = SDL_BUTTON(e.button.button);
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 const auto p = Map(Point(e.button.x, e.button.y), !down);
@@ -105,15 +104,15 @@ public:
                 const auto p = Map(Point(x, y), false);
                 if (!p) return;
                 out = {K::Wheel, 0, *p};
-                out.wheel =
-                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                out.wheel = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
                 break;
             }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const K kind =
-                    e.type == SDL_FINGERDOWN ? K::TouchDown : e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
+                const K kind = e.type == SDL_FINGERDOWN ? K::TouchDown
+                               : e.type == SDL_FINGERUP ? K::TouchUp
+                                                        : K::TouchMove;
                 // Finger ids above the two the mouse stands in for.
                 const int id = 2 + static_cast<int>(static_cast<uint64_t>(e.tfinger.fingerId) % 100000u);
                 // A finger's place is a fraction of the window.

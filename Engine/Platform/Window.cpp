@@ -46,8 +46,8 @@ WindowSize ReshapeToPhone(WindowSize before, WindowSize after, int shapeWidth, i
     else if (after.width == before.width)
         size = {static_cast<int>(std::lround(after.height * aspect)), after.height};
     if (usable.width > 0 && usable.height > 0) {
-        const double scale = std::min({1.0, static_cast<double>(usable.width) / size.width,
-                                       static_cast<double>(usable.height) / size.height});
+        const double scale = std::min(
+            {1.0, static_cast<double>(usable.width) / size.width, static_cast<double>(usable.height) / size.height});
         size = {static_cast<int>(std::lround(size.width * scale)), static_cast<int>(std::lround(size.height * scale))};
     }
     return {std::max(1, size.width), std::max(1, size.height)};

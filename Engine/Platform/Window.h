@@ -11,12 +11,11 @@
 // (input, the desktop runner's keys) see every event. Backend headers stay in Window.cpp.
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <optional>
 
 #include "Engine/Platform/GpuContext.h"
 #include "Engine/Platform/Letterbox.h"
@@ -92,7 +91,7 @@ private:
     int _shapeWidth = Screen::DefaultWidth;
     int _shapeHeight = Screen::DefaultHeight;
     Letterbox _frame;
-    WindowSize _size{0, 0};                    // in points, as last seen
+    WindowSize _size{0, 0};                   // in points, as last seen
     std::optional<WindowSize> _reshapedFrom;  // the outside size last set back to the phone's shape
     bool _closeRequested = false;
     bool _displayLost = false;  // set from Xlib's handler of a broken connection

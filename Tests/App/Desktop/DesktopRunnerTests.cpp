@@ -192,7 +192,8 @@ TEST_F(DesktopRunnerInARun, OnceTheRunIsOverTheRunnerStands) {
         const double travelled = location->DistanceTravelledMeters();
         Seconds(30);
         EXPECT_EQ(location->DistanceTravelledMeters(), travelled)
-            << (finish ? "after a finish" : "after an abort") << ", in " << Orvanta::Core::ToString(hub->CurrentState());
+            << (finish ? "after a finish" : "after an abort") << ", in "
+            << Orvanta::Core::ToString(hub->CurrentState());
         EXPECT_FLOAT_EQ(runner->Speed(), 3.0f) << "the keys' pace is kept for the next run";
     }
 }

@@ -15,8 +15,8 @@ constexpr int PhoneWidth = 1080, PhoneHeight = 2400;
 TEST(Letterbox, TheFrameKeepsThePhonesShapeCentredInAnyWindow) {
     struct Case {
         const char* window;
-        int width, height;       // the window's drawable size
-        Letterbox frame;         // where the frame sits
+        int width, height;  // the window's drawable size
+        Letterbox frame;    // where the frame sits
     };
     for (const Case& c : {
              Case{"wide: bars at the sides", 900, 700, {292, 0, 315, 700}},
@@ -36,9 +36,9 @@ TEST(Letterbox, TheFrameKeepsThePhonesShapeCentredInAnyWindow) {
 TEST(Letterbox, APointInTheFrameMapsToItsScreenPixelAndAPointOnABarToNoTouch) {
     struct Case {
         const char* what;
-        int width, height;                 // the window
-        glm::vec2 point;                   // from the window's top-left corner
-        std::optional<glm::vec2> screen;   // from the frame's bottom-left corner
+        int width, height;                // the window
+        glm::vec2 point;                  // from the window's top-left corner
+        std::optional<glm::vec2> screen;  // from the frame's bottom-left corner
     };
     const std::optional<glm::vec2> none;
     for (const Case& c : {
