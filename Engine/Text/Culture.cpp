@@ -44,7 +44,10 @@ bool IsAscii(std::string_view text) {
 
 std::optional<Culture> Culture::FromLocale(std::string_view localeName) {
     const std::string name(localeName);
-    if (name.empty() || name == "C" || name == "POSIX") return Invariant();
+    // The locales that choose no conventions ("C", "POSIX", "C.UTF-8") read as the invariant
+    // culture, thousands grouped as everywhere else in the game.
+    const std::string_view language = localeName.substr(0, localeName.find('.'));
+    if (language.empty() || language == "C" || language == "POSIX") return Invariant();
     // A locale object of its own, read and freed here: the process's C locale stays "C".
     locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;

@@ -37,8 +37,8 @@ struct Culture {
     static Culture CommaDecimal();
 
     // The culture of a locale's numbers (its decimal and group separators), named as in
-    // LANG ("de_DE.UTF-8"); "C" and "POSIX" are the invariant culture. None when the locale is
-    // unknown or not installed, or its separators are not UTF-8 text.
+    // LANG ("de_DE.UTF-8"); "C", "POSIX" and their encodings ("C.UTF-8") are the invariant culture. None when the
+    // locale is unknown or not installed, or its separators are not UTF-8 text.
     static std::optional<Culture> FromLocale(std::string_view localeName);
     // The locale the environment chooses for numbers: LC_ALL, else LC_NUMERIC, else LANG, the
     // first that is set and not empty ("" when none is, which is the C locale).

@@ -75,9 +75,9 @@ TEST_F(LocaleEnvironment, TheFirstOfLcAllLcNumericAndLangThatIsSetChoosesTheLoca
     }
 }
 
-TEST_F(LocaleEnvironment, TheCAndPosixLocalesAndNoLocaleAreTheInvariantCultureWithoutAWord) {
+TEST_F(LocaleEnvironment, TheCAndPosixLocalesInAnyEncodingAndNoLocaleAreTheInvariantCultureWithoutAWord) {
     Engine::LogCapture logs;
-    for (const char* name : {"C", "POSIX", ""}) {
+    for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8", ""}) {
         SCOPED_TRACE(name);
         const std::optional<Culture> culture = Culture::FromLocale(name);
         ASSERT_TRUE(culture);
