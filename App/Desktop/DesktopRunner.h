@@ -3,8 +3,8 @@
 //
 // Once the hub has a route, the simulated runner is put on it and runs at the easy pace; the up
 // arrow or W adds a step of pace, the down arrow or S takes one off (never below a standstill,
-// never above a sprint), and space held keeps the runner standing where it is. A small line at
-// the foot of the run screens shows the pace and the keys while a run is on. F12
+// never above a sprint), and space held keeps the runner standing where it is, as a pause does. One
+// line over the foot of the run screens shows the pace and the keys while a run is on. F12
 // saves the finished frame into the data folder's "screenshots" folder at any time.
 //
 // The object survives scene loads, as the hub does not: it finds each new hub by itself.
@@ -26,8 +26,9 @@ namespace Orvanta::App {
 
 class DesktopRunner : public Engine::Component {
 public:
-    static constexpr float PaceStep = 0.25f;  // m/s per key press
-    static constexpr float MaxPace = 8.0f;    // a sprint
+    static constexpr float PaceStep = 0.25f;                    // m/s per key press
+    static constexpr float MaxPace = 8.0f;                      // a sprint
+    static constexpr float HintMaxWidth = 1080.0f - 2 * 48.0f;  // the reference canvas's safe width
 
     // Null: the location comes from elsewhere (a GPX replay, a fixed position); only F12 works.
     Engine::SimulatedRunnerLocation* runnerLocation = nullptr;
@@ -41,6 +42,8 @@ public:
     bool IsHeld() const { return _held; }
     float Speed() const { return _held ? 0.0f : _pace; }  // what the runner runs at this frame
     std::string HintText() const;
+    // The pace line's text as drawn (null before the runner has a location to drive).
+    const Engine::Text* Hint() const;
 
     // "<data folder>/screenshots/orvanta-YYYYMMDD-HHMMSS.png"; a number is added when taken twice in a second.
     static std::filesystem::path NextScreenshotPath(const std::filesystem::path& dataFolder);
@@ -49,6 +52,7 @@ private:
     void OnRouteGenerated();
     void OnStateChanged(Core::GameState state);
     void BuildHint();
+    void FitHintPill();
     Engine::Routine SaveScreenshotAtEndOfFrame();
 
     float _pace = 0.0f;
@@ -59,6 +63,7 @@ private:
     Engine::Subscription _stateChanged;
     Engine::Ref<Engine::GameObject> _hintCanvas;
     Engine::Ref<Engine::Text> _hint;
+    Engine::Ref<Engine::GameObject> _hintPill;
     std::string _shownHint;
 };
 

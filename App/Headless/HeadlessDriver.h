@@ -73,6 +73,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // The runner's speed for this frame, from the pursuit's current segment.
     float RunnerSpeed() const;
@@ -113,6 +114,10 @@ private:
     Engine::Subscription _policeCaught;
     Engine::Subscription _policeForcedEnd;
 };
+
+// The driver's settings from the command line and the job's seed. With pictures, each run is
+// paused once for the pause dialog's picture unless the command line pauses it already.
+HeadlessDriver::Settings DriverSettings(const CommandLineOptions& options, uint32_t seed);
 
 // Adds the headless driver to a booted game, on an object that survives the load of Game; it
 // steers the game's simulated runner.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/Instantiate.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Object.h"
@@ -26,7 +26,7 @@
 #include "Scripts/UI/SkillTreeView.h"
 #include "Scripts/UI/UIConnection.h"
 
-namespace Orvanta::App::SkillTreeScreen {
+namespace Orvanta::App {
 
 namespace {
 
@@ -38,7 +38,7 @@ using Engine::FontWeight;
 using Engine::GameObject;
 using Engine::TextAnchor;
 using glm::vec2;
-using namespace UiBuild;
+using namespace ScreenKit;
 
 // The tree's rows, top to bottom, and its columns, left to right.
 constexpr std::array<MissionTier, 6> Rows = {MissionTier::QuickJob,  MissionTier::StreetSweep, MissionTier::VaultRun,
@@ -67,7 +67,6 @@ constexpr Color PlateColor{1, 1, 1, 1};
 constexpr Color PolicePlateColor{1.0f, 0.55f, 0.62f, 1.0f};
 constexpr Color LockBadgeColor{0.09f, 0.11f, 0.15f, 1.0f};
 constexpr Color SheetColor{0.06f, 0.08f, 0.12f, 0.98f};
-constexpr Color DimColor{0.0f, 0.0f, 0.0f, 0.6f};
 // Connector lines: bought in heist blue with a pale core, locked in greys; a soft white glow
 // marks a line whose node can be opened, a red one the police's.
 constexpr Color LineActiveInner{0.78f, 0.89f, 1.0f, 1.0f};
@@ -174,15 +173,6 @@ NodeTemplates Templates() {
     return {&root->transform().Find("SkillNodeMain")->gameObject(), &root->transform().Find("SkillNode")->gameObject()};
 }
 
-Engine::Button& SheetButton(GameObject& parent, const char* name, Color fill) {
-    auto& button = parent.AddComponent<Engine::Button>();
-    auto& image = Sliced(parent, "UI/Button", fill);
-    image.SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
-    button.targetGraphic = &image;
-    (void)name;
-    return button;
-}
-
 // The sheet over the tab: a dim layer, and the panel that rises from the tab's bottom edge.
 UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
     GameObject& root = Fill(parent, "NodeSheet");
@@ -226,13 +216,12 @@ UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
     Icon(unlockable, "UI/Coin", {0, 0.5f}, {14, -2}, 26, Color::white());
     GameObject& goldObject = Rect(unlockable, "Gold", {0, 0}, {0.5f, 1}, {0, 0.5f}, {36, -2}, {0, 0});
     Engine::Text& gold = Label(goldObject, "", 24, FontWeight::Heavy, VaultGold);
-    GameObject& unlockObject = Rect(unlockable, UnlockButtonName, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, -2}, {190, 56});
-    Engine::Button& unlock = SheetButton(unlockObject, UnlockButtonName, HeistBlue);
-    unlock.colors.disabledColor = Color(1, 1, 1, 0.35f);
-    Label(Fill(unlockObject, "Label"), "Unlock", 19, FontWeight::Bold, Color::white(), TextAnchor::MiddleCenter)
-        .SetFontStyle(Engine::FontStyles::UpperCase);
+    GameObject& unlockObject = Rect(unlockable, "UnlockBtn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, -2}, {190, 56});
+    Engine::Button& unlock = MakeButton(unlockObject, "Unlock", ButtonKind::Primary, 19);
+    unlockObject.GetComponent<Engine::Image>()->SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
+    unlock.colors.disabledColor = DisabledColor;
 
-    GameObject& closeObject = Rect(panel, CloseButtonName, {1, 1}, {1, 1}, {1, 1}, {-16, -22}, {44, 44});
+    GameObject& closeObject = Rect(panel, "CloseBtn", {1, 1}, {1, 1}, {1, 1}, {-16, -22}, {44, 44});
     closeObject.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
     auto& closeSeat = closeObject.AddComponent<Engine::Image>();
     closeSeat.SetSprite(Engine::Sprite::Load("UI/Circle"));
@@ -270,12 +259,12 @@ UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::Sk
 
 }  // namespace
 
-UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* definition) {
+SkillTreeScreen BuildSkillTreeScreen(GameObject& panel, const Core::SkillTreeDefinition* definition) {
     const bool wasActive = panel.activeSelf();
     panel.SetActive(false);  // every field is set before anything wakes
 
     GameObject& root = Fill(panel, "SkillTree");
-    GameObject& viewport = Fill(root, ScrollViewName);
+    GameObject& viewport = Fill(root, "TreeScroll");
     viewport.AddComponent<Engine::RectMask2D>();
     viewport.AddComponent<Engine::Image>().SetColor(Color(0, 0, 0, 0));  // takes the drags between nodes
     // The outer columns' titles are wider than their columns: the tree keeps clear of the edges.
@@ -332,12 +321,13 @@ UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* def
 
     auto& tree = root.AddComponent<UI::SkillTreeView>();
     tree._nodesLayer = &nodesLayer;
-    tree._bottomSheet = &BuildSheet(root);
+    UI::SkillTreeBottomSheet& sheet = BuildSheet(root);
+    tree._bottomSheet = &sheet;
 
     auto& tab = panel.AddComponent<UI::SkillTreeTabController>();
     tab._scrollRect = &scroll;
     panel.SetActive(wasActive);
-    return tree;
+    return {&tree, &tab, &scroll, &sheet, sheet._unlockButton.Get(), sheet._closeButton.Get()};
 }
 
-}  // namespace Orvanta::App::SkillTreeScreen
+}  // namespace Orvanta::App

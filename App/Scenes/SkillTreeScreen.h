@@ -10,23 +10,32 @@
 // needs only its row's main node is joined to that one. Sizes are in the menu canvas's units
 // (two pixels at the reference 1080 x 2400).
 
-#include "Engine/Core/GameObject.h"
-
+namespace Engine {
+class Button;
+class GameObject;
+class ScrollRect;
+}  // namespace Engine
 namespace Orvanta::Core {
 class SkillTreeDefinition;
 }
 namespace Orvanta::UI {
+class SkillTreeBottomSheet;
+class SkillTreeTabController;
 class SkillTreeView;
-}
+}  // namespace Orvanta::UI
 
-namespace Orvanta::App::SkillTreeScreen {
+namespace Orvanta::App {
 
-// Names the headless driver finds the sheet's buttons by.
-inline constexpr const char* UnlockButtonName = "UnlockBtn";
-inline constexpr const char* CloseButtonName = "CloseBtn";
-inline constexpr const char* ScrollViewName = "TreeScroll";
+struct SkillTreeScreen {
+    UI::SkillTreeView* view = nullptr;  // its node views are the nodes a finger taps
+    UI::SkillTreeTabController* tab = nullptr;
+    Engine::ScrollRect* scroll = nullptr;  // the tree's vertical scroll view
+    UI::SkillTreeBottomSheet* sheet = nullptr;
+    Engine::Button* unlock = nullptr;  // the node sheet's
+    Engine::Button* close = nullptr;   // the node sheet's
+};
 
 // Fills `panel` (a canvas object the tab framework sizes) and puts the tab's controller on it.
-UI::SkillTreeView& Build(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition);
+SkillTreeScreen BuildSkillTreeScreen(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition);
 
-}  // namespace Orvanta::App::SkillTreeScreen
+}  // namespace Orvanta::App

@@ -31,7 +31,7 @@ protected:
         Boot({.perks = false, .dailyJobs = false, .definition = definition});
         Engine::GameObject& canvas = Tests::MakeCanvas();
         Engine::GameObject& panel = Tests::MakeRect(canvas, "Panel", {0, 0}, {1080, 1400});
-        tree = &Orvanta::App::SkillTreeScreen::Build(panel, definition);
+        tree = Orvanta::App::BuildSkillTreeScreen(panel, definition).view;
         runner().Step();
     }
     void TearDown() override {
@@ -65,7 +65,7 @@ TEST_F(SkillTreeScreenTest, AnOwnedSideNodesTitleRisesIntoThePlaceOfItsPrice) {
     host.SetActive(false);
     Profile().AddGold(200);
     ASSERT_TRUE(Tree().TryUnlock(definition->GetNode("regular_hours")));
-    Orvanta::UI::SkillTreeView& other = Orvanta::App::SkillTreeScreen::Build(host, definition);
+    Orvanta::UI::SkillTreeView& other = *Orvanta::App::BuildSkillTreeScreen(host, definition).view;
     host.SetActive(true);
     SkillTreeNodeView* early = other.FindNodeView("regular_hours");
     SkillTreeNodeView* unowned = other.FindNodeView("loose_change");
