@@ -46,8 +46,11 @@ std::optional<Culture> Culture::FromLocale(std::string_view localeName) {
     const std::string name(localeName);
     // The locales that choose no conventions ("C", "POSIX", "C.UTF-8") read as the invariant
     // culture, thousands grouped as everywhere else in the game.
+    if (localeName.empty()) return Invariant();
+    // A name, never a path: the C library would read a locale from a folder named by the environment.
+    if (localeName.find('/') != std::string_view::npos) return std::nullopt;
     const std::string_view language = localeName.substr(0, localeName.find('.'));
-    if (language.empty() || language == "C" || language == "POSIX") return Invariant();
+    if (language == "C" || language == "POSIX") return Invariant();
     // A locale object of its own, read and freed here: the process's C locale stays "C".
     locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;

@@ -38,7 +38,7 @@ struct Culture {
 
     // The culture of a locale's numbers (its decimal and group separators), named as in
     // LANG ("de_DE.UTF-8"); "C", "POSIX" and their encodings ("C.UTF-8") are the invariant culture. None when the
-    // locale is unknown or not installed, or its separators are not UTF-8 text.
+    // locale is unknown or not installed, named by a path, or its separators are not UTF-8 text.
     static std::optional<Culture> FromLocale(std::string_view localeName);
     // The locale the environment chooses for numbers: LC_ALL, else LC_NUMERIC, else LANG, the
     // first that is set and not empty ("" when none is, which is the C locale).

@@ -90,7 +90,8 @@ TEST_F(LocaleEnvironment, TheCAndPosixLocalesInAnyEncodingAndNoLocaleAreTheInvar
 }
 
 TEST_F(LocaleEnvironment, AnUnknownOrMissingLocaleFallsBackToTheInvariantCultureWithOneWarning) {
-    for (const char* name : {"xx_QQ.UTF-8", "de_DE.NOT-A-CHARSET", "../../etc/passwd"}) {
+    // A name with a slash is a path, which the C library would read a locale from: refused too.
+    for (const char* name : {"xx_QQ.UTF-8", "de_DE.NOT-A-CHARSET", "../../etc/passwd", "/usr/lib/locale/C.utf8"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Culture::FromLocale(name));
         Environment(nullptr, name, "C");
