@@ -40,11 +40,6 @@ namespace Orvanta::App {
 
 namespace {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 using namespace ScreenKit;
 using MainMenu::TabBarHeight;
 
@@ -350,6 +345,7 @@ MainMenuScreen BuildMainMenu(UI::CountdownController* countdown) {
     slider.menuTransition = &transition;
 
     screen.canvas = &canvasObject;
+    screen.root = &root;
     screen.playPanel = &play;
     screen.missionsPanel = &missions;
     screen.skillTreePanel = &skillTree;

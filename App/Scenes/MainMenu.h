@@ -33,6 +33,7 @@ namespace Orvanta::App {
 
 struct MainMenuScreen {
     Engine::GameObject* canvas = nullptr;
+    Engine::GameObject* root = nullptr;  // the whole screen; what the menu's transitions fade
     Engine::GameObject* playPanel = nullptr;
     Engine::GameObject* missionsPanel = nullptr;
     Engine::GameObject* skillTreePanel = nullptr;

@@ -81,9 +81,11 @@ void BuildGameScene() {
     const DisclaimerScreen disclaimer = BuildDisclaimer();
     const RunResultScreens results =
         BuildRunResultScreens(runScreens.heatPanel, runScreens.hud, mapView.routeVisualizer);
+    // The node sheet dims the whole menu and rises from the screen's lower edge, over the card.
     const SkillTreeScreen skillTree = BuildSkillTreeScreen(
         *menu.skillTreePanel,
-        Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName));
+        Engine::Resources::Load<Core::SkillTreeDefinition>(ProgressionSceneObjects::SkillTreeDefinitionName),
+        menu.root);
     BuildOutcomeNotice();
     const OverviewPanel overview = BuildOverviewPanel();
     runScreens.overviewButton->onClick.Add(overview.controller, &Map::MinimapOverlayController::ToggleOverview);

@@ -1,5 +1,6 @@
 #include "App/Scenes/SkillTreeScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -33,11 +34,6 @@ namespace {
 using Core::MissionTier;
 using Core::SkillBranch;
 using Core::SkillTreeNodeData;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 using namespace ScreenKit;
 
 // The tree's rows, top to bottom, and its columns, left to right.
@@ -51,13 +47,19 @@ constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::Fixer, SkillBranch:
 
 // Menu units (two pixels each).
 constexpr float RowHeight = 138.0f;
-constexpr float TreePaddingTop = 24.0f;
+constexpr float TreePaddingTop = 44.0f;  // room for the top row's lane
 constexpr float TreePaddingBottom = 40.0f;
 constexpr float TreePaddingSide = 6.0f;
 constexpr float SideDisc = 50.0f;
 constexpr float MainDisc = 62.0f;
-constexpr float TitleWidth = 78.0f;
+constexpr float TitleWidth = 72.0f;
+// A link between two nodes of one row with nodes between them runs in a lane this far above the
+// row's centres, clear of the discs between, so that it never seems to join them.
+constexpr float LinkLane = MainDisc / 2 + 16.0f;
 constexpr float TitleSize = 13.0f;
+// Side titles a size smaller: two long neighbours in one row then keep a clear gap (a column is
+// 68 wide), and the longest single word still fits its title's width without a break.
+constexpr float SideTitleSize = 12.0f;
 constexpr float PriceRow = 17.0f;  // a side node's price stands between its disc and its title
 constexpr float PriceSize = 13.0f;
 // Sliced sprites are drawn at half their pixel size on the menu canvas.
@@ -125,7 +127,8 @@ GameObject& MakeNodeTemplate(GameObject& prefabs, const char* name, bool main) {
     const float titleTop = main ? below : below - PriceRow;
     const float priceTop = main ? below - 36.0f : below;
     GameObject& title = Rect(node, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, titleTop}, {TitleWidth, 48});
-    Engine::Text& titleText = NodeText(title, TitleSize, main ? FontWeight::Heavy : FontWeight::SemiBold, TextColor);
+    Engine::Text& titleText =
+        NodeText(title, main ? TitleSize : SideTitleSize, main ? FontWeight::Heavy : FontWeight::SemiBold, TextColor);
 
     GameObject& goldGroup =
         Rect(node, "GoldGroup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, priceTop}, {TitleWidth, PriceRow});
@@ -173,9 +176,9 @@ NodeTemplates Templates() {
     return {&root->transform().Find("SkillNodeMain")->gameObject(), &root->transform().Find("SkillNode")->gameObject()};
 }
 
-// The sheet over the tab: a dim layer, and the panel that rises from the tab's bottom edge.
-UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
-    GameObject& root = Fill(parent, "NodeSheet");
+// The sheet: a dim layer over `layer` (else the tab), and the panel that rises from its lower edge.
+UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent, GameObject* layer) {
+    GameObject& root = Fill(layer ? *layer : parent, "NodeSheet");
     root.SetActive(false);  // wakes with the screen
     GameObject& dim = Fill(root, "Dim");
     dim.AddComponent<Engine::Image>().SetColor(DimColor);
@@ -245,9 +248,12 @@ UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
     return sheet;
 }
 
-UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::SkillTreeNodeView& to, bool police) {
+UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::SkillTreeNodeView& to, bool police,
+                          float lane) {
     GameObject& o = Fill(lines, "Connection");
     auto& line = o.AddComponent<UI::UIConnection>();
+    line._lane = lane;
+    line._laneStart = lane != 0.0f ? MainDisc * 0.35f : 0.0f;  // from the main disc's shoulder
     line._thickness = 3.0f;
     line._glowWidth = 7.0f;
     line._inactiveInner = LineInactiveInner;
@@ -259,7 +265,8 @@ UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::Sk
 
 }  // namespace
 
-SkillTreeScreen BuildSkillTreeScreen(GameObject& panel, const Core::SkillTreeDefinition* definition) {
+SkillTreeScreen BuildSkillTreeScreen(GameObject& panel, const Core::SkillTreeDefinition* definition,
+                                     GameObject* sheetLayer) {
     const bool wasActive = panel.activeSelf();
     panel.SetActive(false);  // every field is set before anything wakes
 
@@ -307,6 +314,16 @@ SkillTreeScreen BuildSkillTreeScreen(GameObject& panel, const Core::SkillTreeDef
             if (n == node) return v;
         return nullptr;
     };
+    // Whether another node stands in the row between two nodes of that row.
+    const auto nodeBetween = [&placed](const SkillTreeNodeData& a, const SkillTreeNodeData& b) {
+        if (RowOf(a.Tier) != RowOf(b.Tier)) return false;
+        const int low = std::min(ColumnOf(a.Branch), ColumnOf(b.Branch));
+        const int high = std::max(ColumnOf(a.Branch), ColumnOf(b.Branch));
+        return std::ranges::any_of(placed, [&](const auto& entry) {
+            const int column = ColumnOf(entry.first->Branch);
+            return RowOf(entry.first->Tier) == RowOf(a.Tier) && column > low && column < high;
+        });
+    };
     for (const auto& [node, view] : placed) {
         std::vector<const SkillTreeNodeData*> sources(node->Prerequisites.begin(), node->Prerequisites.end());
         sources.insert(sources.end(), node->AnyOfPrerequisites.begin(), node->AnyOfPrerequisites.end());
@@ -316,12 +333,13 @@ SkillTreeScreen BuildSkillTreeScreen(GameObject& panel, const Core::SkillTreeDef
         if ((node->SpineTierOnly || sources.empty()) && needsRowSpine) sources = {definition->GetSpineNode(node->Tier)};
         for (const SkillTreeNodeData* source : sources)
             if (UI::SkillTreeNodeView* from = viewOf(source))
-                Connect(lines, *from, *view, node->Branch == SkillBranch::Police);
+                Connect(lines, *from, *view, node->Branch == SkillBranch::Police,
+                        nodeBetween(*source, *node) ? LinkLane : 0.0f);
     }
 
     auto& tree = root.AddComponent<UI::SkillTreeView>();
     tree._nodesLayer = &nodesLayer;
-    UI::SkillTreeBottomSheet& sheet = BuildSheet(root);
+    UI::SkillTreeBottomSheet& sheet = BuildSheet(root, sheetLayer);
     tree._bottomSheet = &sheet;
 
     auto& tab = panel.AddComponent<UI::SkillTreeTabController>();

@@ -1,7 +1,7 @@
 #pragma once
 // SkillTreeScreen: builds the skill-tree tab of the main menu into its panel — the tree in a
 // vertical scroll view, one node view per node copied from the node template (a prefab), the
-// connector lines between them, and the node sheet over the tab — and wires them to
+// connector lines between them, and the node sheet over the screen — and wires them to
 // SkillTreeView, SkillTreeBottomSheet and SkillTreeTabController.
 //
 // Layout: one row per mission tier from QuickJob at the top down to ShadowHunt, the main column
@@ -36,6 +36,10 @@ struct SkillTreeScreen {
 };
 
 // Fills `panel` (a canvas object the tab framework sizes) and puts the tab's controller on it.
-SkillTreeScreen BuildSkillTreeScreen(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition);
+// The node sheet's dim covers `sheetLayer` (the whole screen in the menu, so that nothing but the
+// sheet takes a touch while it is up) and its panel rises from that layer's lower edge; without
+// a layer the sheet covers the tab's panel only.
+SkillTreeScreen BuildSkillTreeScreen(Engine::GameObject& panel, const Core::SkillTreeDefinition* definition,
+                                     Engine::GameObject* sheetLayer = nullptr);
 
 }  // namespace Orvanta::App

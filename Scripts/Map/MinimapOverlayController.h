@@ -49,13 +49,16 @@ namespace Orvanta::Map {
 class MinimapOverlayController : public Engine::Component {
 public:
     static constexpr const char* DefaultStaticImagesBaseUrl = "https://api.mapbox.com";  // scheme and host
-    static constexpr double RequestTimeoutSeconds = 20.0;
+    static constexpr double DefaultTimeoutSeconds = 20.0;
     static constexpr int MaxRoutePoints = 60;
 
     // The static-images service's base address for every overview (an application setting);
     // empty restores the default. A trailing "/" is dropped.
     static const std::string& StaticImagesBaseUrl();
     static void SetStaticImagesBaseUrl(std::string url);
+    // The image request's time-out for every overview.
+    static double RequestTimeoutSeconds();
+    static void SetRequestTimeoutSeconds(double seconds);  // not positive: the default
 
     // Scene references.
     Engine::Ref<Engine::CanvasGroup> overviewPanel;   // the full-screen panel
@@ -122,7 +125,9 @@ private:
     Engine::Routine Fade(float from, float to);
     // Shows a downloaded picture; false (with the warning) when the request failed or its
     // answer is not an image.
-    bool ShowDownloadedImage(const Engine::WebRequest& request);
+    // False, with the warning, when the answer failed or is not a PNG or JPEG of at most the size
+    // asked for (checked in its header, before any pixel is decoded).
+    bool ShowDownloadedImage(const Engine::WebRequest& request, ImageSize asked);
     void RunPanelSequence(Engine::Routine sequence);
     void HidePanel();
     void ReplaceOwnedTexture(std::shared_ptr<Engine::Texture2D> texture);

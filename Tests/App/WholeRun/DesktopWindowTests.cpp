@@ -112,6 +112,9 @@ protected:
         if (number.empty()) return false;
         _displayName = ":" + number;
         _display = XOpenDisplay(_displayName.c_str());
+        // NOTE: a window may go away while the test walks the window tree (the game makes and
+        // drops windows while it starts); Xlib's own handler would end the test for that.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         return _display != nullptr;
     }
 
