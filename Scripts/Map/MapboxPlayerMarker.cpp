@@ -6,6 +6,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Text/Format.h"
@@ -22,6 +23,11 @@ constexpr int HighlightSegments = 24;
 constexpr int RingSegments = 48;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// No great-circle distance is shorter than the difference of latitudes along a meridian; the
+// margin covers rounding.
+constexpr double MetersPerDegreeLatitude = 6371000.0 * std::numbers::pi / 180.0;
+constexpr double BoundMarginMeters = 1e-6;
 
 }  // namespace
 
@@ -62,6 +68,7 @@ void MapboxPlayerMarker::BuildVisuals() {
 }
 
 void MapboxPlayerMarker::OnEnable() {
+    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &MapboxPlayerMarker::PlaceOnMap);
     if (Location::GpsLocationService* gps = locationService.Get()) {
         _locationReady = gps->OnLocationReady.Subscribe(this, [] {});
         _locationUpdated = gps->OnLocationUpdated.Subscribe(this, &MapboxPlayerMarker::OnLocationUpdated);
@@ -78,6 +85,7 @@ void MapboxPlayerMarker::OnEnable() {
 }
 
 void MapboxPlayerMarker::OnDisable() {
+    _beforeDraw.Reset();
     _locationReady.Reset();
     _locationUpdated.Reset();
     _matched.Reset();
@@ -129,10 +137,14 @@ void MapboxPlayerMarker::OnPhaseChanged(Core::RunPhase phase) {
 }
 
 void MapboxPlayerMarker::OnStateChanged(Core::GameState state) {
+    _haveTarget = false;
     if (state == Core::GameState::MainMenu) SetMarkerColor(markerColor);
 }
 
-void MapboxPlayerMarker::OnRunStarted(Core::RunSession&) { SetMarkerColor(markerColor); }
+void MapboxPlayerMarker::OnRunStarted(Core::RunSession&) {
+    _haveTarget = false;  // a new run's route may stand where the last one's did
+    SetMarkerColor(markerColor);
+}
 
 bool MapboxPlayerMarker::TryGetMapTargetPosition(double& latitude, double& longitude) const {
     if (!_hasPosition) {
@@ -159,21 +171,37 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
 
     Core::GameManager* hub = Core::GameManager::Instance();
     if (hub == nullptr || hub->CurrentState() != Core::GameState::InRun) return;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    const std::shared_ptr<Core::RunSession>& session = hub->CurrentSession();
     if (!session || session->RouteWaypoints.size() < 2) return;
-    const NearestPoint q = NearestPointOnRoute(latitude, longitude, session->RouteWaypoints);
-    if (q.Distance <= routeSnapThresholdMeters) {
-        latitude += (q.Latitude - latitude) * routeSnapBlend;
-        longitude += (q.Longitude - longitude) * routeSnapBlend;
+    const std::vector<Core::GpsCoordinate>& route = session->RouteWaypoints;
+    const TargetInputs inputs{latitude,      longitude, route.data(), route.size(), routeSnapThresholdMeters,
+                              routeSnapBlend};
+    if (!_haveTarget || !(inputs == _targetInputs)) {
+        _targetInputs = inputs;
+        _haveTarget = true;
+        const NearestPoint q = NearestPointOnRoute(latitude, longitude, route, routeSnapThresholdMeters);
+        if (q.Distance <= routeSnapThresholdMeters) {
+            latitude += (q.Latitude - latitude) * routeSnapBlend;
+            longitude += (q.Longitude - longitude) * routeSnapBlend;
+        }
+        _targetLat = latitude;
+        _targetLon = longitude;
     }
+    latitude = _targetLat;
+    longitude = _targetLon;
 }
 
 MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
-    double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints) {
+    double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints, float withinMeters) {
     NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
     for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
         const Core::GpsCoordinate& a = waypoints[i];
         const Core::GpsCoordinate& b = waypoints[i + 1];
+        const double low = std::min(a.Latitude, b.Latitude);
+        const double high = std::max(a.Latitude, b.Latitude);
+        const double latitudeGap = latitude < low ? low - latitude : latitude > high ? latitude - high : 0.0;
+        const double bound = std::min(best.Distance, withinMeters);
+        if (latitudeGap * MetersPerDegreeLatitude - BoundMarginMeters >= bound) continue;
         const double c = std::cos(Radians(a.Latitude));
         const double dLat = b.Latitude - a.Latitude;
         const double dX = b.Longitude * c - a.Longitude * c;
@@ -191,13 +219,16 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
 }
 
 void MapboxPlayerMarker::LateUpdate() {
-    if (_hasPosition && _displayInitialized && IsMapReady(map)) {
-        double targetLat = 0.0, targetLon = 0.0;
-        ComputeMapTargetPosition(targetLat, targetLon);
-        const double k = 1.0 - std::exp(-static_cast<double>(lerpSpeed) * Engine::Time::deltaTime());
-        _displayLat += (targetLat - _displayLat) * k;
-        _displayLon += (targetLon - _displayLon) * k;
+    if (!_hasPosition || !_displayInitialized || !IsMapReady(map)) return;
+    double targetLat = 0.0, targetLon = 0.0;
+    ComputeMapTargetPosition(targetLat, targetLon);
+    const double k = 1.0 - std::exp(-static_cast<double>(lerpSpeed) * Engine::Time::deltaTime());
+    _displayLat += (targetLat - _displayLat) * k;
+    _displayLon += (targetLon - _displayLon) * k;
+}
 
+void MapboxPlayerMarker::PlaceOnMap() {
+    if (_hasPosition && _displayInitialized && IsMapReady(map)) {
         const MapFrame frame = MapFrame::Of(*map);
         const float s = static_cast<float>(frame.scale);
         Engine::Transform& t = gameObject().transform();
