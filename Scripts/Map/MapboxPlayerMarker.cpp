@@ -13,6 +13,7 @@
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Map/MapPlacement.h"
+#include "Scripts/Routing/SegmentDistanceBound.h"
 
 namespace Orvanta::Map {
 
@@ -23,11 +24,6 @@ constexpr int HighlightSegments = 24;
 constexpr int RingSegments = 48;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// No great-circle distance is shorter than the difference of latitudes along a meridian; the
-// margin covers rounding.
-constexpr double MetersPerDegreeLatitude = 6371000.0 * std::numbers::pi / 180.0;
-constexpr double BoundMarginMeters = 1e-6;
 
 }  // namespace
 
@@ -194,14 +190,11 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
 MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints, float withinMeters) {
     NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
+    const Routing::SegmentDistanceBound bound(waypoints, latitude, longitude);
     for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
         const Core::GpsCoordinate& a = waypoints[i];
         const Core::GpsCoordinate& b = waypoints[i + 1];
-        const double low = std::min(a.Latitude, b.Latitude);
-        const double high = std::max(a.Latitude, b.Latitude);
-        const double latitudeGap = latitude < low ? low - latitude : latitude > high ? latitude - high : 0.0;
-        const double bound = std::min(best.Distance, withinMeters);
-        if (latitudeGap * MetersPerDegreeLatitude - BoundMarginMeters >= bound) continue;
+        if (bound.ToSegment(a, b) >= std::min(best.Distance, withinMeters)) continue;
         const double c = std::cos(Radians(a.Latitude));
         const double dLat = b.Latitude - a.Latitude;
         const double dX = b.Longitude * c - a.Longitude * c;

@@ -14,6 +14,7 @@
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RoutePolyline.h"
+#include "Scripts/Routing/SegmentDistanceBound.h"
 
 namespace Orvanta::Routing {
 
@@ -150,20 +151,14 @@ void OffRouteMonitor::Confirm() {
 
 float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
                                        double longitude) {
-    // A segment's nearest point lies between its ends' latitudes, and no great-circle distance is
-    // shorter than the difference of latitudes along a meridian: a bound without trigonometry that
-    // lets most segments of a long route be skipped without changing the result (a small margin
-    // covers rounding).
-    constexpr double MetersPerDegreeLatitude = RoutePolyline::EarthRadiusMeters * RoutePolyline::Pi / 180.0;
-    constexpr double BoundMarginMeters = 1e-6;
+    // Segments that could not come nearer than the best so far are skipped without trigonometry
+    // (SegmentDistanceBound); the result is the full scan's.
+    const SegmentDistanceBound bound(route, latitude, longitude);
     float best = std::numeric_limits<float>::max();
     for (size_t i = 0; i + 1 < route.size(); ++i) {
         const Core::GpsCoordinate& a = route[i];
         const Core::GpsCoordinate& b = route[i + 1];
-        const double low = std::min(a.Latitude, b.Latitude);
-        const double high = std::max(a.Latitude, b.Latitude);
-        const double latitudeGap = latitude < low ? low - latitude : latitude > high ? latitude - high : 0.0;
-        if (latitudeGap * MetersPerDegreeLatitude - BoundMarginMeters >= static_cast<double>(best)) continue;
+        if (bound.ToSegment(a, b) >= static_cast<double>(best)) continue;
         const double k = std::cos(a.Latitude * RoutePolyline::Pi / 180.0);
         const double dLat = b.Latitude - a.Latitude;
         const double dLon = (b.Longitude - a.Longitude) * k;
