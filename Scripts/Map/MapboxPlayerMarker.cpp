@@ -189,12 +189,7 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
 
 MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints, float withinMeters) {
-    NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
-    const Routing::SegmentDistanceBound bound(waypoints, latitude, longitude);
-    for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
-        const Core::GpsCoordinate& a = waypoints[i];
-        const Core::GpsCoordinate& b = waypoints[i + 1];
-        if (bound.ToSegment(a, b) >= std::min(best.Distance, withinMeters)) continue;
+    const auto nearestOn = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) {
         const double c = std::cos(Radians(a.Latitude));
         const double dLat = b.Latitude - a.Latitude;
         const double dX = b.Longitude * c - a.Longitude * c;
@@ -205,8 +200,24 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
                            1.0);
         const double qLat = a.Latitude + dLat * t;
         const double qLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-        const float d = static_cast<float>(HaversineMeters(latitude, longitude, qLat, qLon));
-        if (d < best.Distance) best = {qLat, qLon, d};
+        return NearestPoint{qLat, qLon, static_cast<float>(HaversineMeters(latitude, longitude, qLat, qLon))};
+    };
+    NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
+    if (waypoints.size() < 2) return best;
+    // The most promising segment first, then only segments that could come nearer; of equally
+    // near segments the first along the route wins, as in a plain scan.
+    const Routing::SegmentDistanceBound bound(waypoints, latitude, longitude);
+    const size_t first = bound.MostPromising(waypoints);
+    best = nearestOn(waypoints[first], waypoints[first + 1]);
+    size_t bestIndex = first;
+    for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
+        if (i == first || bound.CannotBeat(waypoints[i], waypoints[i + 1], std::min(best.Distance, withinMeters)))
+            continue;
+        const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1]);
+        if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
+            best = q;
+            bestIndex = i;
+        }
     }
     return best;
 }

@@ -151,14 +151,7 @@ void OffRouteMonitor::Confirm() {
 
 float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
                                        double longitude) {
-    // Segments that could not come nearer than the best so far are skipped without trigonometry
-    // (SegmentDistanceBound); the result is the full scan's.
-    const SegmentDistanceBound bound(route, latitude, longitude);
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
-        const Core::GpsCoordinate& a = route[i];
-        const Core::GpsCoordinate& b = route[i + 1];
-        if (bound.ToSegment(a, b) >= static_cast<double>(best)) continue;
+    const auto segmentDistance = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) {
         const double k = std::cos(a.Latitude * RoutePolyline::Pi / 180.0);
         const double dLat = b.Latitude - a.Latitude;
         const double dLon = (b.Longitude - a.Longitude) * k;
@@ -170,8 +163,17 @@ float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& r
         }
         const double nearestLat = a.Latitude + dLat * t;
         const double nearestLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-        const auto d = static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
-        best = std::min(best, d);
+        return static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
+    };
+    if (route.size() < 2) return std::numeric_limits<float>::max();
+    // The most promising segment first; then only segments that could come nearer than the best
+    // so far are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
+    const SegmentDistanceBound bound(route, latitude, longitude);
+    const size_t first = bound.MostPromising(route);
+    float best = segmentDistance(route[first], route[first + 1]);
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        if (i == first || bound.CannotBeat(route[i], route[i + 1], best)) continue;
+        best = std::min(best, segmentDistance(route[i], route[i + 1]));
     }
     return best;
 }
