@@ -234,6 +234,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.headless && o.window) return fail("--headless and --window exclude each other");
     if (!o.gpx.empty() && o.locationFix) return fail("--gpx and --location-fix exclude each other");
+    // The headless job's runner is the simulated one on the route; a track or a fixed position
+    // would be ignored there, so they are refused rather than dropped in silence.
+    if (o.headless && !o.gpx.empty()) return fail("--gpx plays only in a window, not with --headless");
+    if (o.headless && o.locationFix) return fail("--location-fix plays only in a window, not with --headless");
     result.ok = true;
     return result;
 }

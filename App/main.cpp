@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "App/CommandLine.h"
-#include "App/DesktopApp.h"
-#include "App/HeadlessApp.h"
+#include "App/Desktop/DesktopApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 
@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
     // closes.
     Engine::AudioOutput::SetCurrent(Engine::AudioOutput::OpenDevice());
     bool headless = parsed.options.headless;
+    const bool windowOnly = !parsed.options.gpx.empty() || parsed.options.locationFix;
+    if (!headless && !parsed.options.window && !DisplayAnnounced() && windowOnly) {
+        std::cerr << "orvanta: no display here, and --gpx and --location-fix play only in a window\n";
+        return Orvanta::App::ExitRefused;
+    }
     if (!headless && !parsed.options.window && !DisplayAnnounced()) {
         std::cerr << "orvanta: no display here, so the headless run plays instead (--window insists on a window)\n";
         headless = true;

@@ -1,11 +1,16 @@
 #include "Engine/Platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Platform/Screen.h"
+
+// NOTE: after every other header: Xlib defines short macros (None, Bool, Status).
+#include <X11/Xlib.h>
 
 namespace Engine {
 
@@ -20,6 +25,17 @@ void UpdateScreen(SDL_Window* window) {
         Screen::SetDpi(ddpi);
 }
 
+// Xlib's own answer to a broken connection is exit() from inside whatever call noticed it: the
+// static destructors then run on a dead connection and spin there for ever. The game instead
+// hears of it, ends its frame loop as if the window had been closed and saves what it holds.
+int ReportIoError(::Display* display) {
+    Log::Warning(std::string("[Window] The display ") + DisplayString(display) +
+                 " went away; the game ends as if its window were closed.");
+    return 0;
+}
+
+void MarkDisplayLost(::Display* /*display*/, void* window) { *static_cast<bool*>(window) = true; }
+
 }  // namespace
 
 WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usableHeight) {
@@ -31,6 +47,15 @@ WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usable
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video did not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to a driver that draws nowhere: a window nobody could see
+    // or close. Only an explicit SDL_VIDEODRIVER gets one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display to show it on (DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -53,6 +78,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     window->_window = sdlWindow;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSetIOErrorHandler(ReportIoError);
+        XSetIOErrorExitHandler(info.info.x11.display, MarkDisplayLost, &window->_displayLost);
+    }
     window->_glContext = SDL_GL_CreateContext(sdlWindow);
     if (!window->_glContext) {
         error = std::string("SDL could not create an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -65,6 +96,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
+    // On a lost display every call below would wait on the dead connection; the process is
+    // ending, so the context and the window are left to it.
+    if (_displayLost) return;
     if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -81,6 +115,7 @@ bool Window::MakeCurrent() {
 }
 
 void Window::Present(unsigned framebuffer, int width, int height) {
+    if (_displayLost) return;
     auto* window = static_cast<SDL_Window*>(_window);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -94,6 +129,7 @@ void Window::Present(unsigned framebuffer, int width, int height) {
 }
 
 bool Window::PollEvents() {
+    if (_displayLost) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _closeRequested = true;
@@ -104,7 +140,7 @@ bool Window::PollEvents() {
         const std::vector<Listener> listeners = _listeners;
         for (const auto& l : listeners) l.call(event);
     }
-    return !_closeRequested;
+    return !_closeRequested && !_displayLost;
 }
 
 int Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {

@@ -36,7 +36,8 @@ WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usable
 
 class Window final : public GpuContext {
 public:
-    // Opens the window or returns null with the reason in `error` (no display, no GL 3.3).
+    // Opens the window or returns null with the reason in `error` (no display, no GL 3.3). SDL's
+    // offscreen and dummy drivers count as no display unless SDL_VIDEODRIVER names them.
     static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
     ~Window() override;
 
@@ -44,7 +45,8 @@ public:
     bool MakeCurrent() override;
     void Present(unsigned framebuffer, int width, int height) override;
 
-    // Handles pending events; false once the user asked to close the window.
+    // Handles pending events; false once the user asked to close the window or its display went
+    // away (an X server stopped): both end the game the same way.
     bool PollEvents();
     bool vsync() const { return _vsync; }
     int AddEventListener(std::function<void(const SDL_Event&)> listener);
@@ -60,6 +62,7 @@ private:
     void* _glContext = nullptr;  // SDL_GLContext
     bool _vsync = false;
     bool _closeRequested = false;
+    bool _displayLost = false;  // set from Xlib's handler of a broken connection
     int _nextKey = 1;
     std::vector<Listener> _listeners;
 };

@@ -19,6 +19,7 @@
 #include "Scripts/Feedback/GitLabReporter.h"
 #include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/UI/DebugMenuController.h"
+#include "Scripts/UI/OutcomeNotice.h"
 
 namespace Orvanta::Feedback {
 
@@ -140,19 +141,21 @@ void FeedbackPanelController::Submit() {
 void FeedbackPanelController::OnSubmitSucceeded() {
     if (_statusText) _statusText->SetText("✓ Sent! Thank you.");
     if (_submitButton) _submitButton->SetInteractable(true);
-    StartRoutine(CloseOverlayAfter(SentCloseDelaySeconds));
+    StartRoutine(CloseOverlayAfter(SentCloseDelaySeconds, UI::OutcomeNotice::FeedbackSentText));
 }
 
 void FeedbackPanelController::OnSubmitFailed(const FeedbackData& report) {
     FeedbackQueue::Enqueue(report);
     if (_statusText) _statusText->SetText("Saved offline — will retry later.");
     if (_submitButton) _submitButton->SetInteractable(true);
-    StartRoutine(CloseOverlayAfter(SavedOfflineCloseDelaySeconds));
+    StartRoutine(CloseOverlayAfter(SavedOfflineCloseDelaySeconds, UI::OutcomeNotice::FeedbackQueuedText));
 }
 
-Engine::Routine FeedbackPanelController::CloseOverlayAfter(float seconds) {
+Engine::Routine FeedbackPanelController::CloseOverlayAfter(float seconds, const char* outcome) {
     co_await Engine::WaitForSeconds(seconds);
     CloseOverlay();
+    // The panel's own status line goes with it; the screen below says how the report ended.
+    UI::OutcomeNotice::Post(outcome);
 }
 
 float FeedbackPanelController::KeyboardLift(int coveredPixels, float canvasScaleFactor) {

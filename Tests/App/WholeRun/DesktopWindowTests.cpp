@@ -1,7 +1,7 @@
 // The desktop build on a display of its own (a private Xvfb): the window opens, and the game
-// ends cleanly, with exit status 0, when the window's close button is pressed (what a window
-// manager sends: WM_DELETE_WINDOW), on SIGTERM and on SIGINT. Skipped where Xvfb is missing,
-// failed instead under CI=true.
+// ends cleanly, with exit status 0 and the wallet kept, when the window's close button is pressed
+// (what a window manager sends: WM_DELETE_WINDOW), on SIGTERM, on SIGINT and when the display
+// goes away. Skipped where Xvfb is missing, failed instead under CI=true.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "Engine/IO/Json.h"
 #include "Tests/Support/TempFolder.h"
 
 // NOTE: after every other header: Xlib defines short macros (None, Bool, Status).
@@ -66,7 +67,7 @@ Window FindWindowNamed(Display* display, Window from, const char* name) {
     return result;
 }
 
-enum class Ending { CloseButton, Terminate, Interrupt };
+enum class Ending { CloseButton, Terminate, Interrupt, DisplayGone };
 
 class DesktopWindow : public ::testing::TestWithParam<Ending> {
 protected:
@@ -111,13 +112,27 @@ protected:
         if (number.empty()) return false;
         _displayName = ":" + number;
         _display = XOpenDisplay(_displayName.c_str());
+        // NOTE: a window may go away while the test walks the window tree (the game makes and
+        // drops windows while it starts); Xlib's own handler would end the test for that.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         return _display != nullptr;
+    }
+
+    // The X server goes away under the game, as when a session ends.
+    void StopDisplay() {
+        XCloseDisplay(_display);  // first: Xlib ends a client whose connection breaks
+        _display = nullptr;
+        kill(_server, SIGTERM);
+        WaitFor(_server, std::chrono::seconds(10));
+        _server = 0;
     }
 
     // The `orvanta` beside this test binary, in its desktop mode on the private display.
     void StartGame() {
         const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
         const fs::path data = folder.Path() / "data", err = folder.Path() / "stderr.txt";
+        fs::create_directories(data);
+        std::ofstream(data / "wallet.json") << R"({"GoldBalance": 1234, "TotalGoldEarned": 5000})";
         const std::string dataArg = data.string(), errPath = err.string();
         _stderr = err;
         // In the sanitizer build: the system's X11, GL and D-Bus libraries keep one-off allocations
@@ -196,6 +211,9 @@ TEST_P(DesktopWindow, TheWindowOpensAndTheGameEndsCleanly) {
         case Ending::Interrupt:
             kill(_game, SIGINT);
             break;
+        case Ending::DisplayGone:
+            StopDisplay();
+            break;
     }
     const int status = WaitFor(_game, std::chrono::seconds(60));
     _game = 0;
@@ -206,10 +224,16 @@ TEST_P(DesktopWindow, TheWindowOpensAndTheGameEndsCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     EXPECT_NE(log.find("[Graphics] Drawing with SDL window"), std::string::npos) << log;
     EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+    if (GetParam() == Ending::DisplayGone)
+        EXPECT_NE(log.find("[Window] The display " + _displayName + " went away"), std::string::npos) << log;
+    const auto wallet = Engine::Json::ReadFile(folder.Path() / "data" / "wallet.json");
+    ASSERT_TRUE(wallet.IsOk()) << wallet.Error();
+    EXPECT_EQ(wallet.Value().value("GoldBalance", -1), 1234) << "the wallet is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, DesktopWindow,
-                         ::testing::Values(Ending::CloseButton, Ending::Terminate, Ending::Interrupt),
+                         ::testing::Values(Ending::CloseButton, Ending::Terminate, Ending::Interrupt,
+                                           Ending::DisplayGone),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              switch (info.param) {
                                  case Ending::CloseButton:
@@ -218,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, DesktopWindow,
                                      return std::string("Sigterm");
                                  case Ending::Interrupt:
                                      return std::string("Sigint");
+                                 case Ending::DisplayGone:
+                                     return std::string("DisplayGone");
                              }
                              return std::string("Unknown");
                          });

@@ -129,6 +129,28 @@ TEST_F(Executable, AnUnknownTierOrModeIsExitTwoWithTheValidNames) {
     EXPECT_NE(mode.err.find("valid modes: Standard, GhostProtocol, HotJob"), std::string::npos) << mode.err;
 }
 
+TEST_F(Executable, WhatOnlyAWindowCanPlayIsExitTwoWithTheReasonWhereThereIsNone) {
+    struct Case {
+        std::string args;
+        std::string environment;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--window", "", "no display"},
+        {"--window", "DISPLAY=:87", "no display"},  // announced, but no server answers there
+        {"--headless --gpx " + Quoted(folder.Path() / "missing.gpx"), "", "--gpx plays only in a window"},
+        {"--headless --location-fix 52.5,13.4", "", "--location-fix plays only in a window"},
+        {"--gpx " + Quoted(folder.Path() / "missing.gpx"), "", "play only in a window"},
+        {"--location-fix 52.5,13.4", "", "play only in a window"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = RunOrvanta(c.args + DataDir(), folder.Path(), c.environment);
+        EXPECT_EQ(o.status, 2) << c.args << "\n" << o.err;
+        EXPECT_TRUE(Has(o.err, c.reason)) << c.args << "\n" << o.err;
+        EXPECT_FALSE(fs::exists(Data() / "wallet.json")) << c.args << ": nothing is played";
+    }
+}
+
 TEST_F(Executable, JsonModePrintsOneObjectPerRunAndNothingElse) {
     const Outcome o = RunOrvanta("--headless --json --runs 2 --seed 5" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;

@@ -213,8 +213,10 @@ TEST_F(RouteServiceTest, MissingOrBlankKeyFailsAtOnceWithoutARequest) {
                 error = std::move(reason);
             }));
         EXPECT_TRUE(called) << "onError runs inside the start call for key '" << key << "'";
-        EXPECT_NE(error.find("orsApiKey"), std::string::npos) << error;
-        EXPECT_NE(error.find("AppSecrets"), std::string::npos) << error;
+        // It tells a player where the key goes: the environment or the data folder's secrets file.
+        EXPECT_NE(error.find("ORS_API_KEY"), std::string::npos) << error;
+        EXPECT_NE(error.find("secrets.json"), std::string::npos) << error;
+        EXPECT_EQ(error.find("AppSecrets"), std::string::npos) << error;
     }
     runner.RunFrames(5);
     EXPECT_EQ(server.RequestCount(), 0u);

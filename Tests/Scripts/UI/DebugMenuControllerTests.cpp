@@ -12,10 +12,12 @@
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Debug/DemoRunCheats.h"
 #include "Scripts/Feedback/FeedbackPanelController.h"
 #include "Scripts/UI/DebugMenuController.h"
 #include "Scripts/UI/GoldCheatPanelController.h"
+#include "Tests/Support/RoutingTestSupport.h"
 #include "Tests/Support/TempDataFolder.h"
 
 namespace {
@@ -235,6 +237,8 @@ TEST_F(DebugMenuTest, WithoutARootTheGestureOpensNothingAndSaysWhy) {
 }
 
 TEST_F(DebugMenuTest, CheatPanelLabelsWithoutAProfileAndTheDemoSwitch) {
+    setenv("ORS_API_KEY", Tests::TestKey, 1);  // with a routing key the demo tier starts hidden
+    Orvanta::Core::AppSecrets::ResetInstance();
     AddOverlay();
     cheats->Show();
     EXPECT_EQ(balance->text(), "—");
@@ -249,6 +253,7 @@ TEST_F(DebugMenuTest, CheatPanelLabelsWithoutAProfileAndTheDemoSwitch) {
     EXPECT_EQ(changes, 2);
     cheats->Hide();
     EXPECT_FALSE(cheatRoot->activeSelf());
+    Tests::ClearSecretEnvironment();
 }
 
 }  // namespace
