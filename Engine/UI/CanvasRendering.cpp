@@ -7,6 +7,8 @@
 #include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
+#include "Engine/Core/ResetForTests.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/UI/Canvas.h"
@@ -164,20 +166,42 @@ void DrawFrame() {
     }
 }
 
+// The frame hooks, the pre-draw step and the overlay pass, once while installed.
+struct Installation {
+    bool installed = false;
+    int layoutHook = 0, overlayPass = 0;
+    Subscription beforeDraw;
+};
+
+Installation& Installed() {
+    static Installation installation;
+    return installation;
+}
+
+// A reset removes the overlay passes and frame hooks: the next canvas installs them again.
+const ResetStep reset(ResetOrder::UI, [] {
+    Installation& i = Installed();
+    if (!i.installed) return;
+    FrameHooks::Remove(i.layoutHook);
+    Overlay::RemovePass(i.overlayPass);
+    i.beforeDraw.Reset();
+    i.installed = false;
+});
+
 }  // namespace
 
 void CanvasRendering::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    Installation& i = Installed();
+    if (i.installed) return;
+    i.installed = true;
     UIShaders::Register();
-    FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::UpdateLayout);
-    Graphics::beforeDraw().Add(nullptr, [] {
+    i.layoutHook = FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::UpdateLayout);
+    i.beforeDraw = Graphics::beforeDraw().Subscribe(&i, [] {
         Canvas::willRenderCanvases().Invoke();
         // Hooks may change sizes (a glow effect growing with its host): lay those out before drawing.
         LayoutRebuilder::RebuildDirtyLayouts();
     });
-    Overlay::AddPass(0, &DrawFrame);
+    i.overlayPass = Overlay::AddPass(0, &DrawFrame);
 }
 
 void CanvasRendering::UpdateLayout() {
