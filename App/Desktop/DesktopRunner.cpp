@@ -132,31 +132,35 @@ void DesktopRunner::FitHintPill() {
     _hintPill->rectTransform()->SetSizeDelta({width, HintHeight});
 }
 
-std::filesystem::path DesktopRunner::NextScreenshotPath(const std::filesystem::path& dataFolder) {
+Engine::Result<std::filesystem::path> DesktopRunner::NextScreenshotPath(const std::filesystem::path& dataFolder) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
     const std::filesystem::path folder = dataFolder / "screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
     std::filesystem::path path = folder / ("orvanta-" + std::string(stamp) + ".png");
-    for (int n = 2; std::filesystem::exists(path); ++n)
+    for (int n = 2; !error && std::filesystem::exists(path, error); ++n)
         path = folder / ("orvanta-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-    return path;
+    if (error)
+        return Engine::Result<std::filesystem::path>::Failure("the folder " + folder.string() + " cannot be used (" +
+                                                              error.message() + ")");
+    return Engine::Result<std::filesystem::path>::Success(std::move(path));
 }
 
 Engine::Routine DesktopRunner::SaveScreenshotAtEndOfFrame() {
     co_await Engine::WaitForEndOfFrame{};
-    const std::filesystem::path path = NextScreenshotPath(Engine::Paths::persistentDataPath());
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        Engine::Log::Error("[Orvanta] No screenshot: the folder " + path.parent_path().string() + " cannot be made (" +
-                           error.message() + ")");
+    const Engine::Result<std::filesystem::path> path = NextScreenshotPath(Engine::Paths::persistentDataPath());
+    if (!path) {
+        Engine::Log::Error("[Orvanta] No screenshot: " + path.Error());
         co_return;
     }
-    if (Engine::ScreenCapture::CaptureScreenshot(path.string()))
-        Engine::Log::Info("[Orvanta] Screenshot saved: " + path.string());
+    if (Engine::ScreenCapture::CaptureScreenshot(path.Value().string()))
+        Engine::Log::Info("[Orvanta] Screenshot saved: " + path.Value().string());
 }
 
 }  // namespace Orvanta::App

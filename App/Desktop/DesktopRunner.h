@@ -14,6 +14,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Result.h"
 #include "Engine/Core/Subscription.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GameManager.h"
@@ -46,7 +47,9 @@ public:
     const Engine::Text* Hint() const;
 
     // "<data folder>/screenshots/orvanta-YYYYMMDD-HHMMSS.png"; a number is added when taken twice in a second.
-    static std::filesystem::path NextScreenshotPath(const std::filesystem::path& dataFolder);
+    // The folder is made when missing; fails, saying why, when it cannot be made or used (a file
+    // in its place, a loop of links, no permission).
+    static Engine::Result<std::filesystem::path> NextScreenshotPath(const std::filesystem::path& dataFolder);
 
 private:
     void OnRouteGenerated();

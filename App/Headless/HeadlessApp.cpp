@@ -76,6 +76,13 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         result.error = ready.Error();
         return result;
     }
+    if (!options.screenshots.empty()) {
+        if (auto usable = CheckScreenshotsFolder(options.screenshots); !usable) {
+            result.exitCode = ExitRefused;
+            result.error = usable.Error();
+            return result;
+        }
+    }
     // Pictures need the headless GPU context; without --screenshots nothing is drawn at all.
     Engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     if (!options.screenshots.empty()) {

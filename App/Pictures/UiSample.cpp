@@ -36,12 +36,7 @@ namespace Orvanta::App {
 namespace {
 
 using namespace ScreenKit;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
 using Engine::RectTransform;
-using Engine::TextAnchor;
-using glm::vec2;
 
 // The selection glow: the rounded glow-and-border effect, drawn behind the host's content.
 void Glow(GameObject& host, Color color, float padding, float radius) {

@@ -26,9 +26,6 @@ namespace Orvanta::App {
 namespace {
 
 using namespace ScreenKit;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
 
 GameObject& Card(GameObject& parent, const char* name, glm::vec2 size) {
     GameObject& card = Rect(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);

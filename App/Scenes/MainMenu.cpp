@@ -40,11 +40,6 @@ namespace Orvanta::App {
 
 namespace {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 using namespace ScreenKit;
 using MainMenu::TabBarHeight;
 

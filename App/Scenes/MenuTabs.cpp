@@ -1,6 +1,7 @@
 #include "App/Scenes/MenuTabs.h"
 
 #include "App/Scenes/ScreenKit.h"
+#include "App/Scenes/ScrollMoreHint.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Instantiate.h"
 #include "Engine/Core/RectTransform.h"
@@ -21,22 +22,22 @@
 #include "Scripts/UI/TabBarController.h"
 #include "Scripts/UI/TabContentSlider.h"
 #include "Scripts/UI/TabItem.h"
+#include "Scripts/UI/UIFadeEdge.h"
 #include "Scripts/UI/UIGlowBorderFx.h"
 
 namespace Orvanta::App {
 
 namespace {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 using namespace ScreenKit;
 
 // The menu's canvas works in units of two pixels (App/MainMenu.h); the disclaimer's in pixels.
 constexpr float Pad = 20.0f;  // inside the menu card
 constexpr float JobCardHeight = 122.0f;
+// The tab's card holds the four jobs of a day (the permanent one and three drawn), its title and
+// the tab bar: 4 x 122 + 3 x 8 + 52 + 64 units, and a little room.
+constexpr float MissionsCardHeight = 632.0f;
+constexpr Color MoreBelowFade{0.04f, 0.05f, 0.07f, 0.95f};
 constexpr Color CardFill{1, 1, 1, 0.07f};
 // The disclaimer's card and the dimmed map behind it.
 constexpr Color DisclaimerDimColor{0.0f, 0.0f, 0.0f, 0.72f};
@@ -143,6 +144,16 @@ MissionsTab BuildMissionsTab(GameObject& panel) {
     auto& scroll = view.AddComponent<Engine::ScrollRect>();
     scroll.content = &content;
     scroll.horizontal = false;
+    // More jobs than the card holds (an extra slot bought): the list's lower edge fades while
+    // cards wait below it.
+    GameObject& more = Rect(panel, "MoreBelow", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-2 * Pad, 36});
+    auto& fade = more.AddComponent<UI::UIFadeEdge>();
+    fade.SetDirection(UI::UIFadeEdge::Direction::Bottom);
+    fade.SetFadeToColor(MoreBelowFade);
+    more.SetActive(false);
+    auto& hint = panel.AddComponent<ScrollMoreHint>();
+    hint.scroll = &scroll;
+    hint.hint = &more;
 
     GameObject& done = Rect(panel, "AllComplete", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -14}, {-2 * Pad, -28});
     Label(done, "Every job of today is claimed.\nNew jobs come tomorrow.", 18, FontWeight::Medium, SecondaryTextColor,
@@ -151,6 +162,7 @@ MissionsTab BuildMissionsTab(GameObject& panel) {
     done.SetActive(false);
 
     auto& tab = panel.AddComponent<UI::MissionsTabController>();
+    tab._cardHeight = MissionsCardHeight;
     tab._cardPrefab = &BuildJobCardTemplate();
     tab._cardsContainer = &content;
     // The dot sits on the tab bar's item of this tab.

@@ -21,11 +21,6 @@ namespace Orvanta::App {
 namespace {
 
 using namespace ScreenKit;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 
 // A glow in the element's own rounded shape, drawn behind its content.
 UI::UIGlowBorderFx& AddGlow(GameObject& host, float cornerRadius, float padding, Color color) {

@@ -21,11 +21,6 @@ namespace Orvanta::App {
 namespace {
 
 using namespace ScreenKit;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 
 constexpr Color CardColor{0.035f, 0.045f, 0.07f, 0.97f};
 constexpr float Inset = 48.0f;  // nothing essential in the outer 48 units

@@ -11,12 +11,6 @@
 
 namespace Orvanta::App::ScreenKit {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
-
 namespace {
 
 struct ButtonLook {

@@ -11,17 +11,24 @@
 #include <glm/vec2.hpp>
 #include <string_view>
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/Render/Color.h"
 #include "Engine/UI/Text.h"
 
 namespace Engine {
 class Button;
-class GameObject;
 class Image;
 class Slider;
 }  // namespace Engine
 
 namespace Orvanta::App::ScreenKit {
+
+// The vocabulary every builder speaks, brought in with the kit (`using namespace ScreenKit`).
+using Engine::Color;
+using Engine::FontWeight;
+using Engine::GameObject;
+using Engine::TextAnchor;
+using glm::vec2;
 
 // --- the palette -----------------------------------------------------------------------------
 

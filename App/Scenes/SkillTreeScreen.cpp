@@ -34,11 +34,6 @@ namespace {
 using Core::MissionTier;
 using Core::SkillBranch;
 using Core::SkillTreeNodeData;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
 using namespace ScreenKit;
 
 // The tree's rows, top to bottom, and its columns, left to right.

@@ -8,6 +8,7 @@
 #include "Engine/IO/Json.h"
 #include "Engine/Text/Base64.h"
 #include "Engine/Text/Format.h"
+#include "Engine/Text/SecretMask.h"
 #include "Engine/Web/WebRequest.h"
 #include "Scripts/Core/AppSecrets.h"
 
@@ -21,12 +22,11 @@ std::string ProjectUrl(const std::string& baseUrl, const std::string& projectId,
     return baseUrl + "/api/v4/projects/" + projectId + call;
 }
 
-// A tracker may quote the request back in an error page; the token must not travel on from there.
-std::string WithoutSecret(std::string text, const std::string& secret) {
-    if (secret.empty()) return text;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-        text.replace(at, secret.size(), "***");
-    return text;
+// A tracker may quote the request back in an error page, the token plain, percent-encoded or in
+// base64; it must not travel on from there. An error page may also be megabytes long: its first
+// bytes say what went wrong.
+std::string ForLogLine(const std::string& text, const std::string& secret) {
+    return Engine::Log::Excerpt(Engine::SecretMask::Masked(text, secret), text.size());
 }
 
 void LogUploadFailure(const std::string& details) {
@@ -96,7 +96,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
                         "the screenshot.");
             } else {
                 LogUploadFailure(Engine::FormatInvariant("Result={0} Code={1} Error={2}", result.failure,
-                                                         result.responseCode, WithoutSecret(result.error, token)));
+                                                         result.responseCode, ForLogLine(result.error, token)));
             }
         }  // the upload request is released here, whatever its outcome
     }
@@ -115,7 +115,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
     }
     // Without an answer there is no body to show; the client's own short text says what happened.
     const std::string& details = result.responseCode == 0 ? result.error : result.body;
-    const std::string message = WithoutSecret(Engine::FormatInvariant("{0}: {1}", result.responseCode, details), token);
+    const std::string message = Engine::FormatInvariant("{0}: {1}", result.responseCode, ForLogLine(details, token));
     Engine::Log::Error("[GitLabReporter] Failed to create issue: " + message);
     if (onFailure) onFailure(message);
 }

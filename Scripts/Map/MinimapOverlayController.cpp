@@ -10,6 +10,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Platform/Screen.h"
+#include "Engine/Render/ImageBytes.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/Text/Format.h"
 #include "Engine/UI/AspectRatioFitter.h"
@@ -259,7 +260,8 @@ Engine::Routine MinimapOverlayController::OpenRoutine(std::shared_ptr<Core::RunS
             std::unique_ptr<Engine::WebRequest> request = Engine::WebRequest::Get(url);
             request->SetTimeout(RequestTimeoutSeconds);
             co_await request->Send();
-            shown = ShowDownloadedImage(*request);
+            shown = ShowDownloadedImage(
+                *request, RequestImageSize(Engine::Screen::width(), Engine::Screen::height(), maxImageSize));
         }  // the request is released here, whatever its outcome
     }
     if (!shown) DrawFallbackRoute(*session, segment);
@@ -287,12 +289,16 @@ Engine::Routine MinimapOverlayController::Fade(float from, float to) {
     if (overviewPanel) overviewPanel->SetAlpha(to);
 }
 
-bool MinimapOverlayController::ShowDownloadedImage(const Engine::WebRequest& request) {
+bool MinimapOverlayController::ShowDownloadedImage(const Engine::WebRequest& request, ImageSize asked) {
     const Engine::WebResult& result = request.Result();
     auto image = std::make_shared<Engine::Texture2D>(2, 2);
-    if (result.success && !image->LoadImage(result.Bytes())) {
-        Engine::Log::Warning("[MinimapOverlay] Static image failed: the answer is not an image");
-        return false;
+    if (result.success) {
+        const auto checked = Engine::ImageBytes::Check(result.Bytes(), asked.width, asked.height);
+        if (!checked || !image->LoadImage(result.Bytes(), asked.width, asked.height)) {
+            Engine::Log::Warning("[MinimapOverlay] Static image failed: the answer is refused: " +
+                                 (checked ? std::string("it does not decode") : checked.Error()));
+            return false;
+        }
     }
     if (!result.success) {
         Engine::Log::Warning("[MinimapOverlay] Static image failed: " + result.error);

@@ -121,7 +121,9 @@ private:
     Engine::Routine Fade(float from, float to);
     // Shows a downloaded picture; false (with the warning) when the request failed or its
     // answer is not an image.
-    bool ShowDownloadedImage(const Engine::WebRequest& request);
+    // False, with the warning, when the answer failed or is not a PNG or JPEG of at most the size
+    // asked for (checked in its header, before any pixel is decoded).
+    bool ShowDownloadedImage(const Engine::WebRequest& request, ImageSize asked);
     void RunPanelSequence(Engine::Routine sequence);
     void HidePanel();
     void ReplaceOwnedTexture(std::shared_ptr<Engine::Texture2D> texture);

@@ -181,15 +181,30 @@ TEST_F(DesktopRunnerInARun, APauseOfAMinuteStandsTheRunnerAndTheRunsDistanceStil
 
 TEST(DesktopScreenshots, PicturesGoIntoTheDataFoldersScreenshotsFolderWithoutOverwriting) {
     Tests::TempFolder data;
-    const std::filesystem::path first = DesktopRunner::NextScreenshotPath(data.Path());
+    const std::filesystem::path first = DesktopRunner::NextScreenshotPath(data.Path()).Value();
     EXPECT_EQ(first.parent_path(), data.Path() / "screenshots");
     EXPECT_EQ(first.extension(), ".png");
     EXPECT_EQ(first.filename().string().rfind("orvanta-", 0), 0u);
-    std::filesystem::create_directories(first.parent_path());
+    EXPECT_TRUE(std::filesystem::is_directory(first.parent_path()));
     std::ofstream(first) << "taken";
-    const std::filesystem::path second = DesktopRunner::NextScreenshotPath(data.Path());
+    const std::filesystem::path second = DesktopRunner::NextScreenshotPath(data.Path()).Value();
     EXPECT_NE(second, first);
     EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+// A screenshots folder that is a link to itself, or a file: the reason in one line, no throw.
+TEST(DesktopScreenshots, AFolderThatCannotBeUsedSaysWhy) {
+    Tests::TempFolder looping, file;
+    std::filesystem::create_directory_symlink(looping.Path() / "screenshots", looping.Path() / "screenshots");
+    std::ofstream(file.Path() / "screenshots") << "not a folder";
+    for (const auto& [data, why] : {std::pair{looping.Path(), "symbolic links"}, std::pair{file.Path(), ""}}) {
+        const auto path = DesktopRunner::NextScreenshotPath(data);
+        ASSERT_FALSE(path) << data;
+        EXPECT_NE(path.Error().find("the folder " + (data / "screenshots").string() + " cannot be used ("),
+                  std::string::npos)
+            << path.Error();
+        EXPECT_NE(path.Error().find(why), std::string::npos) << path.Error();
+    }
 }
 
 }  // namespace

@@ -206,6 +206,22 @@ TEST_F(Executable, WithoutJsonTheSeedIsLoggedAndASummaryPrinted) {
     EXPECT_EQ(o.err.find(dataLine), o.err.rfind(dataLine)) << "logged once";
 }
 
+TEST_F(Executable, AScreenshotsFolderThatCannotTakeFilesIsExitTwoNamingItBeforeTheRun) {
+    const fs::path file = folder.Path() / "a-file";
+    std::ofstream(file) << "keep me";
+    std::vector<fs::path> folders{file, file / "below", "/proc/pictures"};
+    for (const fs::path& pictures : folders) {
+        const Outcome o =
+            RunOrvanta("--headless --json --seed 1 --data-dir " + Quoted(Data()) + " --screenshots " + Quoted(pictures),
+                       folder.Path());
+        EXPECT_EQ(o.status, 2) << pictures;
+        EXPECT_TRUE(Has(o.err, "orvanta: cannot use the screenshots folder")) << o.err;
+        EXPECT_TRUE(Has(o.err, pictures.string())) << o.err;
+        EXPECT_TRUE(o.out.empty()) << o.out;
+    }
+    EXPECT_EQ(ReadFile(file), "keep me");
+}
+
 TEST_F(Executable, ADataFolderThatCannotTakeFilesIsExitTwoNamingItAndNothingRuns) {
     const fs::path file = folder.Path() / "a-file";
     std::ofstream(file) << "keep me";

@@ -424,15 +424,35 @@ TEST_F(RouteOverviewServerTest, AFailedRequestDrawsTheFallbackAndLogsNoToken) {
     EXPECT_EQ(logs.Joined().find(Token), std::string::npos) << logs.Joined();
 }
 
-TEST_F(RouteOverviewServerTest, AnAnswerThatIsNoImageDrawsTheFallback) {
-    server.SetDefaultAnswer(
-        Tests::ScriptedAnswer{.status = 200, .body = "<html>maintenance</html>", .contentType = "text/html"});
-    controller = &AddController(Token);
-    Loop();
-    controller->OpenOverview();
-    ASSERT_TRUE(StepUntil([&] { return controller->IsReadyToCloseByTap(); }));
-    EXPECT_EQ(controller->OwnedTexture()->width(), 1024);
-    EXPECT_TRUE(logs.Contains("[MinimapOverlay] Static image failed: ")) << logs.Joined();
+// What static-image servers were seen to answer with a 200: a page, two bytes of another format,
+// a small PNG whose header claims a picture far larger than asked (1 GiB of pixels). Each is
+// refused from its header, with the warning, and the fallback drawing is shown.
+TEST_F(RouteOverviewServerTest, AnAnswerThatIsNoImageOfTheAskedSizeDrawsTheFallback) {
+    Engine::Screen::SetSize(1080, 2400);  // asks for 460 × 1024
+    const struct {
+        std::string body;
+        const char* why;
+    } cases[] = {
+        {"<html>maintenance</html>", "not a PNG or JPEG"},
+        {"P6", "not a PNG or JPEG"},
+        {Tests::SixteenBitPgm(), "not a PNG or JPEG"},
+        {Tests::BlankOneBitPng(16384, 16384), "16384 x 16384 pixels, more than 460 x 1024"},
+        {Tests::SolidPng(462, 1024, 0x102030FF), "462 x 1024 pixels"},
+    };
+    for (const auto& c : cases) {
+        server.SetDefaultAnswer(Tests::ScriptedAnswer{.status = 200, .body = c.body, .contentType = "image/png"});
+        if (controller) Engine::Destroy(&controller->gameObject());
+        controller = &AddController(Token);
+        Loop();
+        controller->OpenOverview();
+        ASSERT_TRUE(StepUntil([&] { return controller->IsReadyToCloseByTap(); })) << c.why;
+        ASSERT_TRUE(controller->OwnedTexture()) << c.why;
+        EXPECT_NE(controller->OwnedTexture()->name, "RouteOverview") << c.why;
+        EXPECT_EQ(image->texture(), controller->OwnedTexture()) << "the fallback drawing is shown: " << c.why;
+        EXPECT_TRUE(logs.Contains("[MinimapOverlay] Static image failed: the answer is refused: ")) << logs.Joined();
+        EXPECT_TRUE(logs.Contains(c.why)) << logs.Joined();
+        logs.Clear();
+    }
 }
 
 TEST_F(RouteOverviewServerTest, AFallbackAfterADownloadReplacesAndDestroysTheDownloadedPicture) {
