@@ -34,7 +34,18 @@ void LogUploadFailure(const std::string& details) {
     Engine::Log::Warning(UploadFailed + details);
 }
 
+double& TimeoutSetting() {
+    static double seconds = GitLabReporter::DefaultTimeoutSeconds;
+    return seconds;
+}
+
 }  // namespace
+
+double GitLabReporter::RequestTimeoutSeconds() { return TimeoutSetting(); }
+
+void GitLabReporter::SetRequestTimeoutSeconds(double seconds) {
+    TimeoutSetting() = seconds > 0.0 ? seconds : DefaultTimeoutSeconds;
+}
 
 std::optional<GitLabReporter::UploadResponse> GitLabReporter::UploadResponse::Parse(const std::string& body) {
     auto parsed = Engine::Json::Parse(body);
@@ -83,7 +94,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
             form.SetFile("file", "screenshot.png", "image/png", std::move(*png));
             auto upload = Engine::WebRequest::Post(ProjectUrl(baseUrl, projectId, "/uploads"), std::move(form));
             upload->SetHeader("PRIVATE-TOKEN", token, Engine::HeaderKind::Credential);
-            upload->SetTimeout(RequestTimeoutSeconds);
+            upload->SetTimeout(RequestTimeoutSeconds());
             co_await upload->Send();
             const Engine::WebResult& result = upload->Result();
             if (result.success) {
@@ -105,7 +116,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
     auto create =
         Engine::WebRequest::Post(ProjectUrl(baseUrl, projectId, "/issues"), issue.ToJson(), "application/json");
     create->SetHeader("PRIVATE-TOKEN", token, Engine::HeaderKind::Credential);
-    create->SetTimeout(RequestTimeoutSeconds);
+    create->SetTimeout(RequestTimeoutSeconds());
     co_await create->Send();
     const Engine::WebResult& result = create->Result();
     if (result.success) {

@@ -169,6 +169,11 @@ const Location::GpsLocationService* ReadyGps() {
     return gps && gps->IsReady() ? gps : nullptr;
 }
 
+double& TimeoutSetting() {
+    static double seconds = MinimapOverlayController::DefaultTimeoutSeconds;
+    return seconds;
+}
+
 }  // namespace
 
 const std::string& MinimapOverlayController::StaticImagesBaseUrl() { return BaseUrlSetting(); }
@@ -176,6 +181,12 @@ const std::string& MinimapOverlayController::StaticImagesBaseUrl() { return Base
 void MinimapOverlayController::SetStaticImagesBaseUrl(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
     BaseUrlSetting() = url.empty() ? std::string(DefaultStaticImagesBaseUrl) : std::move(url);
+}
+
+double MinimapOverlayController::RequestTimeoutSeconds() { return TimeoutSetting(); }
+
+void MinimapOverlayController::SetRequestTimeoutSeconds(double seconds) {
+    TimeoutSetting() = seconds > 0.0 ? seconds : DefaultTimeoutSeconds;
 }
 
 void MinimapOverlayController::Awake() {
@@ -258,7 +269,7 @@ Engine::Routine MinimapOverlayController::OpenRoutine(std::shared_ptr<Core::RunS
         const std::string url = BuildStaticUrl(*session, segment);
         if (!url.empty()) {
             std::unique_ptr<Engine::WebRequest> request = Engine::WebRequest::Get(url);
-            request->SetTimeout(RequestTimeoutSeconds);
+            request->SetTimeout(RequestTimeoutSeconds());
             co_await request->Send();
             shown = ShowDownloadedImage(
                 *request, RequestImageSize(Engine::Screen::width(), Engine::Screen::height(), maxImageSize));

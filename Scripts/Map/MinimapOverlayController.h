@@ -48,13 +48,16 @@ namespace Orvanta::Map {
 class MinimapOverlayController : public Engine::Component {
 public:
     static constexpr const char* DefaultStaticImagesBaseUrl = "https://api.mapbox.com";  // scheme and host
-    static constexpr double RequestTimeoutSeconds = 20.0;
+    static constexpr double DefaultTimeoutSeconds = 20.0;
     static constexpr int MaxRoutePoints = 60;
 
     // The static-images service's base address for every overview (an application setting);
     // empty restores the default. A trailing "/" is dropped.
     static const std::string& StaticImagesBaseUrl();
     static void SetStaticImagesBaseUrl(std::string url);
+    // The image request's time-out for every overview.
+    static double RequestTimeoutSeconds();
+    static void SetRequestTimeoutSeconds(double seconds);  // not positive: the default
 
     // Scene references.
     Engine::Ref<Engine::CanvasGroup> overviewPanel;   // the full-screen panel

@@ -257,3 +257,22 @@ TEST_F(DebugMenuTest, CheatPanelLabelsWithoutAProfileAndTheDemoSwitch) {
 }
 
 }  // namespace
+
+TEST_F(DebugMenuTest, TouchesWhileOpenCountForNothingButTheCountIsFollowedForTheNextTap) {
+    DebugMenuController& overlay = AddOverlay();
+    runner.Step();
+    DoubleTap();
+    ASSERT_TRUE(overlay.IsOpen());
+    // Two three-finger taps while open neither close it nor count towards the next opening.
+    ThreeFingerTap();
+    ThreeFingerTap();
+    ASSERT_TRUE(overlay.IsOpen());
+    overlay.Close();
+    // The first frame after the close sees three fingers that were not down in the last open
+    // frame: a first tap. One more opens the overlay.
+    ThreeFingerTap();
+    EXPECT_FALSE(overlay.IsOpen()) << "the taps made while open are not counted";
+    ThreeFingerTap();
+    runner.RunFrames(2);
+    EXPECT_TRUE(overlay.IsOpen());
+}
