@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Screen.h"
@@ -17,16 +18,18 @@ namespace Engine {
 
 namespace {
 
-// Xlib's own answer to a broken connection is exit() from inside whatever call noticed it: the
-// static destructors then run on a dead connection and spin there for ever. The game instead
-// hears of it, ends its frame loop as if the window had been closed and saves what it holds.
-int ReportIoError(::Display* display) {
+// Xlib's own answer to a broken connection is exit() from inside whatever call noticed it, on
+// whichever of the process's connections (the video layer keeps more than one) and in whichever
+// thread: the static destructors then run under a frame still drawing, and spin on the dead
+// connection or crash in the GL driver's threads. A return from this handler goes back into
+// that call, which cannot go on either. So the game ends here, with the line that says why and
+// the status of a closed window. Nothing is lost: everything the game keeps is written when it
+// changes, so the process may end at any moment (the kill tests hold it to that).
+int EndOnLostDisplay(::Display* display) {
     Log::Warning(std::string("[Window] The display ") + DisplayString(display) +
                  " went away; the game ends as if its window were closed.");
-    return 0;
+    std::_Exit(0);
 }
-
-void MarkDisplayLost(::Display* /*display*/, void* window) { *static_cast<bool*>(window) = true; }
 
 }  // namespace
 
@@ -94,8 +97,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
-        XSetIOErrorHandler(ReportIoError);
-        XSetIOErrorExitHandler(info.info.x11.display, MarkDisplayLost, &window->_displayLost);
+        XSetIOErrorHandler(EndOnLostDisplay);
     }
     window->_glContext = SDL_GL_CreateContext(sdlWindow);
     if (!window->_glContext) {
@@ -109,9 +111,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
-    // On a lost display every call below would wait on the dead connection; the process is
-    // ending, so the context and the window are left to it.
-    if (_displayLost) return;
     if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -167,7 +166,6 @@ glm::vec2 Window::PointToPixels(glm::vec2 point) const {
 }
 
 void Window::Present(unsigned framebuffer, int width, int height) {
-    if (_displayLost) return;
     auto* window = static_cast<SDL_Window*>(_window);
     int h = 0;
     SDL_GL_GetDrawableSize(window, nullptr, &h);
@@ -184,7 +182,6 @@ void Window::Present(unsigned framebuffer, int width, int height) {
 }
 
 bool Window::PollEvents() {
-    if (_displayLost) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _closeRequested = true;
@@ -194,7 +191,7 @@ bool Window::PollEvents() {
         const std::vector<Listener> listeners = _listeners;
         for (const auto& l : listeners) l.call(event);
     }
-    return !_closeRequested && !_displayLost;
+    return !_closeRequested;
 }
 
 int Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {

@@ -94,7 +94,6 @@ private:
     WindowSize _size{0, 0};                   // in points, as last seen
     std::optional<WindowSize> _reshapedFrom;  // the outside size last set back to the phone's shape
     bool _closeRequested = false;
-    bool _displayLost = false;  // set from Xlib's handler of a broken connection
     int _nextKey = 1;
     std::vector<Listener> _listeners;
 };
