@@ -12,6 +12,7 @@
 #include "App/Headless/HeadlessApp.h"
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Text/Culture.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         std::cout << Orvanta::App::CommandLineUsage();
         return 0;
     }
+    // Numbers on screen and in log lines as the device writes them; requests and answers stay
+    // invariant whatever this says.
+    Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment());
     // Sound through the driver SDL picks from the environment (SDL_AUDIODRIVER=disk writes it to
     // a file); without a device the game runs silent. The last sound plays out before the device
     // closes.

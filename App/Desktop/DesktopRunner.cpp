@@ -40,13 +40,14 @@ bool InRun(Core::GameState state) {
 void DesktopRunner::Start() {
     _pace = easyPace;
     if (runnerLocation) {
-        // Standing until a route exists: the runner's start is the player's position.
-        // Standing while paused too: the run's clock stands still then, and a runner running on
-        // would add distance that no time was spent on.
+        // Running only while a run is on: before it the runner's start is the player's position,
+        // after it the player has stopped, and while paused the run's clock stands still, so a
+        // runner running on would add distance that no time was spent on.
         runnerLocation->SetSpeedCallback([this] {
             const Core::GameManager* hub = _hub.Get();
-            const bool paused = hub && hub->CurrentState() == Core::GameState::Paused;
-            return _onRoute && !paused ? Speed() : 0.0f;
+            const bool running = hub && (hub->CurrentState() == Core::GameState::InRun ||
+                                         hub->CurrentState() == Core::GameState::VaultEvent);
+            return _onRoute && running ? Speed() : 0.0f;
         });
         BuildHint();
     }

@@ -3,7 +3,8 @@
 //
 // Once the hub has a route, the simulated runner is put on it and runs at the easy pace; the up
 // arrow or W adds a step of pace, the down arrow or S takes one off (never below a standstill,
-// never above a sprint), and space held keeps the runner standing where it is, as a pause does. One
+// never above a sprint), and space held keeps the runner standing where it is, as a pause does.
+// Outside a run (before it starts, after it ends) and while paused the runner stands. One
 // line over the foot of the run screens shows the pace and the keys while a run is on. F12
 // saves the finished frame into the data folder's "screenshots" folder at any time.
 //

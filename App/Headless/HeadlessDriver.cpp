@@ -374,6 +374,7 @@ Engine::Routine HeadlessDriver::LeaveResultScreen() {
         // As a player would: once the buttons have slid into place, a tap on Back to Home.
         co_await Engine::WaitForSecondsRealtime(ResultIntroSeconds);
         if (GetComponent<ScreenshotRecorder>()) co_await PicturesTaken();
+        LogResultScreen();
         co_await Engine::ScriptedInput::Tap(PressFingerId, home->rectTransform()->ScreenCentre());
         co_await Engine::WaitUntil(
             [] {
@@ -386,6 +387,18 @@ Engine::Routine HeadlessDriver::LeaveResultScreen() {
         Engine::Log::Warning("[HeadlessDriver] The result screen's home button did not answer — going home directly.");
         hub->GoToMainMenu();
     }
+}
+
+void HeadlessDriver::LogResultScreen() {
+    const auto* result = Engine::FindFirstObjectByType<UI::ResultController>();
+    if (!result) return;
+    const auto shown = [](const Engine::Ref<Engine::Text>& label) {
+        return label ? label->text() : std::string("(no label)");
+    };
+    // The texts as the player reads them, in the device's culture.
+    Engine::Log::Info("[HeadlessDriver] Result screen: distance " + shown(result->distanceLabel) + ", time " +
+                      shown(result->timeLabel) + ", average " + shown(result->avgSpeedLabel) + ", top " +
+                      shown(result->topSpeedLabel) + ", gold " + shown(result->goldLabel));
 }
 
 void HeadlessDriver::SubscribeToRun() {

@@ -48,7 +48,10 @@ constexpr float Margin = 24.0f;  // from the screen's edges: the outer 48 pixels
 constexpr float Pad = 20.0f;     // inside the card
 constexpr float CardWidth = 540.0f - 2 * Margin;
 constexpr float InnerWidth = CardWidth - 2 * Pad;
-constexpr float TierCardWidth = 124.0f;
+constexpr float TierCardSpacing = 12.0f;
+// Four cards fill the strip exactly (inside its padding), so that a strip at rest at a card's
+// edge shows whole cards only: a card cut at the edge would cut its name mid-word.
+constexpr float TierCardWidth = (CardWidth - 2 * Pad - 3 * TierCardSpacing) / 4;
 constexpr float TierCardHeight = 140.0f;
 constexpr float StripPad = 13.0f;  // room above and below the cards for the selection glow
 constexpr float ButtonHeight = 56.0f;
@@ -105,7 +108,7 @@ UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top, MainMenuSc
     view.AddComponent<Engine::RectMask2D>();
     GameObject& content = Rect(view, "Tiers", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, TierCardHeight + 2 * StripPad});
     auto& row = content.AddComponent<Engine::HorizontalLayoutGroup>();
-    row.SetSpacing(12);
+    row.SetSpacing(TierCardSpacing);
     row.SetPadding(
         {static_cast<int>(Pad), static_cast<int>(Pad), static_cast<int>(StripPad), static_cast<int>(StripPad)});
     row.SetChildControlWidth(false);
@@ -123,7 +126,10 @@ UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top, MainMenuSc
 
     auto& selector = content.AddComponent<UI::MissionTierSelector>();
     for (const TierArt& art : Tiers) screen.tierCards.push_back(&BuildTierCard(content, art.tier));
-    view.AddComponent<TierStripFollower>().selector = &selector;
+    auto& follower = view.AddComponent<TierStripFollower>();
+    follower.selector = &selector;
+    follower.strip = &scroll;
+    follower.cardPitch = TierCardWidth + TierCardSpacing;
     return selector;
 }
 

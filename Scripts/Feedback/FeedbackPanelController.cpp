@@ -1,7 +1,6 @@
 #include "Scripts/Feedback/FeedbackPanelController.h"
 
 #include <string>
-#include <string_view>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
@@ -16,6 +15,7 @@
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Feedback/FeedbackQueue.h"
+#include "Scripts/Feedback/FeedbackText.h"
 #include "Scripts/Feedback/GitLabReporter.h"
 #include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/UI/DebugMenuController.h"
@@ -24,13 +24,6 @@
 namespace Orvanta::Feedback {
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\f\v";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
 
 void SetShown(const Engine::Ref<Engine::GameObject>& object, bool shown) {
     if (Engine::GameObject* o = object.Get()) o->SetActive(shown);
@@ -111,7 +104,8 @@ void FeedbackPanelController::OnBack() {
 void FeedbackPanelController::OnClose() { CloseOverlay(); }
 
 void FeedbackPanelController::Submit() {
-    const std::string description = _descriptionInput ? Trimmed(_descriptionInput->text()) : std::string();
+    const std::string description =
+        _descriptionInput ? std::string(FeedbackText::Trim(_descriptionInput->text())) : std::string();
     const FeedbackData report = FeedbackData::Capture(_selectedType, description, _screenshot.get());
     if (_submitButton) _submitButton->SetInteractable(false);
     if (_statusText) _statusText->SetText("Sending...");

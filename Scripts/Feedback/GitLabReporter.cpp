@@ -124,10 +124,13 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
         if (onSuccess) onSuccess();
         co_return;
     }
-    // Without an answer there is no body to show; the client's own short text says what happened.
-    const std::string& details = result.responseCode == 0 ? result.error : result.body;
-    const std::string message = Engine::FormatInvariant("{0}: {1}", result.responseCode, ForLogLine(details, token));
+    // Without an answer the code is 0 and the body empty; the client's own short text says on a
+    // line of its own what happened.
+    const std::string message =
+        Engine::FormatInvariant("{0}: {1}", result.responseCode, ForLogLine(result.body, token));
     Engine::Log::Error("[GitLabReporter] Failed to create issue: " + message);
+    if (result.responseCode == 0 && !result.error.empty())
+        Engine::Log::Warning("[GitLabReporter] No answer from the tracker: " + ForLogLine(result.error, token));
     if (onFailure) onFailure(message);
 }
 

@@ -208,7 +208,10 @@ void MinimapOverlayController::OnDisable() { _stateChanged.Reset(); }
 void MinimapOverlayController::OnDestroy() { ReplaceOwnedTexture(nullptr); }
 
 void MinimapOverlayController::Update() {
-    if (_isOpen && _readyToCloseByTap && Engine::Input::PrimaryPressedThisFrame()) CloseOverview();
+    if (!_isOpen || !Engine::Input::PrimaryPressedThisFrame()) return;
+    // While the picture is on its way the panel is still invisible but catches every press; a
+    // press then means the player wants the screen back.
+    if (_readyToCloseByTap || _imagePending) CloseOverview();
 }
 
 void MinimapOverlayController::OnStateChanged(Core::GameState state) {
@@ -233,6 +236,7 @@ void MinimapOverlayController::OpenOverview() {
 void MinimapOverlayController::CloseOverview() {
     if (!_isOpen) return;
     _isOpen = false;
+    _imagePending = false;  // stopping the open sequence drops its request
     RunPanelSequence(CloseRoutine());
 }
 
@@ -270,7 +274,9 @@ Engine::Routine MinimapOverlayController::OpenRoutine(std::shared_ptr<Core::RunS
         if (!url.empty()) {
             std::unique_ptr<Engine::WebRequest> request = Engine::WebRequest::Get(url);
             request->SetTimeout(RequestTimeoutSeconds());
+            _imagePending = true;
             co_await request->Send();
+            _imagePending = false;
             shown = ShowDownloadedImage(
                 *request, RequestImageSize(Engine::Screen::width(), Engine::Screen::height(), maxImageSize));
         }  // the request is released here, whatever its outcome
@@ -450,7 +456,12 @@ void MinimapOverlayController::DrawFallbackRoute(const Core::RunSession& session
 
     _ownedTexture->SetPixels32(canvas.Pixels());
     _ownedTexture->Apply();
-    if (routePreviewImage) routePreviewImage->SetTexture(_ownedTexture);
+    if (routePreviewImage) {
+        // The drawing is square; a ratio left by an earlier download would stretch it.
+        if (auto* fitter = routePreviewImage->gameObject().GetComponent<Engine::AspectRatioFitter>())
+            fitter->SetAspectRatio(1.0f);
+        routePreviewImage->SetTexture(_ownedTexture);
+    }
 }
 
 }  // namespace Orvanta::Map

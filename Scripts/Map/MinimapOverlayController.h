@@ -5,11 +5,12 @@
 // Opening asks the static-images service for a map picture of the current route segment with
 // the vault and the player as pins, and fades the panel in once it is there; without an access
 // token, or when the request fails, it draws a plain picture of the segment itself (dark square,
-// coloured line, yellow vault dot, white player dot, north up). A press closes the panel only
-// after the fade-in has ended; leaving InRun (the vault event, a pause, the run's end) closes it
-// too. While the picture is being fetched the transparent panel already catches every press, so
-// the request is bounded (RequestTimeoutSeconds) and ends as a failure — the drawn fallback —
-// rather than keeping the screen blocked.
+// coloured line, yellow vault dot, white player dot, north up). Once shown, a press closes the
+// panel only after the fade-in has ended; leaving InRun (the vault event, a pause, the run's end)
+// closes it too. While the picture is being fetched the transparent panel already catches every
+// press, so such a press closes the panel and drops the request, and the request is bounded
+// (RequestTimeoutSeconds), ending as a failure — the drawn fallback — rather than keeping the
+// screen blocked.
 //
 // The access token travels in the request's URL (the service's own query key), so the URL is
 // never logged: failures log the web client's error text, which never holds the URL.
@@ -134,6 +135,7 @@ private:
 
     bool _isOpen = false;
     bool _readyToCloseByTap = false;
+    bool _imagePending = false;  // the open sequence waits for the picture's request
     Engine::RoutineHandle _panelSequence;
     std::shared_ptr<Engine::Texture2D> _ownedTexture;
     Engine::Subscription _stateChanged;

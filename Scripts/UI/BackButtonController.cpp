@@ -69,6 +69,17 @@ bool RunBack() {
     return true;
 }
 
+// The pause dialog's back is its Continue: the dialog slides away and the run resumes. While
+// the dialog is still coming up (or quitting) Continue takes no press, and neither does Escape.
+bool PauseBack() {
+    Core::GameManager* hub = Core::GameManager::Instance();
+    if (!hub || hub->CurrentState() != Core::GameState::Paused) return false;
+    auto* dialog = Engine::FindFirstObjectByType<PauseDialogController>();
+    if (!dialog || !dialog->IsVisible()) return false;
+    dialog->OnContinuePressed();
+    return true;
+}
+
 bool RouteSetupBack() {
     auto* menu = Engine::FindFirstObjectByType<MainMenuController>();
     if (!menu || !menu->transition || !menu->transition->InRouteSetup()) return false;
@@ -79,7 +90,7 @@ bool RouteSetupBack() {
 }  // namespace
 
 bool BackButtonController::GoBack() {
-    return DeveloperOverlayBack() || NodeSheetBack() || OverviewBack() || RunBack() || RouteSetupBack();
+    return DeveloperOverlayBack() || NodeSheetBack() || OverviewBack() || PauseBack() || RunBack() || RouteSetupBack();
 }
 
 void BackButtonController::Update() {

@@ -5,8 +5,9 @@
 //      back; else the overlay closes (as the form's first stage's close button does);
 //   2. the skill tree's node sheet closes;
 //   3. the route overview closes;
-//   4. in a run, the pause dialog opens (as the HUD's pause button does);
-//   5. in the route setup, the setup's back button.
+//   4. the pause dialog continues (as its Continue button does: the run resumes);
+//   5. in a run, the pause dialog opens (as the HUD's pause button does);
+//   6. in the route setup, the setup's back button.
 // Anywhere else the press does nothing. Each action is the on-screen control's own, so a back
 // press and a tap on that control behave alike.
 

@@ -179,6 +179,25 @@ TEST_F(DesktopRunnerInARun, APauseOfAMinuteStandsTheRunnerAndTheRunsDistanceStil
         << "average " << average << " m/s against a top speed of " << session->MaxSpeedMetersPerSecond;
 }
 
+TEST_F(DesktopRunnerInARun, OnceTheRunIsOverTheRunnerStands) {
+    for (const bool finish : {true, false}) {
+        auto session = StartRun();
+        Seconds(10);
+        ASSERT_GT(location->DistanceTravelledMeters(), 10.0) << "the runner is on the route";
+        if (finish)
+            hub->FinishRun();
+        else
+            hub->AbortRun();
+        Seconds(1);
+        const double travelled = location->DistanceTravelledMeters();
+        Seconds(30);
+        EXPECT_EQ(location->DistanceTravelledMeters(), travelled)
+            << (finish ? "after a finish" : "after an abort") << ", in "
+            << Orvanta::Core::ToString(hub->CurrentState());
+        EXPECT_FLOAT_EQ(runner->Speed(), 3.0f) << "the keys' pace is kept for the next run";
+    }
+}
+
 TEST(DesktopScreenshots, PicturesGoIntoTheDataFoldersScreenshotsFolderWithoutOverwriting) {
     Tests::TempFolder data;
     const std::filesystem::path first = DesktopRunner::NextScreenshotPath(data.Path()).Value();

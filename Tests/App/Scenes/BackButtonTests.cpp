@@ -136,7 +136,7 @@ TEST_F(BackButton, TheDeveloperOverlaysFormsStepBackThenTheOverlayCloses) {
     EXPECT_FALSE(overlay->IsOpen());
 }
 
-TEST_F(BackButton, InARunItOpensThePauseDialogAndClosesTheOverviewFirst) {
+TEST_F(BackButton, InARunItClosesTheOverviewFirstThenPausesThenContinues) {
     GameManager* hub = GameManager::Instance();
     auto session = Orvanta::Core::GameManagerTestAccess::GiveSession(*hub, Orvanta::Core::MissionTier::QuickJob,
                                                                      Orvanta::Core::RunMode::Standard, 2000.0f);
@@ -157,6 +157,11 @@ TEST_F(BackButton, InARunItOpensThePauseDialogAndClosesTheOverviewFirst) {
     auto* dialog = Engine::FindFirstObjectByType<Orvanta::UI::PauseDialogController>();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->IsVisible());
+    Escape();
+    EXPECT_EQ(hub->CurrentState(), GameState::InRun) << "the dialog's back is its Continue";
+    EXPECT_FALSE(dialog->IsVisible());
+    Escape();
+    EXPECT_EQ(hub->CurrentState(), GameState::Paused) << "and the next press pauses again";
 }
 
 }  // namespace

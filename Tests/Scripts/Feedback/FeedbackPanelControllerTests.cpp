@@ -165,6 +165,24 @@ TEST_F(FeedbackPanelTest, FailedSubmitQueuesTheReportOnceAndClosesAfterTwoSecond
     EXPECT_FALSE(AnyFileContains(FeedbackTest::Token));
 }
 
+TEST_F(FeedbackPanelTest, SubmitTrimsUnicodeWhiteSpaceFromTheDescription) {
+    tracker.Answer("POST", FeedbackTest::IssuePath, Tests::ScriptedAnswer{.status = 503});
+    panel->Show(nullptr);
+    panel->OnTypeSelected(FeedbackType::Bug);
+    // Ideographic, no-break, em and narrow no-break spaces around, a no-break space inside.
+    description->SetText("\u3000\u00A0 the\u00A0map froze\u2003\u202F");
+    submit->onClick.Invoke();
+    ASSERT_TRUE(StepUntil([&] { return status->text() != "Sending..."; })) << logs.Joined();
+    const auto queued = FeedbackQueue::Load();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].description, "the\u00A0map froze");
+    EXPECT_NE(IssueBody().find(R"(## Description\nthe)"
+                               "\u00A0"
+                               R"(map froze\n\n---)"),
+              std::string::npos)
+        << "sent as trimmed: " << IssueBody();
+}
+
 TEST_F(FeedbackPanelTest, FormIsLiftedByTheKeyboardOnlyAboveTheSystemBars) {
     Engine::Screen::SetSize(1080, 2400);
     canvas->SetScaleFactor(0.5f);

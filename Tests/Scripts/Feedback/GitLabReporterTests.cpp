@@ -166,7 +166,10 @@ TEST_F(GitLabReporterTest, UntrustedCertificateFailsBothCallsLikeANetworkError) 
 
     const Outcome outcome = Submit(FeedbackTest::Report("x", Engine::Base64::Encode(Png)));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_TRUE(outcome.failures[0].starts_with("0: ")) << outcome.failures[0];
+    EXPECT_EQ(outcome.failures[0], "0: ") << "no answer: code 0 and the empty body";
+    EXPECT_TRUE(logs.ContainsExact("[GitLabReporter] Failed to create issue: 0: ")) << logs.Joined();
+    EXPECT_TRUE(logs.Contains("[GitLabReporter] No answer from the tracker: ")) << logs.Joined();
+    EXPECT_EQ(logs.Count(Engine::LogType::Error), 2) << "the upload's line and the issue's, one each";
     EXPECT_TRUE(logs.Contains("[GitLabReporter] Screenshot upload failed: Result=ConnectionError Code=0 Error="))
         << logs.Joined();
     EXPECT_EQ(tracker.RequestCount(), 0u) << "no request got past the handshake";
@@ -177,7 +180,11 @@ TEST_F(GitLabReporterTest, PlainHttpTrackerThatIsNotLoopbackNeverGetsTheToken) {
     FeedbackTest::PointSecretsAt("http://tracker.invalid");
     const Outcome outcome = Submit(FeedbackTest::Report("x", Engine::Base64::Encode(Png)));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_EQ(outcome.failures[0], "0: Refused to send a credential without https to a host that is not loopback");
+    EXPECT_EQ(outcome.failures[0], "0: ");
+    EXPECT_TRUE(
+        logs.ContainsExact("[GitLabReporter] No answer from the tracker: Refused to send a credential "
+                           "without https to a host that is not loopback"))
+        << logs.Joined();
     EXPECT_TRUE(logs.Contains("[GitLabReporter] Screenshot upload failed: Result=ConnectionError Code=0"));
     ExpectTokenNowhere(outcome);
 }

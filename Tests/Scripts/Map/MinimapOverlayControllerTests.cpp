@@ -475,7 +475,34 @@ TEST_F(RouteOverviewServerTest, AFallbackAfterADownloadReplacesAndDestroysTheDow
     EXPECT_TRUE(downloaded->destroyed());
     EXPECT_EQ(controller->OwnedTexture()->width(), 1024);
     EXPECT_EQ(controller->OwnedTexture()->height(), 1024);
-    EXPECT_FLOAT_EQ(fitter->aspectRatio(), 1024.0f / 460.0f);  // the fallback leaves the ratio as it was
+    EXPECT_FLOAT_EQ(fitter->aspectRatio(), 1.0f) << "the square drawing is shown square, not in the download's shape";
+}
+
+TEST_F(RouteOverviewServerTest, APressWhileThePictureIsPendingClosesThePanelAndDropsTheRequest) {
+    server.SetDefaultAnswer(Tests::ScriptedAnswer::Hang());
+    controller = &AddController(Token);
+    Loop();
+    controller->OpenOverview();
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1; }));
+    runner.RunFrames(3);
+    ASSERT_TRUE(panel->blocksRaycasts()) << "the invisible panel catches the press";
+    EXPECT_FLOAT_EQ(panel->alpha(), 0.0f);
+    Press();
+    EXPECT_FALSE(controller->IsOpen());
+    ASSERT_TRUE(StepUntil([&] { return !panel->blocksRaycasts(); }, 64));
+    EXPECT_FLOAT_EQ(panel->alpha(), 0.0f);
+    runner.RunFrames(8);
+    EXPECT_FALSE(controller->OwnedTexture()) << "no picture comes up after the close: the request is dropped";
+    EXPECT_FALSE(image->texture());
+    EXPECT_EQ(logs.Count(Engine::LogType::Warning), 0) << logs.Joined();
+
+    // The next opening asks again and shows its answer.
+    server.SetDefaultAnswer(
+        Tests::ScriptedAnswer{.status = 200, .body = Tests::SolidPng(46, 102, 0x204060FF), .contentType = "image/png"});
+    controller->OpenOverview();
+    ASSERT_TRUE(StepUntil([&] { return controller->IsReadyToCloseByTap(); }));
+    EXPECT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(controller->OwnedTexture()->width(), 46);
 }
 
 }  // namespace
