@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 #include "Bench/AllocationCounter.h"
 #include "Bench/BenchGame.h"
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Platform/GpuContext.h"
 #include "Engine/Platform/Screen.h"
@@ -63,6 +65,11 @@ double TimedRender() {
 }
 
 void BM_GameFrame1080x2400(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
+    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
     std::string error;
     auto context = Engine::CreateHeadlessGpuContext(error);
     if (!context || !Engine::Graphics::Start(std::move(context), 1080, 2400)) {
@@ -74,7 +81,8 @@ void BM_GameFrame1080x2400(benchmark::State& state) {
         BenchGame game({.seed = 1});
         game.Boot();
         if (!game.RunUntil(SearchShown, MaxFramesToSearch)) {
-            state.SkipWithError("the demo run never showed its helicopter search");
+            state.SkipWithError(
+                ("the demo run never showed its helicopter search: " + BenchGame::WhereTheGameIs()).c_str());
             return;
         }
         Engine::Camera* main = Engine::Camera::main();
@@ -115,6 +123,9 @@ void BM_GameFrame1080x2400(benchmark::State& state) {
     Engine::Graphics::Stop();
     Engine::Screen::Reset();
 }
-BENCHMARK(BM_GameFrame1080x2400)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame1080x2400)
+    ->Iterations(OrvantaBench::Iterations(120))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
