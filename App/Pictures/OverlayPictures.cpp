@@ -31,8 +31,8 @@ bool InApproach() {
 void OverlayPictures::Start() { StartRoutine(TakePictures()); }
 
 Engine::Routine OverlayPictures::Picture(const char* moment) {
-    if (ScreenshotRecorder* pictures = recorder.Get()) pictures->Capture(moment);
-    co_await Engine::NextFrame();  // taken at the end of the frame before
+    // Nothing is tapped until the picture and its check frame are taken.
+    if (ScreenshotRecorder* pictures = recorder.Get()) co_await pictures->Capture(moment);
 }
 
 Engine::Routine OverlayPictures::Tap(const Engine::Button* button) {
