@@ -557,6 +557,25 @@ TEST_F(Executable, ADemoRunPicturesItsHelicopterSearch) {
     EXPECT_TRUE(Has(o.err, "[SpecialEventDirector] Demo run — forced helicopter count: 1.")) << o.err;
 }
 
+TEST_F(Executable, TheTourPagesItsPicturesUnderPlainCaptionsInTheOrderTaken) {
+    if (!Tests::RequireHeadlessGpu()) return;
+    const fs::path shots = folder.Path() / "tour";
+    const Outcome o =
+        RunOrvanta("--headless --seed 11 --tour --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(),
+                   folder.Path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(Has(o.err, "had not settled")) << o.err;
+    const auto page = Engine::FileIO::ReadAllText(shots / "index.html");
+    ASSERT_TRUE(page.IsOk());
+    size_t at = 0;
+    for (const char* caption : {"The disclaimer", "The main menu", "The skill tree", "Route setup", "Countdown",
+                                "The run: approach", "Paused", "The vault cracked", "The run: escape",
+                                "The helicopter search", "The result", "Today&#39;s jobs", "The statistics"}) {
+        at = page.Value().find(std::string("</b>") + caption + "</figcaption>", at);
+        ASSERT_NE(at, std::string::npos) << caption << " is missing or out of order";
+    }
+}
+
 TEST_F(Executable, WithoutScreenshotsNothingIsDrawnAndNoPictureWritten) {
     const Outcome o = RunOrvanta("--headless --seed 5" + DataDir(), folder.Path());
     EXPECT_EQ(o.status, 0);
