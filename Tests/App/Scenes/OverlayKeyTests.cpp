@@ -17,42 +17,20 @@
 #include "Scripts/UI/DebugMenuController.h"
 #include "Scripts/UI/SkillTreeBottomSheet.h"
 #include "Scripts/UI/TabBarController.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/GameSceneFixture.h"
 
 namespace {
 
 using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 
-class OverlayKey : public ::testing::Test {
+class OverlayKey : public Tests::GameSceneFixture {
 protected:
     void SetUp() override {
-        Engine::Log::SetPrintEnabled(false);
-        Engine::ResetForTests();
-        Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
-        game = std::make_unique<Orvanta::App::GameStart>(
-            Orvanta::App::GameStartSettings{.dataDir = folder.Path(), .seed = 3, .noiseSigmaMeters = 0.0});
-        game->Boot();
-        for (int i = 0; i < 60 * 30 && !InMenu(); ++i) game->Runner().Step();
-        ASSERT_TRUE(InMenu()) << "the Game scene did not come up";
-        controls = Orvanta::App::ScreenControls::Find();
-        ASSERT_NE(controls, nullptr);
-        if (Engine::Button* confirm = controls->disclaimerConfirm.Get()) confirm->Press();
-        game->Runner().RunFrames(60);
+        GameSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ConfirmDisclaimer();
     }
-    void TearDown() override {
-        game.reset();
-        Engine::ResetForTests();
-        Engine::Log::SetPrintEnabled(true);
-    }
-    static bool InMenu() {
-        const GameManager* hub = GameManager::Instance();
-        return hub && hub->CurrentState() == GameState::MainMenu;
-    }
-
-    Tests::TempFolder folder{"orvanta-overlay-key"};
-    std::unique_ptr<Orvanta::App::GameStart> game;
-    Orvanta::App::ScreenControls* controls = nullptr;
 };
 
 TEST_F(OverlayKey, OpensTheOverlayWithoutTouchingTheScreenBeneath) {
