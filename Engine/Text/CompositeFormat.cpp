@@ -49,6 +49,11 @@ bool ParseInt(std::string_view text, int& value) {
 std::string FormatComposite(const Culture& culture, std::string_view composite, std::span<const Arg> args) {
     std::string out;
     out.reserve(composite.size() + 16 * args.size());
+    AppendComposite(out, culture, composite, args);
+    return out;
+}
+
+void AppendComposite(std::string& out, const Culture& culture, std::string_view composite, std::span<const Arg> args) {
     bool malformed = false;
     size_t i = 0;
     const size_t n = composite.size();
@@ -100,7 +105,10 @@ std::string FormatComposite(const Culture& culture, std::string_view composite, 
             i = close + 1;
             continue;
         }
-        std::string text = ArgText(args[static_cast<size_t>(index)], format, culture);
+        const Arg& arg = args[static_cast<size_t>(index)];
+        std::string owned;  // a text argument is appended as it stands, without a copy
+        const std::string_view text =
+            arg.kind == Arg::Kind::Text ? arg.text : std::string_view(owned = ArgText(arg, format, culture));
         size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         size_t length = CodePoints(text);
         if (alignment > 0 && length < width) out.append(width - length, ' ');
@@ -111,7 +119,6 @@ std::string FormatComposite(const Culture& culture, std::string_view composite, 
     if (malformed)
         Log::Error(std::string("[Format] Invalid composite format \"").append(composite) + "\" with " +
                    std::to_string(args.size()) + " argument(s); the bad part is copied unchanged.");
-    return out;
 }
 
 }  // namespace FormatDetail

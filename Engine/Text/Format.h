@@ -116,6 +116,8 @@ Arg MakeArg(const T& value, std::string& scratch) {
 }
 
 std::string FormatComposite(const Culture& culture, std::string_view composite, std::span<const Arg> args);
+// Appends the formatted text to `out`.
+void AppendComposite(std::string& out, const Culture& culture, std::string_view composite, std::span<const Arg> args);
 
 template <class... T>
 std::string Compose(const Culture& culture, std::string_view composite, const T&... values) {
@@ -129,12 +131,33 @@ std::string Compose(const Culture& culture, std::string_view composite, const T&
     }
 }
 
+template <class... T>
+void ComposeInto(std::string& out, const Culture& culture, std::string_view composite, const T&... values) {
+    out.clear();
+    if constexpr (sizeof...(T) == 0) {
+        AppendComposite(out, culture, composite, {});
+    } else {
+        std::string scratch[sizeof...(T)];
+        size_t index = 0;
+        const Arg args[] = {MakeArg(values, scratch[index++])...};
+        AppendComposite(out, culture, composite, args);
+    }
+}
+
 }  // namespace FormatDetail
 
 // Composite formatting with the current culture (screen texts, log lines).
 template <class... T>
 std::string Format(std::string_view composite, const T&... values) {
     return FormatDetail::Compose(Culture::Current(), composite, values...);
+}
+
+// Composite formatting with the current culture into `out`, replacing what it held and keeping
+// its storage: a text formatted again and again (a label's) allocates nothing once `out` has
+// grown to its size, as long as each argument's own text is short.
+template <class... T>
+void FormatInto(std::string& out, std::string_view composite, const T&... values) {
+    FormatDetail::ComposeInto(out, Culture::Current(), composite, values...);
 }
 
 // Composite formatting with a given culture.

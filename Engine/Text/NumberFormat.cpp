@@ -63,10 +63,19 @@ Number FromScientificText(std::string_view text) {
 // The exact value rounded to a number of fractional digits, ties to even.
 template <class F>
 Number ExactFixed(F value, int fractionDigits) {
-    std::string buffer(360 + static_cast<size_t>(fractionDigits), '\0');
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(static_cast<double>(value)),
-                                std::chars_format::fixed, fractionDigits);
-    Number number = FromFixedText(std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data())));
+    // Room for the largest double's 309 integer digits and the fraction; on the stack for the
+    // usual few fractional digits, so that formatting a number allocates nothing.
+    const size_t room = 360 + static_cast<size_t>(fractionDigits);
+    char onStack[512];
+    std::string onHeap;
+    char* buffer = onStack;
+    if (room > sizeof onStack) {
+        onHeap.resize(room);
+        buffer = onHeap.data();
+    }
+    auto result = std::to_chars(buffer, buffer + room, std::fabs(static_cast<double>(value)), std::chars_format::fixed,
+                                fractionDigits);
+    Number number = FromFixedText(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
     number.negative = std::signbit(value);
     number.floating = true;
     return number;

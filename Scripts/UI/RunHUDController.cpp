@@ -65,7 +65,7 @@ void RunHUDController::RefreshStats() {
     if (!hub || !hub->CurrentSession()) return;
     const Core::RunSession& session = *hub->CurrentSession();
     // NOTE: a label is formatted again only when what it shows changes (or the culture does),
-    // so a steady frame formats and allocates nothing.
+    // so a steady frame formats nothing; a change formats into one kept buffer and allocates nothing.
     const Engine::Culture& culture = Engine::Culture::Current();
     const bool cultureChanged = culture.NumberDecimalSeparator != _shown.decimalSeparator ||
                                 culture.NumberGroupSeparator != _shown.groupSeparator;
@@ -79,7 +79,8 @@ void RunHUDController::RefreshStats() {
         const float tenths = std::floor(session.DistanceCoveredMeters / 100.0f);
         if (tenths != _shown.distanceTenths) {
             _shown.distanceTenths = tenths;
-            label->SetText(Engine::Format("{0:F1} km", tenths / 10.0f));
+            Engine::FormatInto(_statText, "{0:F1} km", tenths / 10.0f);
+            label->SetText(_statText);
         }
     }
     if (Engine::Text* label = timeLabel.Get()) {
@@ -88,7 +89,8 @@ void RunHUDController::RefreshStats() {
         if (minutes != _shown.minutes || seconds != _shown.seconds) {
             _shown.minutes = minutes;
             _shown.seconds = seconds;
-            label->SetText(Engine::Format("{0:D2}:{1:D2}", minutes, seconds));
+            Engine::FormatInto(_statText, "{0:D2}:{1:D2}", minutes, seconds);
+            label->SetText(_statText);
         }
     }
     if (Engine::Text* label = goldLabel.Get(); label && session.GoldEarned != _shown.gold) {

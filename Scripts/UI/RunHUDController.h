@@ -88,6 +88,7 @@ private:
 
     std::optional<IntroElement> _topBarIntro, _mapBtnIntro, _heatIntro;
     ShownStats _shown;
+    std::string _statText;  // the stats' texts are formatted here, its storage kept
     Engine::RoutineHandle _runIntro, _heatIntroRoutine, _goldCount;
     bool _heatIntroPlayed = false;
     Engine::Subscription _stateChanged, _phaseChanged;

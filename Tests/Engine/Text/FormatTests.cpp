@@ -200,4 +200,20 @@ TEST_F(CurrentCultureTest, FormatUsesTheCurrentCulture) {
     EXPECT_EQ(Engine::Format(Culture::Invariant(), "{0:F2}", 1.5), "1.50");
 }
 
+// FormatInto writes what Format returns, replacing the buffer's text and keeping its storage.
+TEST_F(CurrentCultureTest, FormatIntoReplacesTheTextAndKeepsTheBuffer) {
+    std::string out = "a text longer than any of the results below, so that its storage is on the heap";
+    const char* storage = out.data();
+    const std::string label = "a label that is longer than fifteen characters";
+    Engine::FormatInto(out, "{0:D2}:{1:D2}", 4, 7);
+    EXPECT_EQ(out, "04:07");
+    Engine::FormatInto(out, "{0:F1} km, {1:N0}, {2}, {{{3,-4}}}", 12.25f, 12500, label, "x");
+    EXPECT_EQ(out, Engine::Format("{0:F1} km, {1:N0}, {2}, {{{3,-4}}}", 12.25f, 12500, label, "x"));
+    EXPECT_EQ(out, "12,2 km, 12.500, " + label + ", {x   }");
+    EXPECT_EQ(out.data(), storage);
+    Engine::FormatInto(out, "{0:F300}", 1.0);  // more fractional digits than the stack buffer holds
+    EXPECT_EQ(out, Engine::Format("{0:F300}", 1.0));
+    EXPECT_EQ(out.size(), 302u);
+}
+
 }  // namespace
