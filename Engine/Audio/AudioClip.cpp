@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/Audio/AudioMixer.h"
+#include "Engine/Audio/AudioOutput.h"
 #include "Engine/IO/FileIO.h"
 
 namespace Engine {
@@ -74,17 +75,30 @@ Result<AudioClip> AudioClip::FromFile(const std::filesystem::path& path) {
 }
 
 Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view bytes) {
-    if (Status layout = CheckLayout(bytes); !layout) return Result<AudioClip>::Failure(layout.Error());
+    Result<std::vector<float>> decoded = Decode(bytes);
+    if (!decoded) return Result<AudioClip>::Failure(decoded.Error());
+    if (AudioOutput::Current().kind() != AudioOutput::Kind::Silent)
+        return Result<AudioClip>::Success(FromSamples(std::move(name), std::move(decoded.Value())));
+    // Nothing plays it while the game runs silent: the file's bytes stand in for the samples.
+    auto samples = std::make_shared<Samples>();
+    samples->frames = static_cast<int>(decoded.Value().size() / AudioMixer::Channels);
+    samples->wav.assign(bytes);
+    return Result<AudioClip>::Success(AudioClip(std::move(name), std::move(samples)));
+}
+
+Result<std::vector<float>> AudioClip::Decode(std::string_view bytes) {
+    using Decoded = Result<std::vector<float>>;
+    if (Status layout = CheckLayout(bytes); !layout) return Decoded::Failure(layout.Error());
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) return Result<AudioClip>::Failure(std::string("cannot read the WAV data: ") + SDL_GetError());
+    if (!stream) return Decoded::Failure(std::string("cannot read the WAV data: ") + SDL_GetError());
     SDL_AudioSpec spec{};
     Uint8* pcm = nullptr;
     Uint32 pcmLength = 0;
     if (!SDL_LoadWAV_RW(stream, 1, &spec, &pcm, &pcmLength))
-        return Result<AudioClip>::Failure(std::string("not a playable WAV file: ") + SDL_GetError());
+        return Decoded::Failure(std::string("not a playable WAV file: ") + SDL_GetError());
     if (!pcm || pcmLength == 0) {
         SDL_FreeWAV(pcm);
-        return Result<AudioClip>::Failure("the WAV file holds no samples");
+        return Decoded::Failure("the WAV file holds no samples");
     }
 
     SDL_AudioCVT convert;
@@ -92,7 +106,7 @@ Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view byt
                                         AudioMixer::Channels, AudioMixer::SampleRate);
     if (built < 0) {
         SDL_FreeWAV(pcm);
-        return Result<AudioClip>::Failure(std::string("cannot convert the WAV format: ") + SDL_GetError());
+        return Decoded::Failure(std::string("cannot convert the WAV format: ") + SDL_GetError());
     }
     std::vector<Uint8> buffer(static_cast<size_t>(pcmLength) * static_cast<size_t>(convert.len_mult));
     std::memcpy(buffer.data(), pcm, pcmLength);
@@ -100,21 +114,36 @@ Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view byt
     convert.buf = buffer.data();
     convert.len = static_cast<int>(pcmLength);
     if (built > 0 && SDL_ConvertAudio(&convert) < 0)
-        return Result<AudioClip>::Failure(std::string("cannot convert the WAV format: ") + SDL_GetError());
+        return Decoded::Failure(std::string("cannot convert the WAV format: ") + SDL_GetError());
     const size_t convertedBytes = built > 0 ? static_cast<size_t>(convert.len_cvt) : pcmLength;
 
     std::vector<float> samples(convertedBytes / sizeof(float));
     samples.resize(samples.size() - samples.size() % AudioMixer::Channels);
-    if (samples.empty()) return Result<AudioClip>::Failure("the WAV file holds no whole sample");
+    if (samples.empty()) return Decoded::Failure("the WAV file holds no whole sample");
     std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-    return Result<AudioClip>::Success(FromSamples(std::move(name), std::move(samples)));
+    return Decoded::Success(std::move(samples));
 }
 
 AudioClip AudioClip::FromSamples(std::string name, std::vector<float> interleavedStereo) {
-    return AudioClip(std::move(name), std::make_shared<const std::vector<float>>(std::move(interleavedStereo)));
+    auto samples = std::make_shared<Samples>();
+    samples->frames = static_cast<int>(interleavedStereo.size() / AudioMixer::Channels);
+    samples->decoded = std::make_shared<const std::vector<float>>(std::move(interleavedStereo));
+    return AudioClip(std::move(name), std::move(samples));
 }
 
-int AudioClip::samples() const { return static_cast<int>(_data->size() / AudioMixer::Channels); }
+const std::shared_ptr<const std::vector<float>>& AudioClip::Data() const {
+    if (!_samples->decoded) {
+        // The bytes decoded once already, when the clip was made: they decode the same again.
+        Result<std::vector<float>> decoded = Decode(_samples->wav);
+        _samples->decoded = std::make_shared<const std::vector<float>>(
+            decoded ? std::move(decoded.Value())
+                    : std::vector<float>(static_cast<size_t>(_samples->frames) * AudioMixer::Channels));
+        _samples->wav = {};
+    }
+    return _samples->decoded;
+}
+
+int AudioClip::samples() const { return _samples->frames; }
 
 float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(AudioMixer::SampleRate); }
 

@@ -5,7 +5,9 @@
 // Resources/Sfx/Alert.wav), decoded once to the mixer's format (32-bit float, stereo
 // interleaved, AudioMixer::SampleRate) whatever their own rate, width and channel count.
 // A clip is a cheap handle: copies share the samples, and a voice that is still sounding
-// keeps them alive after the clip itself is gone.
+// keeps them alive after the clip itself is gone. A clip decoded while the game runs silent
+// keeps its file's bytes (a quarter of the samples' size or less) and decodes them again when
+// first played.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,14 +36,20 @@ public:
     int frequency() const;  // always the mixer's rate
     int channels() const;   // always 2
 
-    const std::shared_ptr<const std::vector<float>>& Data() const { return _data; }
+    const std::shared_ptr<const std::vector<float>>& Data() const;
 
 private:
-    AudioClip(std::string name, std::shared_ptr<const std::vector<float>> data)
-        : _name(std::move(name)), _data(std::move(data)) {}
+    struct Samples {
+        std::shared_ptr<const std::vector<float>> decoded;  // null while only `wav` holds them
+        std::string wav;
+        int frames = 0;
+    };
+    AudioClip(std::string name, std::shared_ptr<Samples> samples)
+        : _name(std::move(name)), _samples(std::move(samples)) {}
+    static Result<std::vector<float>> Decode(std::string_view bytes);
 
     std::string _name;
-    std::shared_ptr<const std::vector<float>> _data;
+    std::shared_ptr<Samples> _samples;
 };
 
 }  // namespace Engine

@@ -57,7 +57,18 @@ void GlyphAtlas::MakePixels(std::span<Color32> pixels) {
     // The same pixels as if every placement had been written at once: sprites lie above the
     // glyphs' area, and glyphs placed before the last wipe were dropped by it.
     WipeGlyphArea(pixels, Size);
-    for (const PendingSprite& s : _pendingSprites) WriteSprite(pixels, s.pixels.data(), s.width, s.height, s.x, s.y);
+    for (const PendingSprite& s : _pendingSprites) {
+        if (s.encoded.empty()) {
+            WriteSprite(pixels, s.pixels.data(), s.width, s.height, s.x, s.y);
+            continue;
+        }
+        Texture2D decoded(0, 0);
+        if (!decoded.LoadImage(s.encoded) || decoded.width() != s.width || decoded.height() != s.height) {
+            Log::Error("[GlyphAtlas] A sprite's picture no longer decodes as it did; its place stays empty.");
+            continue;
+        }
+        WriteSprite(pixels, decoded.GetPixels32().data(), s.width, s.height, s.x, s.y);
+    }
     for (const PendingGlyph& g : _pendingGlyphs) WriteGlyph(pixels, g.bitmap, g.x, g.y);
     _pendingSprites = {};
     _pendingGlyphs = {};
@@ -118,7 +129,8 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
     return &_glyphs.emplace(key, g).first->second;
 }
 
-bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int& outX, int& outY) {
+bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int& outX, int& outY,
+                           std::vector<uint8_t> encoded) {
     constexpr int pad = 2;
     if (w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
     int x = _spriteX, top = _spriteTop, shelf = _spriteShelfHeight;
@@ -134,10 +146,14 @@ bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int
     _spriteTop = top;
     _spriteShelfHeight = std::max(shelf, h + pad);
     _spriteFloor = std::min(_spriteFloor, bottom);
-    if (_texture->pixelsMade())
+    if (_texture->pixelsMade()) {
         WriteSprite(Pixels(), pixels.data(), w, h, x, bottom);
-    else
-        _pendingSprites.push_back({pixels, w, h, x, bottom});
+    } else if (encoded.empty()) {
+        _pendingSprites.push_back({pixels, {}, w, h, x, bottom});
+    } else {
+        encoded.shrink_to_fit();
+        _pendingSprites.push_back({{}, std::move(encoded), w, h, x, bottom});
+    }
     outX = x;
     outY = bottom;
     _dirty = true;

@@ -36,8 +36,11 @@ public:
     // The glyph's place in the atlas, rasterising it when new; null when it cannot be drawn.
     const AtlasGlyph* Get(Font& font, int face, float pixelSize, uint32_t glyph);
     // Copies a sprite's pixels into the atlas for good; false when it does not fit (it then keeps
-    // its own texture). `out` is the place in atlas pixels, origin bottom-left.
-    bool AddSprite(const std::vector<Color32>& pixels, int width, int height, int& outX, int& outY);
+    // its own texture). `out` is the place in atlas pixels, origin bottom-left. `encoded`, the
+    // picture file's bytes the pixels were decoded from, is kept in place of the pixels until
+    // the atlas's own pixels are made (a fraction of their size).
+    bool AddSprite(const std::vector<Color32>& pixels, int width, int height, int& outX, int& outY,
+                   std::vector<uint8_t> encoded = {});
     glm::vec2 whiteUV() const { return glm::vec2(1.0f / Size, 1.0f / Size); }
     const std::shared_ptr<Texture2D>& texture();  // uploads pending glyphs first
     uint64_t generation() const { return _generation; }
@@ -55,7 +58,8 @@ private:
     static void WriteSprite(std::span<Color32> pixels, const Color32* from, int w, int h, int x, int y);
 
     struct PendingSprite {
-        std::vector<Color32> pixels;
+        std::vector<Color32> pixels;  // empty when `encoded` holds them
+        std::vector<uint8_t> encoded;
         int width, height, x, y;
     };
     struct PendingGlyph {

@@ -95,7 +95,8 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
         // Small pictures join the UI atlas, so that they batch with texts and each other.
         int ax = 0, ay = 0;
         if (texture->width() <= MaxAtlasSprite && texture->height() <= MaxAtlasSprite &&
-            GlyphAtlas::Shared().AddSprite(texture->GetPixels32(), texture->width(), texture->height(), ax, ay)) {
+            GlyphAtlas::Shared().AddSprite(texture->GetPixels32(), texture->width(), texture->height(), ax, ay,
+                                           std::move(*bytes))) {
             rect = {static_cast<float>(ax), static_cast<float>(ay), rect.width, rect.height};
             texture = GlyphAtlas::Shared().texture();
         }

@@ -6,6 +6,7 @@
 
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioMixer.h"
+#include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"
@@ -51,6 +52,25 @@ protected:
         Engine::Paths::SetBuiltAssetsPath({});  // an application setting, which the reset keeps
     }
 };
+
+// While the game runs silent a clip keeps its file's bytes and decodes them when first played;
+// with an output it decodes at once. Both give the same samples, shared by the clip's copies.
+TEST_F(AudioClipTest, AClipMadeWhileSilentDecodesWhenFirstPlayedToTheSameSamples) {
+    std::vector<int16_t> wave(2 * 2205);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = static_cast<int16_t>(9000 * std::sin(0.05 * static_cast<double>(i)));
+    const std::string file = Wav(wave, 2, 44100);
+    auto silent = AudioClip::FromWavBytes("silent", file);
+    ASSERT_TRUE(silent) << silent.Error();
+    const AudioClip copy = silent.Value();
+    Engine::AudioOutput::SetCurrent(std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Pulled));
+    auto heard = AudioClip::FromWavBytes("heard", file);
+    ASSERT_TRUE(heard) << heard.Error();
+    EXPECT_EQ(silent.Value().samples(), heard.Value().samples());
+    EXPECT_EQ(*silent.Value().Data(), *heard.Value().Data());
+    EXPECT_EQ(copy.Data().get(), silent.Value().Data().get());
+    EXPECT_EQ(silent.Value().Data()->size(), static_cast<size_t>(silent.Value().samples()) * 2);
+}
 
 TEST_F(AudioClipTest, AMonoWavBecomesStereoAtTheMixerRate) {
     const std::vector<int16_t> mono(480, 16384);
