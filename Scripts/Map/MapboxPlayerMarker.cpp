@@ -207,12 +207,12 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     // The most promising segment first, then only segments that could come nearer; of equally
     // near segments the first along the route wins, as in a plain scan.
     const Routing::SegmentDistanceBound bound(waypoints, latitude, longitude);
-    const size_t first = bound.MostPromising(waypoints);
+    std::vector<double>& bounds = Routing::SegmentDistanceBound::Scratch();
+    const size_t first = bound.Bounds(waypoints, bounds);
     best = nearestOn(waypoints[first], waypoints[first + 1]);
     size_t bestIndex = first;
     for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
-        if (i == first || bound.CannotBeat(waypoints[i], waypoints[i + 1], std::min(best.Distance, withinMeters)))
-            continue;
+        if (i == first || bounds[i] >= std::min(best.Distance, withinMeters)) continue;
         const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1]);
         if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
             best = q;

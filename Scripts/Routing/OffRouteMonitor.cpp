@@ -169,10 +169,11 @@ float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& r
     // The most promising segment first; then only segments that could come nearer than the best
     // so far are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
     const SegmentDistanceBound bound(route, latitude, longitude);
-    const size_t first = bound.MostPromising(route);
+    std::vector<double>& bounds = SegmentDistanceBound::Scratch();
+    const size_t first = bound.Bounds(route, bounds);
     float best = segmentDistance(route[first], route[first + 1]);
     for (size_t i = 0; i + 1 < route.size(); ++i) {
-        if (i == first || bound.CannotBeat(route[i], route[i + 1], best)) continue;
+        if (i == first || bounds[i] >= best) continue;
         best = std::min(best, segmentDistance(route[i], route[i + 1]));
     }
     return best;

@@ -34,11 +34,6 @@ public:
         _cosLargest = std::cos(std::min(largest, 90.0) * Radian);
     }
 
-    // True when no point of the segment a–b can come nearer than `metres`.
-    bool CannotBeat(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double metres) const {
-        return LatitudeBound(a, b) >= metres || ToSegment(a, b) >= metres;
-    }
-
     // Metres that no point of the segment a–b comes nearer than (less a margin for rounding).
     double ToSegment(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) const {
         const double west = std::min(a.Longitude, b.Longitude), east = std::max(a.Longitude, b.Longitude);
@@ -50,16 +45,28 @@ public:
         return std::max(LatitudeBound(a, b), alongParallel - MarginMeters);
     }
 
-    // The segment (index of its first point) whose bound is smallest; 0 for fewer than two points.
-    size_t MostPromising(const std::vector<Core::GpsCoordinate>& route) const {
+    // Every segment's bound (ToSegment) into `bounds`, one per segment, and the segment whose bound
+    // is smallest (the first of equals; 0 for fewer than two points): a scan skips segment i when
+    // bounds[i] is no less than its best distance so far. `bounds` keeps its storage.
+    size_t Bounds(const std::vector<Core::GpsCoordinate>& route, std::vector<double>& bounds) const {
+        bounds.resize(route.size() < 2 ? 0 : route.size() - 1);
         size_t best = 0;
         double smallest = std::numeric_limits<double>::max();
-        for (size_t i = 0; i + 1 < route.size(); ++i)
-            if (const double b = ToSegment(route[i], route[i + 1]); b < smallest) {
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            const double b = ToSegment(route[i], route[i + 1]);
+            bounds[i] = b;
+            if (b < smallest) {
                 smallest = b;
                 best = i;
             }
+        }
         return best;
+    }
+
+    // A scan's bounds, kept per thread so that a steady scan allocates nothing.
+    static std::vector<double>& Scratch() {
+        thread_local std::vector<double> bounds;
+        return bounds;
     }
 
 private:
