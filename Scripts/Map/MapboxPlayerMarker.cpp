@@ -204,21 +204,21 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     };
     NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
     if (waypoints.size() < 2) return best;
-    // The most promising segment first, then only segments that could come nearer; of equally
+    // The last scan's nearest segment first, then only segments that could come nearer; of equally
     // near segments the first along the route wins, as in a plain scan.
+    thread_local size_t likeliest = 0;  // a hint only: the order of the measures never changes the result
     const Routing::SegmentDistanceBound bound(waypoints, latitude, longitude);
-    std::vector<double>& bounds = Routing::SegmentDistanceBound::Scratch();
-    const size_t first = bound.Bounds(waypoints, bounds);
-    best = nearestOn(waypoints[first], waypoints[first + 1]);
-    size_t bestIndex = first;
-    for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
-        if (i == first || bounds[i] >= std::min(best.Distance, withinMeters)) continue;
-        const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1]);
-        if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
-            best = q;
-            bestIndex = i;
-        }
-    }
+    size_t bestIndex = 0;
+    bound.ForEachCandidate(
+        waypoints, likeliest, [&] { return static_cast<double>(std::min(best.Distance, withinMeters)); },
+        [&](size_t i) {
+            const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1]);
+            if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
+                best = q;
+                bestIndex = i;
+            }
+        });
+    likeliest = bestIndex;
     return best;
 }
 

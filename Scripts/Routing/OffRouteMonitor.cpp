@@ -166,16 +166,20 @@ float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& r
         return static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
     };
     if (route.size() < 2) return std::numeric_limits<float>::max();
-    // The most promising segment first; then only segments that could come nearer than the best
-    // so far are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
+    // The last scan's nearest segment first; then only segments that could come nearer than the
+    // best so far are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
+    thread_local size_t likeliest = 0;  // a hint only: the order of the measures never changes the least
     const SegmentDistanceBound bound(route, latitude, longitude);
-    std::vector<double>& bounds = SegmentDistanceBound::Scratch();
-    const size_t first = bound.Bounds(route, bounds);
-    float best = segmentDistance(route[first], route[first + 1]);
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
-        if (i == first || bounds[i] >= best) continue;
-        best = std::min(best, segmentDistance(route[i], route[i + 1]));
-    }
+    float best = std::numeric_limits<float>::max();
+    bound.ForEachCandidate(
+        route, likeliest, [&] { return static_cast<double>(best); },
+        [&](size_t i) {
+            const float d = segmentDistance(route[i], route[i + 1]);
+            if (d < best) {
+                best = d;
+                likeliest = i;
+            }
+        });
     return best;
 }
 

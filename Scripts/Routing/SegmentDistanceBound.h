@@ -11,8 +11,8 @@
 // largest latitude stands in for φ, so one cosine is worked out per scan; sin x ≥ x − x³/6 and
 // asin y ≥ y keep the rest to products. A small margin covers rounding.
 //
-// A scan measures the most promising segment first (the one with the smallest bound), so that
-// the best distance is small from the start and the bound skips nearly every other segment.
+// A scan measures the likeliest segment first (the last scan's nearest), so that the best
+// distance is small from the start and the bounds skip nearly every other segment.
 
 #include <algorithm>
 #include <cmath>
@@ -45,28 +45,32 @@ public:
         return std::max(LatitudeBound(a, b), alongParallel - MarginMeters);
     }
 
-    // Every segment's bound (ToSegment) into `bounds`, one per segment, and the segment whose bound
-    // is smallest (the first of equals; 0 for fewer than two points): a scan skips segment i when
-    // bounds[i] is no less than its best distance so far. `bounds` keeps its storage.
-    size_t Bounds(const std::vector<Core::GpsCoordinate>& route, std::vector<double>& bounds) const {
-        bounds.resize(route.size() < 2 ? 0 : route.size() - 1);
-        size_t best = 0;
-        double smallest = std::numeric_limits<double>::max();
-        for (size_t i = 0; i + 1 < route.size(); ++i) {
-            const double b = ToSegment(route[i], route[i + 1]);
-            bounds[i] = b;
-            if (b < smallest) {
-                smallest = b;
-                best = i;
+    // Calls measure(i) for the segment `first` (the likeliest nearest, a hint only), then for
+    // every other segment i (from route[i] to route[i + 1]) whose bound is below limit() at that
+    // moment, in route order. Segments go in groups: the box round a group's points bounds all its
+    // segments at once (a segment lies inside its ends' box, which lies inside the group's), so a
+    // far group costs one bound. Every segment that could come nearer than the limit is measured:
+    // a scan's nearest is the full scan's.
+    template <class Limit, class Measure>
+    void ForEachCandidate(const std::vector<Core::GpsCoordinate>& route, size_t first, Limit limit,
+                          Measure measure) const {
+        if (route.size() < 2) return;
+        const size_t segments = route.size() - 1;
+        if (first >= segments) first = 0;
+        measure(first);
+        for (size_t group = 0; group < segments; group += GroupSize) {
+            const size_t end = std::min(group + GroupSize, segments);
+            Core::GpsCoordinate low = route[group], high = low;
+            for (size_t p = group + 1; p <= end; ++p) {
+                low.Latitude = std::min(low.Latitude, route[p].Latitude);
+                low.Longitude = std::min(low.Longitude, route[p].Longitude);
+                high.Latitude = std::max(high.Latitude, route[p].Latitude);
+                high.Longitude = std::max(high.Longitude, route[p].Longitude);
             }
+            if (ToSegment(low, high) >= limit()) continue;
+            for (size_t i = group; i < end; ++i)
+                if (i != first && ToSegment(route[i], route[i + 1]) < limit()) measure(i);
         }
-        return best;
-    }
-
-    // A scan's bounds, kept per thread so that a steady scan allocates nothing.
-    static std::vector<double>& Scratch() {
-        thread_local std::vector<double> bounds;
-        return bounds;
     }
 
 private:
@@ -79,6 +83,7 @@ private:
     static constexpr double Radian = RoutePolyline::Pi / 180.0;
     static constexpr double MetersPerDegree = RoutePolyline::EarthRadiusMeters * Radian;
     static constexpr double MarginMeters = 1e-6;
+    static constexpr size_t GroupSize = 8;
 
     // The size of an angle in degrees, taken round the shorter way (0 … 180).
     static double Around(double degrees) {
