@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "App/ProgressionSceneObjects.h"
+#include "App/Scenes/ProgressionSceneObjects.h"
 #include "Engine/Core/Log.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/Paths.h"

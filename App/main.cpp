@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "App/CommandLine.h"
-#include "App/DesktopApp.h"
-#include "App/HeadlessApp.h"
+#include "App/Desktop/DesktopApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 

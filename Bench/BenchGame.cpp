@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "App/HeadlessApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Core/Log.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
@@ -20,7 +20,7 @@ BenchGame::BenchGame(const Settings& settings) : _settings(settings) {
         _settings.dataDir = _ownFolder->Path();
     }
     // The runner stands at the GPS service's fallback coordinate until the driver gives it the route.
-    _game = std::make_unique<Orvanta::App::HeadlessGame>(Orvanta::App::HeadlessStart{
+    _game = std::make_unique<Orvanta::App::GameStart>(Orvanta::App::GameStartSettings{
         .dataDir = _settings.dataDir,
         .seed = _settings.seed,
         .start = Orvanta::App::FallbackStartPosition(),
@@ -38,7 +38,7 @@ void BenchGame::Boot() {
     Orvanta::App::HeadlessDriver::Settings driver;
     driver.seed = _settings.seed;
     driver.runs = 1000;  // the benchmark decides when to stop
-    _driver = &_game->AddDriver(driver);
+    _driver = &Orvanta::App::AddHeadlessDriver(*_game, driver);
 }
 
 bool BenchGame::AtMainMenu() {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "App/HeadlessDriver.h"
-#include "App/HeadlessGame.h"
+#include "App/GameStart.h"
+#include "App/Headless/HeadlessDriver.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -52,7 +52,7 @@ public:
 private:
     Settings _settings;
     std::optional<Tests::TempFolder> _ownFolder;  // outlives the game, which writes into it
-    std::unique_ptr<Orvanta::App::HeadlessGame> _game;
+    std::unique_ptr<Orvanta::App::GameStart> _game;
     Orvanta::App::HeadlessDriver* _driver = nullptr;
 };
 

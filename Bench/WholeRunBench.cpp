@@ -8,7 +8,7 @@
 #include <string>
 
 #include "App/CommandLine.h"
-#include "App/HeadlessApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/Log.h"
 #include "Tests/Support/TempFolder.h"

@@ -44,6 +44,8 @@ protected:
         fs::create_directories(_tree.Path() / "cmake");
         fs::copy_file(fs::path(ORVANTA_SOURCE_DIR) / "cmake" / "EngineFolders.cmake",
                       _tree.Path() / "cmake" / "EngineFolders.cmake");
+        fs::copy_file(fs::path(ORVANTA_SOURCE_DIR) / "cmake" / "AppFolders.cmake",
+                      _tree.Path() / "cmake" / "AppFolders.cmake");
         Write(_tree.Path() / "Engine/Core/Log.h", "#pragma once\n#include <string>\n");
         Write(_tree.Path() / "Engine/IO/Json.h",
               "#pragma once\n#include <nlohmann/json.hpp>\n#include \"Engine/Core/Log.h\"\n");
@@ -53,7 +55,14 @@ protected:
         Write(_tree.Path() / "Scripts/Core/Hub.h",
               "#pragma once\n#include <glm/vec4.hpp>\n#include \"Engine/IO/Json.h\"\n#include "
               "\"Scripts/Intervals/Timeline.h\"\n");
-        Write(_tree.Path() / "App/Scenes.cpp", "#include \"Scripts/Core/Hub.h\"\n// Orvanta's scenes\n");
+        Write(_tree.Path() / "App/Scenes/Scenes.h", "#pragma once\n#include \"Scripts/Core/Hub.h\"\n");
+        Write(_tree.Path() / "App/Scenes/Scenes.cpp", "#include \"App/Scenes/Scenes.h\"\n// Orvanta's scenes\n");
+        Write(_tree.Path() / "App/Pilot/MenuPilot.cpp", "#include \"App/Scenes/Scenes.h\"\n");
+        Write(_tree.Path() / "App/GameStart.h", "#pragma once\n#include \"App/Scenes/Scenes.h\"\n");
+        Write(_tree.Path() / "App/Headless/HeadlessApp.h", "#pragma once\n#include \"App/GameStart.h\"\n");
+        Write(_tree.Path() / "App/Desktop/DesktopApp.h", "#pragma once\n#include \"App/GameStart.h\"\n");
+        Write(_tree.Path() / "App/main.cpp",
+              "#include \"App/Desktop/DesktopApp.h\"\n#include \"App/Headless/HeadlessApp.h\"\n");
     }
 
     const fs::path& Tree() const { return _tree.Path(); }
@@ -93,6 +102,21 @@ TEST_F(LayeringCheckTest, EachForbiddenIncludeFailsAndNamesItsFile) {
         {"App/Egl.cpp", "#include <EGL/egl.h>\n"},
         {"App/Epoxy.cpp", "#include <epoxy/gl.h>\n"},
         {"App/Http.cpp", "#include \"httplib.h\"\n"},
+        // Relative includes reach folders that a path from the root would name.
+        {"Engine/Core/Relative.h", "#include \"../IO/Json.h\"\n"},                      // a later engine folder
+        {"Engine/IO/Relative.h", "#include \"../../Scripts/Core/Hub.h\"\n"},            // game code
+        {"App/Scenes/Relative.cpp", "#include \"./Scenes.h\"\n"},                       // even a harmless one
+        {"Scripts/Core/Header.h", "#pragma once\n#include \"App/Scenes/Scenes.h\"\n"},  // game code on the app
+        {"Scripts/Core/Tested.h", "#include \"Tests/Support/TempFolder.h\"\n"},
+        // The application's folders in their order.
+        {"App/Scenes/Back.cpp", "#include \"App/Pilot/MenuPilot.h\"\n"},
+        {"App/Pictures/Back.cpp", "#include \"App/GameStart.h\"\n"},
+        {"App/StartBack.cpp", "#include \"App/Headless/HeadlessApp.h\"\n"},
+        {"App/Headless/Back.cpp", "#include \"App/Desktop/DesktopApp.h\"\n"},
+        {"App/Desktop/Main.cpp", "#include \"App/main.cpp\"\n"},
+        {"App/Gadgets/Unlisted.cpp", "#include \"App/GameStart.h\"\n"},
+        {"App/Scenes/Unlisted.cpp", "#include \"App/Gadgets/X.h\"\n"},
+        {"App/Headless/Bench.cpp", "#include \"Bench/BenchGame.h\"\n"},
         {"Engine/IO/Name.h", "// where the ORVANTA data lives\n"},
         {"Engine/Web/Agent.cpp", "const char* agent = \"Orvanta\";\n"},
     };

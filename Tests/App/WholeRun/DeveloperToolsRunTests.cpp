@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"

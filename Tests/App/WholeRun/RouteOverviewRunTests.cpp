@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "App/HeadlessApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ResetForTests.h"
 #include "Engine/IO/FileIO.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "App/HeadlessApp.h"
+#include "App/Headless/HeadlessApp.h"
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ResetForTests.h"

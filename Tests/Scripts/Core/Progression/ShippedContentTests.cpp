@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App/ProgressionSceneObjects.h"
+#include "App/Scenes/ProgressionSceneObjects.h"
 #include "Engine/Core/Log.h"
 #include "ProgressionFixture.h"
 #include "Scripts/Core/DailyJobTemplatePool.h"

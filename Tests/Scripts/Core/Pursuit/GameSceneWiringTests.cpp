@@ -1,7 +1,7 @@
 // The Game scene as the application builds it: the pursuit's services exist, the hub has added
 // the statistics tracker, and on the change to Escape the director rolls its schedule before the
 // pursuit starts.
-#include "App/Scenes.h"
+#include "App/Scenes/Scenes.h"
 #include "Tests/Scripts/Core/Pursuit/PursuitFixture.h"
 
 namespace PursuitTest {

@@ -1,0 +1,79 @@
+#include "App/Pictures/OverlayPictures.h"
+
+#include "App/Pictures/ScreenshotRecorder.h"
+#include "App/Scenes/DeveloperOverlay.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/RectTransform.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Platform/Screen.h"
+#include "Engine/UI/Button.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/RunSession.h"
+#include "Scripts/Feedback/FeedbackPanelController.h"
+#include "Scripts/UI/DebugMenuController.h"
+
+namespace Orvanta::App {
+
+namespace {
+
+constexpr int TapFinger = 14;
+
+bool InApproach() {
+    const Core::GameManager* hub = Core::GameManager::Instance();
+    return hub && hub->CurrentState() == Core::GameState::InRun && hub->CurrentSession() &&
+           hub->CurrentSession()->CurrentPhase == Core::RunPhase::Approach;
+}
+
+}  // namespace
+
+void OverlayPictures::Start() { StartRoutine(TakePictures()); }
+
+Engine::Routine OverlayPictures::Picture(const char* moment) {
+    if (ScreenshotRecorder* pictures = recorder.Get()) pictures->Capture(moment);
+    co_await Engine::NextFrame();  // taken at the end of the frame before
+}
+
+Engine::Routine OverlayPictures::Tap(const Engine::Button* button) {
+    if (!button || !button->rectTransform()) co_return;
+    const auto corners = button->rectTransform()->GetWorldCorners();
+    const glm::vec2 centre((corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f);
+    Engine::ScriptedInput::TouchDown(TapFinger, centre);
+    co_await Engine::NextFrame();
+    Engine::ScriptedInput::TouchUp(TapFinger, centre);
+    co_await Engine::NextFrame();
+    co_await Engine::NextFrame();  // the click's effects are drawn
+}
+
+Engine::Routine OverlayPictures::TakePictures() {
+    co_await Engine::WaitUntil(InApproach);
+    co_await Engine::WaitForSeconds(SecondsIntoApproach);
+    UI::DebugMenuController* overlay = UI::DebugMenuController::Instance();
+    if (!overlay || !InApproach()) co_return;
+
+    co_await ThreeFingerDoubleTap();
+    co_await Engine::WaitUntil([] {
+        const UI::DebugMenuController* o = UI::DebugMenuController::Instance();
+        return !o || o->IsOpen();
+    });
+    overlay = UI::DebugMenuController::Instance();
+    if (!overlay) co_return;
+    co_await Engine::NextFrame();
+    co_await Picture("overlay-main");
+
+    co_await Tap(overlay->_bugReportButton.Get());
+    co_await Picture("feedback-stage1");
+
+    const Feedback::FeedbackPanelController* form = overlay->_feedbackPanel.Get();
+    if (!form) co_return;
+    co_await Tap(form->_bugButton.Get());
+    Engine::ScriptedInput::Type(Description);
+    co_await Engine::NextFrame();
+    co_await Engine::NextFrame();
+    co_await Picture("feedback-stage2");
+
+    overlay->Close();
+}
+
+}  // namespace Orvanta::App

@@ -1,0 +1,69 @@
+#include "App/Pictures/OverviewPictures.h"
+
+#include "App/Pictures/ScreenshotRecorder.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Platform/Screen.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/RunSession.h"
+#include "Scripts/Map/MinimapOverlayController.h"
+
+namespace Orvanta::App {
+
+namespace {
+
+constexpr float MaxWaitSeconds = 60.0f;  // for the picture of the map service, a fade, a close
+constexpr int PressFingerId = 7;
+
+bool InRunPhase(Core::RunPhase phase) {
+    const Core::GameManager* hub = Core::GameManager::Instance();
+    return hub && hub->CurrentState() == Core::GameState::InRun && hub->CurrentSession() &&
+           hub->CurrentSession()->CurrentPhase == phase;
+}
+
+Map::MinimapOverlayController* Overview() { return Engine::FindFirstObjectByType<Map::MinimapOverlayController>(); }
+
+Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
+    const double until = Engine::Time::timeAsDouble() + seconds;
+    return Engine::WaitUntil(
+        [done = std::move(done), until] { return done() || Engine::Time::timeAsDouble() >= until; });
+}
+
+}  // namespace
+
+void OverviewPictures::Start() { StartRoutine(TakePictures()); }
+
+Engine::Routine OverviewPictures::TakePictures() {
+    co_await TakePicture(Core::RunPhase::Approach);
+    co_await TakePicture(Core::RunPhase::Escape);
+}
+
+Engine::Routine OverviewPictures::TakePicture(Core::RunPhase phase) {
+    co_await Engine::WaitUntil([phase] { return InRunPhase(phase); });
+    co_await Engine::WaitForSeconds(SecondsIntoPhase);
+    Map::MinimapOverlayController* overview = Overview();
+    if (!overview || !InRunPhase(phase)) co_return;
+    overview->ToggleOverview();
+    co_await WaitAtMost(MaxWaitSeconds, [] {
+        const Map::MinimapOverlayController* o = Overview();
+        return !o || !o->IsOpen() || o->IsReadyToCloseByTap();
+    });
+    overview = Overview();
+    if (!overview || !overview->IsReadyToCloseByTap()) co_return;
+    if (ScreenshotRecorder* pictures = recorder.Get())
+        pictures->Capture(phase == Core::RunPhase::Escape ? "overview-escape" : "overview-approach");
+    co_await Engine::NextFrame();  // the picture is taken at the end of the frame before
+
+    const glm::vec2 centre(Engine::Screen::width() / 2.0f, Engine::Screen::height() / 2.0f);
+    Engine::ScriptedInput::TouchDown(PressFingerId, centre);
+    co_await Engine::NextFrame();
+    Engine::ScriptedInput::TouchUp(PressFingerId, centre);
+    co_await WaitAtMost(MaxWaitSeconds, [] {
+        const Map::MinimapOverlayController* o = Overview();
+        return !o || !o->IsOpen();
+    });
+}
+
+}  // namespace Orvanta::App
