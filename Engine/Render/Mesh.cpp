@@ -76,7 +76,9 @@ void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<glm::vec3> normals(_vertices.size(), glm::vec3(0.0f));
+    // Summed in the mesh's own array, so that a mesh rebuilt every frame allocates nothing here.
+    std::vector<glm::vec3>& normals = _normals;
+    normals.assign(_vertices.size(), glm::vec3(0.0f));
     for (const auto& s : _subMeshes) {
         for (size_t t = 0; t + 2 < s.size(); t += 3) {
             const glm::vec3& a = _vertices[static_cast<size_t>(s[t])];
@@ -91,7 +93,6 @@ void Mesh::RecalculateNormals() {
         const float len = glm::length(n);
         n = len > 0.0f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
     }
-    _normals = std::move(normals);
     Touch();
 }
 
