@@ -31,14 +31,14 @@ void main() {
 
 // Bloom after Jimenez, "Next Generation Post Processing in Call of Duty: Advanced Warfare"
 // (SIGGRAPH 2014): a bright pass with a soft knee, a chain of downsamples (the 13-tap filter of
-// that talk in high quality, a 4-tap box otherwise), and upsampling with a 3x3 tent (or one
-// bilinear tap) where each level is blended with the one below by the scatter. On a software
-// rasteriser the cost is fill, so everything runs below full resolution and the passes over the
-// most pixels take the fewest taps: the bright pass reads the full-resolution image with one
-// bilinear tap per half-resolution pixel (an exact 2 x 2 box), and the last upsample is folded
-// into the composite: one tap of the half-resolution level and one of the blurred level below,
-// blended by the scatter, which spares a pass (each costs the rasteriser a flush of its tiles).
-// Only the composite runs at full resolution.
+// that talk in high quality, a 4-tap box otherwise), and the levels blended from the smallest up,
+// each with the blurred ones below by the scatter (through a 3x3 tent from the smallest level in
+// high quality). On a software rasteriser every pass costs a hand-over of all the rasteriser's
+// tiles, more than its pixels when they are few, so the chain has as few passes as it can: the
+// bright pass reads the full-resolution image with one bilinear tap per half-resolution pixel (an
+// exact 2 x 2 box); one pass at quarter resolution blends the levels below half resolution (where
+// a chain of upsamples took one pass per level); and the composite blends the half-resolution
+// level with that, one tap of each. Only the composite runs at full resolution.
 constexpr const char* PostCommon = R"(#version 330 core
 in vec2 v_UV;
 out vec4 o_Color;
@@ -58,13 +58,6 @@ vec3 Downsample13(vec2 uv) {
     vec3 k = Tap(uv + t * vec2(-2, 2)), l = Tap(uv + t * vec2(0, 2)), m = Tap(uv + t * vec2(2, 2));
     return (d + e + i + j) * 0.125 + (a + b + f + g) * 0.03125 + (b + c + g + h) * 0.03125 +
            (f + g + k + l) * 0.03125 + (g + h + l + m) * 0.03125;
-}
-vec3 Tent9(vec2 uv) {
-    vec4 d = u_Texel.xyxy * vec4(1.0, 1.0, -1.0, 0.0);
-    vec3 s = Tap(uv - d.xy) + Tap(uv - d.wy) * 2.0 + Tap(uv - d.zy);
-    s += Tap(uv + d.zw) * 2.0 + Tap(uv) * 4.0 + Tap(uv + d.xw) * 2.0;
-    s += Tap(uv + d.zy) + Tap(uv + d.wy) * 2.0 + Tap(uv + d.xy);
-    return s * (1.0 / 16.0);
 }
 )";
 
@@ -86,14 +79,26 @@ uniform float u_HighQuality;
 void main() { o_Color = vec4(u_HighQuality > 0.5 ? Downsample13(v_UV) : Box4(v_UV), 1.0); }
 )";
 
-constexpr const char* UpsampleFragment = R"(
-uniform sampler2D u_Higher;  // the level above, at the target's size
-uniform float u_Scatter;
+// The quarter-resolution level (u_Source) and the two below it, blended by the weights: what the
+// chain of upsamples from the smallest level would give, in one pass. The smallest level is read
+// through the 3 x 3 tent in high quality, as its upsample would.
+constexpr const char* GatherFragment = R"(
+uniform sampler2D u_Below;
+uniform sampler2D u_Lowest;
+uniform vec2 u_LowestTexel;
+uniform vec3 u_Weights;  // of u_Source, u_Below, u_Lowest
 uniform float u_Tent;
+vec3 TentOf(sampler2D s, vec2 uv, vec2 texel) {
+    vec4 d = texel.xyxy * vec4(1.0, 1.0, -1.0, 0.0);
+    vec3 t = texture(s, uv - d.xy).rgb + texture(s, uv - d.wy).rgb * 2.0 + texture(s, uv - d.zy).rgb;
+    t += texture(s, uv + d.zw).rgb * 2.0 + texture(s, uv).rgb * 4.0 + texture(s, uv + d.xw).rgb * 2.0;
+    t += texture(s, uv + d.zy).rgb + texture(s, uv + d.wy).rgb * 2.0 + texture(s, uv + d.xy).rgb;
+    return t * (1.0 / 16.0);
+}
 void main() {
-    vec3 low = u_Tent > 0.5 ? Tent9(v_UV) : Tap(v_UV);
-    vec3 high = texture(u_Higher, v_UV).rgb;
-    o_Color = vec4(mix(high, low, u_Scatter), 1.0);
+    vec3 lowest = u_Tent > 0.5 ? TentOf(u_Lowest, v_UV, u_LowestTexel) : texture(u_Lowest, v_UV).rgb;
+    vec3 c = Tap(v_UV) * u_Weights.x + texture(u_Below, v_UV).rgb * u_Weights.y + lowest * u_Weights.z;
+    o_Color = vec4(c, 1.0);
 }
 )";
 
@@ -102,7 +107,7 @@ void main() {
 // HDR highlights are compressed.
 constexpr const char* CompositeFragment = R"(
 uniform sampler2D u_Bloom;       // the half-resolution level
-uniform sampler2D u_BloomBelow;  // the blurred level below it
+uniform sampler2D u_BloomBelow;  // the blurred levels below it, gathered at quarter resolution
 uniform float u_Scatter;
 uniform float u_BloomOn;
 uniform vec3 u_BloomColor;  // intensity x tint
@@ -163,10 +168,8 @@ void PostProcessing::MakeBloomTargets(int width, int height) {
     int w = std::max(1, width / 2), h = std::max(1, height / 2);
     for (int level = 0; level < BloomLevels && std::min(w, h) >= 8; ++level) {
         _bloomDown.emplace_back();
-        _bloomUp.emplace_back();
         // Bloom needs no alpha: a packed float format halves what each tap reads.
         _bloomDown.back().Make(w, h, TargetFormat::R11G11B10F, false);
-        if (level > 0) _bloomUp.back().Make(w, h, TargetFormat::R11G11B10F, false);  // 0: the composite
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
@@ -174,9 +177,8 @@ void PostProcessing::MakeBloomTargets(int width, int height) {
 
 void PostProcessing::Resize() {
     for (auto& t : _bloomDown) t.Free();
-    for (auto& t : _bloomUp) t.Free();
     _bloomDown.clear();
-    _bloomUp.clear();
+    _gathered.Free();
 }
 
 void PostProcessing::Shutdown() {
@@ -187,6 +189,36 @@ void PostProcessing::Shutdown() {
     _emptyVao = 0;
 }
 
+unsigned PostProcessing::Gather(float scatter, bool highQuality, FrameStats& stats) {
+    // Each level blends its own downsample with the blurred levels below by the scatter; the
+    // composite does it for the half-resolution level, this pass for the levels below it.
+    const GLuint gather = Program(GatherFragment);
+    if (!gather) return _bloomDown[1].color;
+    if (!_gathered.framebuffer)
+        _gathered.Make(_bloomDown[1].width, _bloomDown[1].height, TargetFormat::R11G11B10F, false);
+    const bool lowest = _bloomDown.size() > 3;
+    const RenderTarget& below = _bloomDown[2];
+    const RenderTarget& last = _bloomDown[lowest ? 3 : 2];
+    glUseProgram(gather);
+    glUniform1i(glGetUniformLocation(gather, "u_Below"), 1);
+    glUniform1i(glGetUniformLocation(gather, "u_Lowest"), 2);
+    glUniform2f(glGetUniformLocation(gather, "u_LowestTexel"), 1.0f / static_cast<float>(last.width),
+                1.0f / static_cast<float>(last.height));
+    // The smallest level is read through the tent when it lies at or below the wide filters' level.
+    glUniform1f(glGetUniformLocation(gather, "u_Tent"), highQuality && lowest ? 1.0f : 0.0f);
+    if (lowest)
+        glUniform3f(glGetUniformLocation(gather, "u_Weights"), 1.0f - scatter, scatter * (1.0f - scatter),
+                    scatter * scatter);
+    else
+        glUniform3f(glGetUniformLocation(gather, "u_Weights"), 1.0f - scatter, scatter, 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, below.color);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, last.color);
+    FullscreenPass(gather, _gathered, _bloomDown[1].color, _bloomDown[1].width, _bloomDown[1].height, stats);
+    return _gathered.framebuffer ? _gathered.color : _bloomDown[1].color;
+}
+
 void PostProcessing::Apply(const Camera& camera, const RenderTarget& hdr, const RenderTarget& screen,
                            FrameStats& stats) {
     const int width = hdr.width, height = hdr.height;
@@ -195,14 +227,13 @@ void PostProcessing::Apply(const Camera& camera, const RenderTarget& hdr, const 
     const Bloom bloom = camera.renderPostProcessing ? ResolveBloom() : Bloom{};
     const bool bloomOn = camera.renderPostProcessing && bloom.active && bloom.intensity.value > 0.0f;
     const bool highQuality = bloom.highQualityFiltering.value;
-    GLuint bloomTexture = 0, bloomBelow = 0;
     const float scatter = 0.05f + 0.9f * std::clamp(bloom.scatter.value, 0.0f, 1.0f);
+    GLuint bloomTexture = 0, bloomBelow = 0;
     if (bloomOn) {
         if (_bloomDown.empty()) MakeBloomTargets(width, height);
         const GLuint prefilter = Program(PrefilterFragment);
         const GLuint down = Program(DownsampleFragment);
-        const GLuint up = Program(UpsampleFragment);
-        if (prefilter && down && up && !_bloomDown.empty()) {
+        if (prefilter && down && !_bloomDown.empty()) {
             glUseProgram(prefilter);
             glUniform1f(glGetUniformLocation(prefilter, "u_Threshold"), std::max(0.0f, bloom.threshold.value));
             FullscreenPass(prefilter, _bloomDown[0], hdr.color, width, height, stats);
@@ -215,26 +246,9 @@ void PostProcessing::Apply(const Camera& camera, const RenderTarget& hdr, const 
                 FullscreenPass(down, _bloomDown[i], _bloomDown[i - 1].color, _bloomDown[i - 1].width,
                                _bloomDown[i - 1].height, stats);
             }
-            // Upsample: each level blends its own downsample with the blurred level below; the
-            // composite does it for the half-resolution level.
-            glUseProgram(up);
-            glUniform1f(glGetUniformLocation(up, "u_Scatter"), scatter);
-            glUniform1i(glGetUniformLocation(up, "u_Higher"), 1);
-            const GLint tent = glGetUniformLocation(up, "u_Tent");
-            GLuint lower = _bloomDown.back().color;
-            int lowerW = _bloomDown.back().width, lowerH = _bloomDown.back().height;
-            for (size_t k = _bloomDown.size() - 1; k-- > 1;) {
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, _bloomDown[k].color);
-                glUseProgram(up);
-                glUniform1f(tent, highQuality && k >= WideFilterLevel ? 1.0f : 0.0f);
-                FullscreenPass(up, _bloomUp[k], lower, lowerW, lowerH, stats);
-                lower = _bloomUp[k].color;
-                lowerW = _bloomUp[k].width;
-                lowerH = _bloomUp[k].height;
-            }
             bloomTexture = _bloomDown[0].color;
-            bloomBelow = lower;  // the half-resolution level itself when it is the only one
+            bloomBelow = _bloomDown.size() > 1 ? _bloomDown[1].color : bloomTexture;
+            if (_bloomDown.size() > 2) bloomBelow = Gather(scatter, highQuality, stats);
         }
     }
     const GLuint composite = Program(CompositeFragment);

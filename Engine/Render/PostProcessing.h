@@ -30,8 +30,10 @@ private:
     void FullscreenPass(unsigned program, const RenderTarget& into, unsigned source, int sourceWidth, int sourceHeight,
                         FrameStats& stats);
     void MakeBloomTargets(int width, int height);
+    unsigned Gather(float scatter, bool highQuality, FrameStats& stats);
 
-    std::vector<RenderTarget> _bloomDown, _bloomUp;
+    std::vector<RenderTarget> _bloomDown;                 // half resolution first
+    RenderTarget _gathered;                               // the levels below half resolution, blended
     std::unordered_map<const char*, unsigned> _programs;  // by fragment body
     unsigned _emptyVao = 0;
 };
