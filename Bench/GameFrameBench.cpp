@@ -34,6 +34,7 @@
 #include "Engine/Map/TileMap.h"
 #include "Engine/Map/TileSource.h"
 #include "Engine/Platform/GpuContext.h"
+#include "Engine/Platform/Window.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
@@ -190,16 +191,19 @@ double TimedRender() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_GameFrame1080x2400(benchmark::State& state) {
+// What is timed of each frame: its drawing alone, or the whole frame as the desktop's loop runs it
+// (the game's step, the drawing and the window's present).
+enum class Timed { Drawing, WholeFrame };
+
+void MeasureGameFrame(benchmark::State& state, std::unique_ptr<Engine::GpuContext> context, int width, int height,
+                      Timed timed) {
     Tests::TempFolder dataDir("orvanta-bench-frame");
     Orvanta::App::MapScene::SetTileUrlOption(TileTemplate);
     struct Restore {
         ~Restore() { Orvanta::App::MapScene::SetTileUrlOption(""); }
     } restore;
-    std::string error;
-    auto context = Engine::CreateHeadlessGpuContext(error);
-    if (!context || !Engine::Graphics::Start(std::move(context), 1080, 2400)) {
-        state.SkipWithError(("no headless GPU context: " + error).c_str());
+    if (!Engine::Graphics::Start(std::move(context), width, height)) {
+        state.SkipWithError("the GPU context cannot draw");
         return;
     }
     Engine::Graphics::SetRenderMode(Engine::RenderMode::OnRequest);
@@ -253,8 +257,12 @@ void BM_GameFrame1080x2400(benchmark::State& state) {
         for (auto _ : state) {
             if (capture) AllocationCounter::StartCapture();
             const uint64_t before = AllocationCounter::Count();
+            const auto start = std::chrono::steady_clock::now();
             game.Step();
-            const double frame = TimedRender();
+            const double drawing = TimedRender();
+            const double frame = timed == Timed::Drawing
+                                     ? drawing
+                                     : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             allocations += AllocationCounter::Count() - before;
             if (capture) AllocationCounter::StopCapture();
             drawCalls = Engine::Graphics::lastFrame().drawCalls;
@@ -271,11 +279,36 @@ void BM_GameFrame1080x2400(benchmark::State& state) {
         state.counters["fullscreen_ms"] = passTotal / n * 1000.0;
         state.counters["frame_over_fullscreen"] = frameTotal / passTotal;
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+        if (timed == Timed::WholeFrame) state.counters["frame_ms"] = frameTotal / n * 1000.0;
         state.SetLabel(leftSearch ? "the search ended during the window" : "search shown throughout");
     }
     Engine::Graphics::Stop();
     Engine::Screen::Reset();
 }
+void BM_GameFrame1080x2400(benchmark::State& state) {
+    std::string error;
+    auto context = Engine::CreateHeadlessGpuContext(error);
+    if (!context) {
+        state.SkipWithError(("no headless GPU context: " + error).c_str());
+        return;
+    }
+    MeasureGameFrame(state, std::move(context), 1080, 2400, Timed::Drawing);
+}
 BENCHMARK(BM_GameFrame1080x2400)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same frame in the desktop's window at 540 x 1200 (without vsync, so the work shows rather
+// than the display's pace), the whole frame timed: frame_ms is what must stay under 16.7 ms for
+// 60 frames a second. Needs a display (an X server such as Xvfb); skipped without one.
+void BM_GameFrameWindow540x1200(benchmark::State& state) {
+    std::string error;
+    auto window = Engine::Window::Open(
+        {.title = "frame benchmark", .width = 540, .height = 1200, .vsync = false, .fitToDisplay = false}, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    MeasureGameFrame(state, std::move(window), 540, 1200, Timed::WholeFrame);
+}
+BENCHMARK(BM_GameFrameWindow540x1200)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
