@@ -89,7 +89,8 @@ std::string CommandLineUsage() {
            "  --monitor             the run debug monitor's fields as a JSON line every simulated 10 s on standard "
            "error\n"
            "  --screenshots DIR     draw on the headless GPU context and write PNG files into DIR\n"
-           "  --screen WxH          screen size in pixels (default 1080x2400)\n"
+           "  --screen WxH          screen size in pixels (default 1080x2400); in a window, the window's size\n"
+           "                        (the game keeps the phone's shape in it)\n"
            "  --unlock-all          unlock every skill node in the profile first (kept in the wallet)\n"
            "  --tour                with --screenshots: one demo run through every screen, pictures in\n"
            "                        the order a player meets them and an index.html showing them\n"
@@ -234,6 +235,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.headless && o.window) return fail("--headless and --window exclude each other");
     if (!o.gpx.empty() && o.locationFix) return fail("--gpx and --location-fix exclude each other");
+    // The headless job's runner is the simulated one on the route; a track or a fixed position
+    // would be ignored there, so they are refused rather than dropped in silence.
+    if (o.headless && !o.gpx.empty()) return fail("--gpx plays only in a window, not with --headless");
+    if (o.headless && o.locationFix) return fail("--location-fix plays only in a window, not with --headless");
     result.ok = true;
     return result;
 }

@@ -52,6 +52,13 @@ Core::GpsCoordinate FallbackStartPosition() {
     return {defaults.editorLatitude, defaults.editorLongitude};
 }
 
+std::vector<Engine::GeoPoint> RunnerPath(const std::vector<Core::GpsCoordinate>& route) {
+    std::vector<Engine::GeoPoint> path;
+    path.reserve(route.size());
+    for (const Core::GpsCoordinate& p : route) path.push_back({p.Latitude, p.Longitude});
+    return path;
+}
+
 Engine::SimulatedRunnerLocation& InstallSimulatedRunner(Core::GpsCoordinate start, double noiseSigmaMeters,
                                                         uint32_t seed) {
     Engine::SimulatedRunnerLocation::Settings gps;

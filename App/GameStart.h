@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "App/CommandLine.h"
+#include "Engine/Core/GeoMath.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Device/SimulatedRunnerLocation.h"
 #include "Scripts/Core/GpsCoordinate.h"
@@ -57,6 +59,9 @@ Core::GpsCoordinate StartPosition(const CommandLineOptions& options);
 
 // The GPS service's fallback coordinate, as the shipped Game scene sets it.
 Core::GpsCoordinate FallbackStartPosition();
+
+// A route's waypoints as the path the simulated runner follows.
+std::vector<Engine::GeoPoint> RunnerPath(const std::vector<Core::GpsCoordinate>& route);
 
 // Installs a simulated runner as the location service, standing at `start` until it is given a
 // path, with the main job's GPS error model (sigma in metres, wandering over 20 s).

@@ -18,17 +18,28 @@ namespace Orvanta::App {
 
 namespace fs = std::filesystem;
 
-Engine::Status CheckDataFolder(const fs::path& folder) {
+namespace {
+
+// The folder exists or can be made, is a folder, and takes new files; `what` names it in the text.
+Engine::Status CheckWritableFolder(const fs::path& folder, const std::string& what) {
     auto refuse = [&](const std::string& why) {
-        return Engine::Status::Failure("cannot use the data folder " + folder.string() + ": " + why);
+        return Engine::Status::Failure("cannot use the " + what + " " + folder.string() + ": " + why);
     };
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return refuse(error.message());
     if (!fs::is_directory(folder, error)) return refuse("it is not a folder");
     if (auto writable = Engine::FileIO::CheckWritable(folder); !writable)
-        return Engine::Status::Failure("cannot use the data folder: " + writable.Error());
+        return Engine::Status::Failure("cannot use the " + what + ": " + writable.Error());
     return Engine::Status::Success();
+}
+
+}  // namespace
+
+Engine::Status CheckDataFolder(const fs::path& folder) { return CheckWritableFolder(folder, "data folder"); }
+
+Engine::Status CheckScreenshotsFolder(const fs::path& folder) {
+    return CheckWritableFolder(folder, "screenshots folder");
 }
 
 Engine::Status CheckAssets() {

@@ -11,6 +11,9 @@ namespace Orvanta::App {
 
 // The data folder exists or can be made, is a folder, and takes new files.
 Engine::Status CheckDataFolder(const std::filesystem::path& folder);
+// The same for the folder that --screenshots names, checked before a run rather than found out
+// at its first picture.
+Engine::Status CheckScreenshotsFolder(const std::filesystem::path& folder);
 
 // All the checks in order, for a process that is about to play: the assets, the data folder
 // (logged once), this process's lock on it, the removal of temporary files that interrupted

@@ -12,6 +12,7 @@
 #include "App/Headless/HeadlessApp.h"
 #include "Engine/Audio/AudioOutput.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Text/Culture.h"
 
 namespace {
 
@@ -51,11 +52,19 @@ int main(int argc, char** argv) {
         std::cout << Orvanta::App::CommandLineUsage();
         return 0;
     }
+    // Numbers on screen and in log lines as the device writes them; requests and answers stay
+    // invariant whatever this says.
+    Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment());
     // Sound through the driver SDL picks from the environment (SDL_AUDIODRIVER=disk writes it to
     // a file); without a device the game runs silent. The last sound plays out before the device
     // closes.
     Engine::AudioOutput::SetCurrent(Engine::AudioOutput::OpenDevice());
     bool headless = parsed.options.headless;
+    const bool windowOnly = !parsed.options.gpx.empty() || parsed.options.locationFix;
+    if (!headless && !parsed.options.window && !DisplayAnnounced() && windowOnly) {
+        std::cerr << "orvanta: no display here, and --gpx and --location-fix play only in a window\n";
+        return Orvanta::App::ExitRefused;
+    }
     if (!headless && !parsed.options.window && !DisplayAnnounced()) {
         std::cerr << "orvanta: no display here, so the headless run plays instead (--window insists on a window)\n";
         headless = true;

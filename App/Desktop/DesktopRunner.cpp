@@ -7,23 +7,29 @@
 #include <utility>
 #include <vector>
 
+#include "App/GameStart.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/RectTransform.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/ScreenCapture.h"
 #include "Engine/Text/Format.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/CanvasScaler.h"
+#include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 
 namespace Orvanta::App {
 
 namespace {
 
-// Above the run screens, below nothing that matters: the hint never takes a press.
-constexpr int HintSortingOrder = 90;
+// The hint's pill: above the HUD's round buttons (120 units, 48 in from the bottom corners), as
+// wide as its one line and never wider than the screen's safe width.
+constexpr float HintBottom = 48.0f + 120.0f + 24.0f;
+constexpr float HintHeight = 72.0f;
+constexpr float HintPadding = 32.0f;
+constexpr float HintFontSize = 36.0f;
 
 bool InRun(Core::GameState state) {
     return state == Core::GameState::InRun || state == Core::GameState::VaultEvent || state == Core::GameState::Paused;
@@ -34,8 +40,15 @@ bool InRun(Core::GameState state) {
 void DesktopRunner::Start() {
     _pace = easyPace;
     if (runnerLocation) {
-        // Standing until a route exists: the runner's start is the player's position.
-        runnerLocation->SetSpeedCallback([this] { return _onRoute ? Speed() : 0.0f; });
+        // Running only while a run is on: before it the runner's start is the player's position,
+        // after it the player has stopped, and while paused the run's clock stands still, so a
+        // runner running on would add distance that no time was spent on.
+        runnerLocation->SetSpeedCallback([this] {
+            const Core::GameManager* hub = _hub.Get();
+            const bool running = hub && (hub->CurrentState() == Core::GameState::InRun ||
+                                         hub->CurrentState() == Core::GameState::VaultEvent);
+            return _onRoute && running ? Speed() : 0.0f;
+        });
         BuildHint();
     }
 }
@@ -72,21 +85,22 @@ void DesktopRunner::Update() {
         if (text != _shownHint) {
             _hint->SetText(text);
             _shownHint = std::move(text);
+            FitHintPill();
         }
     }
 }
 
 std::string DesktopRunner::HintText() const {
     const std::string pace = Engine::FormatInvariant("{0:F2} m/s", _pace);
-    return (_held ? "Standing · pace " : "Pace ") + pace + "   W/S or ↑/↓ pace · hold Space to stand";
+    return (_held ? "Standing · " : "Pace ") + pace + " · W/S or ↑/↓ · Space: stand";
 }
+
+const Engine::Text* DesktopRunner::Hint() const { return _hint.Get(); }
 
 void DesktopRunner::OnRouteGenerated() {
     const Core::GameManager* hub = _hub.Get();
     if (!runnerLocation || !hub || !hub->CurrentSession()) return;
-    std::vector<Engine::GeoPoint> path;
-    path.reserve(hub->CurrentSession()->RouteWaypoints.size());
-    for (const auto& p : hub->CurrentSession()->RouteWaypoints) path.push_back({p.Latitude, p.Longitude});
+    std::vector<Engine::GeoPoint> path = RunnerPath(hub->CurrentSession()->RouteWaypoints);
     if (path.empty()) return;
     runnerLocation->SetPath(std::move(path));
     _onRoute = true;
@@ -98,53 +112,56 @@ void DesktopRunner::OnStateChanged(Core::GameState state) {
 }
 
 void DesktopRunner::BuildHint() {
-    Engine::GameObject& canvasObject =
-        Engine::GameObject::Create("DesktopRunnerHint", nullptr, Engine::TransformKind::Rect);
+    using namespace ScreenKit;
+    Engine::GameObject& canvasObject = CreateCanvas("DesktopRunnerHint", CanvasLayer::Hint);
     Engine::DontDestroyOnLoad(canvasObject);
-    canvasObject.AddComponent<Engine::Canvas>().SetSortingOrder(HintSortingOrder);
-    canvasObject.AddComponent<Engine::CanvasScaler>();
-    Engine::GameObject& label = Engine::GameObject::Create("Hint", &canvasObject, Engine::TransformKind::Rect);
-    Engine::RectTransform& rect = *label.rectTransform();
-    // Bottom centre, between the HUD's round pause and map buttons in the lower corners.
-    rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-    rect.SetPivot({0.5f, 0.0f});
-    rect.SetSizeDelta({680.0f, 40.0f});
-    rect.SetAnchoredPosition({0.0f, 24.0f});
-    auto& text = label.AddComponent<Engine::Text>();
-    text.SetFontSize(22.0f);
-    text.SetColor({1.0f, 1.0f, 1.0f, 0.5f});
-    text.SetAlignment(Engine::TextAnchor::LowerCenter);
-    text.SetRaycastTarget(false);
+    Engine::GameObject& pill = Rect(canvasObject, "HintPill", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f},
+                                    {0.0f, HintBottom}, {HintMaxWidth, HintHeight});
+    Sliced(pill, "UI/Panel", PanelColor).SetRaycastTarget(false);
+    auto& text = Label(Fill(pill, "Hint"), "", HintFontSize, Engine::FontWeight::SemiBold, TextColor,
+                       Engine::TextAnchor::MiddleCenter);
+    text.SetEnableWordWrapping(false);  // one line, whatever it says
     _hint = &text;
+    _hintPill = &pill;
     _hintCanvas = &canvasObject;
     canvasObject.SetActive(false);
 }
 
-std::filesystem::path DesktopRunner::NextScreenshotPath(const std::filesystem::path& dataFolder) {
+void DesktopRunner::FitHintPill() {
+    if (!_hint || !_hintPill) return;
+    const float width = std::min(_hint->preferredWidth() + 2 * HintPadding, HintMaxWidth);
+    _hintPill->rectTransform()->SetSizeDelta({width, HintHeight});
+}
+
+Engine::Result<std::filesystem::path> DesktopRunner::NextScreenshotPath(const std::filesystem::path& dataFolder) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
     const std::filesystem::path folder = dataFolder / "screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
     std::filesystem::path path = folder / ("orvanta-" + std::string(stamp) + ".png");
-    for (int n = 2; std::filesystem::exists(path); ++n)
+    for (int n = 2; !error && std::filesystem::exists(path, error); ++n)
         path = folder / ("orvanta-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-    return path;
+    if (error)
+        return Engine::Result<std::filesystem::path>::Failure("the folder " + folder.string() + " cannot be used (" +
+                                                              error.message() + ")");
+    return Engine::Result<std::filesystem::path>::Success(std::move(path));
 }
 
 Engine::Routine DesktopRunner::SaveScreenshotAtEndOfFrame() {
     co_await Engine::WaitForEndOfFrame{};
-    const std::filesystem::path path = NextScreenshotPath(Engine::Paths::persistentDataPath());
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        Engine::Log::Error("[Orvanta] No screenshot: the folder " + path.parent_path().string() + " cannot be made (" +
-                           error.message() + ")");
+    const Engine::Result<std::filesystem::path> path = NextScreenshotPath(Engine::Paths::persistentDataPath());
+    if (!path) {
+        Engine::Log::Error("[Orvanta] No screenshot: " + path.Error());
         co_return;
     }
-    if (Engine::ScreenCapture::CaptureScreenshot(path.string()))
-        Engine::Log::Info("[Orvanta] Screenshot saved: " + path.string());
+    if (Engine::ScreenCapture::CaptureScreenshot(path.Value().string()))
+        Engine::Log::Info("[Orvanta] Screenshot saved: " + path.Value().string());
 }
 
 }  // namespace Orvanta::App

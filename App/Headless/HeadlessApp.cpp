@@ -1,10 +1,6 @@
 #include "App/Headless/HeadlessApp.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cmath>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -13,11 +9,7 @@
 #include "App/GameStart.h"
 #include "App/Headless/HeadlessDriver.h"
 #include "App/Headless/ProgressLine.h"
-#include "App/Pictures/MapPictures.h"
-#include "App/Pictures/OverlayPictures.h"
-#include "App/Pictures/OverviewPictures.h"
-#include "App/Pictures/RunScreenPictures.h"
-#include "App/Pictures/ScreenshotRecorder.h"
+#include "App/Pictures/RunPictures.h"
 #include "App/Pictures/TourIndex.h"
 #include "App/Pictures/UiSample.h"
 #include "App/Scenes/MapScene.h"
@@ -53,7 +45,6 @@ namespace Orvanta::App {
 
 namespace {
 
-constexpr int DefaultTerminalColumns = 80;
 constexpr double MonitorIntervalSeconds = 10.0;
 // How long a finished run still waits for the retry of queued feedback reports to end: each
 // report takes at most two calls of 15 s.
@@ -66,12 +57,6 @@ std::string Summary(const RunReport& r) {
                r.tier, r.mode, r.result, r.distance_m, r.route_length_m, r.elapsed_s, r.gold_earned, r.catches,
                r.peak_heat, r.wallet_gold) +
            (r.saved ? "" : " (NOT SAVED: wallet.json could not be written)");
-}
-
-int TerminalColumns() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return DefaultTerminalColumns;
 }
 
 }  // namespace
@@ -90,6 +75,13 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         result.exitCode = ExitRefused;
         result.error = ready.Error();
         return result;
+    }
+    if (!options.screenshots.empty()) {
+        if (auto usable = CheckScreenshotsFolder(options.screenshots); !usable) {
+            result.exitCode = ExitRefused;
+            result.error = usable.Error();
+            return result;
+        }
     }
     // Pictures need the headless GPU context; without --screenshots nothing is drawn at all.
     Engine::Screen::SetSize(options.screenWidth, options.screenHeight);
@@ -124,61 +116,20 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
                         .dt = options.dt});
         Engine::HeadlessRunner& runner = game.Runner();
         game.Boot();
-        HeadlessDriver::Settings driverSettings;
-        driverSettings.tier = options.tier;
-        driverSettings.mode = options.mode;
-        driverSettings.runs = options.runs;
-        driverSettings.pace = options.pace;
-        driverSettings.runner = options.runner;
-        driverSettings.seed = result.seed;
-        driverSettings.unlockAll = options.unlockAll;
-        driverSettings.buy = options.buy;
-        driverSettings.pauseAtSeconds = options.pauseAt;
-        if (!options.screenshots.empty() && !options.pauseAt)
-            driverSettings.pauseAtSeconds = RunScreenPictures::PauseSecondsIntoRun;
-        driverSettings.claimJobs = options.claimJobs;
-        HeadlessDriver& driver = AddHeadlessDriver(game, driverSettings);
-        if (!options.screenshots.empty()) {
-            auto& recorder = driver.gameObject().AddComponent<ScreenshotRecorder>();
-            recorder.folder = options.screenshots;
-            driver.gameObject().AddComponent<MapPictures>().recorder = &recorder;
-            driver.gameObject().AddComponent<OverviewPictures>().recorder = &recorder;
-            driver.gameObject().AddComponent<OverlayPictures>().recorder = &recorder;
-            driver.gameObject().AddComponent<RunScreenPictures>().recorder = &recorder;
-        }
+        HeadlessDriver& driver = AddHeadlessDriver(game, DriverSettings(options, result.seed));
+        if (!options.screenshots.empty()) AddRunPictures(driver.gameObject(), options.screenshots);
+        ProgressDisplay progress(streams.progress, streams.progressIsTerminal, streams.progressColumns, options.dt);
+        if (progress.IsTerminal()) Engine::Log::SetPrintPrefix(ProgressDisplay::ClearLine);
+        driver.onProgress = [&progress](const char* phase, float share, float heat, int gold) {
+            progress.Show(phase, share, heat, gold, Engine::Time::frameCount(), ProgressDisplay::Clock::now());
+        };
         driver.onRunEnded = [&](const RunReport& report) {
-            if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K" << std::flush;
+            progress.Clear();
             if (!streams.out) return;
             if (options.json)
                 *streams.out << report.ToJson().dump() << std::endl;
             else
                 *streams.out << Summary(report) << std::endl;
-        };
-        // A terminal gets one bar redrawn in place at most ten times a second (log lines clear it
-        // first); anything else gets a plain line per minute of run time.
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point lastDraw{};
-        int lastLineFrame = -1000000;
-        if (streams.progress && streams.progressIsTerminal) Engine::Log::SetPrintPrefix("\r\033[2K");
-        driver.onProgress = [&](const char* phase, float progress, float heat, int gold) {
-            if (!streams.progress) return;
-            if (streams.progressIsTerminal) {
-                const Clock::time_point now = Clock::now();
-                if (now - lastDraw < std::chrono::milliseconds(100)) return;
-                lastDraw = now;
-                const int columns = streams.progressColumns > 0 ? streams.progressColumns : TerminalColumns();
-                *streams.progress << "\r\033[2K" << ProgressLine(phase, progress, heat, gold, columns) << std::flush;
-                return;
-            }
-            const int frame = Engine::Time::frameCount();
-            if (frame - lastLineFrame < static_cast<int>(std::lround(60.0f / options.dt))) return;
-            lastLineFrame = frame;
-            if (std::string_view(phase) == HeadlessDriver::FetchingRoutePhase)
-                *streams.progress << "[Orvanta] " << phase << std::endl;
-            else
-                *streams.progress << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}",
-                                                             phase, progress, heat, gold)
-                                  << std::endl;
         };
 
         // Every run ends by the driver's own limits; this bound only guards against a stuck loop:
@@ -197,7 +148,7 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
             runner.Step();
             if (monitor && streams.monitor && Engine::Time::timeAsDouble() >= nextMonitorLine) {
                 nextMonitorLine += MonitorIntervalSeconds;
-                if (streams.progress && streams.progressIsTerminal) *streams.progress << "\r\033[2K";
+                progress.Clear();
                 *streams.monitor << monitor->ToJson().dump() << std::endl;
             }
             // NOTE: simulated frames run far faster than real time; while a web request is open,

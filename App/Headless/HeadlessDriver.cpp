@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "App/Pictures/RunScreenPictures.h"
 #include "App/Pictures/ScreenshotRecorder.h"
 #include "App/Pilot/MenuPilot.h"
 #include "App/Pilot/MenuTabsPilot.h"
-#include "App/Pilot/PlayerTouch.h"
 #include "App/Pilot/SkillTreeVisit.h"
-#include "App/Scenes/MainMenu.h"
-#include "App/Scenes/RunScreens.h"
+#include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
@@ -17,6 +16,7 @@
 #include "Engine/IO/PlayerPrefs.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Text/Format.h"
+#include "Engine/UI/Button.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/PolicePresenceService.h"
@@ -49,12 +49,6 @@ constexpr float SlowPaceMargin = 0.8f;
 constexpr float PressAnswerSeconds = 5.0f;
 constexpr int PressFingerId = 9;
 
-Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
-    const double until = Engine::Time::timeAsDouble() + seconds;
-    return Engine::WaitUntil(
-        [done = std::move(done), until] { return done() || Engine::Time::timeAsDouble() >= until; });
-}
-
 }  // namespace
 
 double HeadlessDriver::RunTimeLimitSeconds(double routeLengthMeters, float pace) {
@@ -65,6 +59,10 @@ double HeadlessDriver::RunTimeLimitSeconds(double routeLengthMeters, float pace)
 void HeadlessDriver::Start() {
     if (runnerLocation) runnerLocation->SetSpeedCallback([this] { return RunnerSpeed(); });
     StartRoutine(Drive());
+}
+
+void HeadlessDriver::OnDestroy() {
+    if (runnerLocation) runnerLocation->SetSpeedCallback(nullptr);
 }
 
 void HeadlessDriver::Update() {
@@ -94,10 +92,12 @@ float HeadlessDriver::RunnerSpeed() const {
 }
 
 Engine::Routine HeadlessDriver::Drive() {
-    co_await WaitAtMost(settings.maxWaitSeconds, [] {
-        auto* hub = Core::GameManager::Instance();
-        return hub && hub->CurrentState() == Core::GameState::MainMenu;
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            auto* hub = Core::GameManager::Instance();
+            return hub && hub->CurrentState() == Core::GameState::MainMenu;
+        },
+        settings.maxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     if (!Core::GameManager::Instance()) {
         Engine::Log::Error("[HeadlessDriver] The Game scene did not come up.");
         _exitCode = ExitInternal;
@@ -206,10 +206,12 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
     _current.mode = Core::ToString(settings.mode);
     _current.seed = settings.seed;
 
-    co_await WaitAtMost(settings.maxWaitSeconds, [] {
-        auto* gps = Location::GpsLocationService::Instance();
-        return gps && gps->IsReady();
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            auto* gps = Location::GpsLocationService::Instance();
+            return gps && gps->IsReady();
+        },
+        settings.maxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     auto* hub = Core::GameManager::Instance();
     if (!hub) {
         EndRun("route_failed");
@@ -230,7 +232,8 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         co_return;
     }
     CaptureOnce("main-menu");
-    co_await MenuPilot::PressButton(MainMenu::StartMissionButtonName, done);
+    const ScreenControls* controls = ScreenControls::Find();
+    co_await MenuPilot::PressButton(controls ? controls->startMission.Get() : nullptr, done);
     co_await MenuPilot::WaitUntilMenuIdle(settings.maxWaitSeconds);
     CaptureOnce("route-setup");
 
@@ -240,7 +243,8 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         hub->OnRouteGenerated.Subscribe(this, [&routeGenerated] { routeGenerated = true; });
     Engine::Subscription generatingSubscription = hub->OnStateChanged.Subscribe(
         this, [&generating](Core::GameState state) { generating |= state == Core::GameState::GeneratingRoute; });
-    co_await MenuPilot::PressButton(MainMenu::GenerateRouteButtonName, done);
+    controls = ScreenControls::Find();
+    co_await MenuPilot::PressButton(controls ? controls->generateRoute.Get() : nullptr, done);
     // No limit of our own: every route request ends by its time-out, and then the search ends.
     co_await Engine::WaitUntil([&routeGenerated, &generating] {
         auto* h = Core::GameManager::Instance();
@@ -259,18 +263,15 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
 
     std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
     _current.mode = Core::ToString(session->Mode);
-    if (runnerLocation) {
-        std::vector<Engine::GeoPoint> path;
-        path.reserve(session->RouteWaypoints.size());
-        for (const auto& p : session->RouteWaypoints) path.push_back({p.Latitude, p.Longitude});
-        runnerLocation->SetPath(std::move(path));
-    }
+    if (runnerLocation) runnerLocation->SetPath(RunnerPath(session->RouteWaypoints));
     SubscribeToRun();
     // The menu closes, runs the countdown and starts the run.
-    co_await WaitAtMost(settings.maxWaitSeconds, [] {
-        auto* h = Core::GameManager::Instance();
-        return !h || h->CurrentState() != Core::GameState::GeneratingRoute;
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            auto* h = Core::GameManager::Instance();
+            return !h || h->CurrentState() != Core::GameState::GeneratingRoute;
+        },
+        settings.maxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     const double runStartedAt = Engine::Time::timeAsDouble();
     const double runLimit = RunTimeLimitSeconds(session->RouteLengthMeters, settings.pace);
     const Engine::RoutineHandle pause = StartRoutine(PauseAndContinueOnce());
@@ -318,30 +319,33 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
         return hub && hub->CurrentState() == Core::GameState::InRun && hub->CurrentSession() &&
                hub->CurrentSession()->ElapsedSeconds >= pauseAt;
     });
-    auto* hud = Engine::FindFirstObjectByType<UI::RunHUDController>();
+    const ScreenControls* controls = ScreenControls::Find();
     auto* dialog = Engine::FindFirstObjectByType<UI::PauseDialogController>();
-    Engine::Transform* pauseButton =
-        hud && hud->ingameHUD ? hud->ingameHUD->transform().Find(PauseButtonPath) : nullptr;
-    if (!pauseButton || !dialog || !dialog->pauseDialogOverlay) {
+    const Engine::Button* pauseButton = controls ? controls->pause.Get() : nullptr;
+    if (!pauseButton || !pauseButton->rectTransform() || !dialog || !dialog->pauseDialogOverlay) {
         Engine::Log::Warning("[HeadlessDriver] No pause button or pause dialog to press.");
         co_return;
     }
     const Engine::Ref<UI::PauseDialogController> dialogRef = dialog;
-    co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(pauseButton->gameObject()), PressFingerId);
-    co_await WaitAtMost(PressAnswerSeconds,
-                        [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); });
+    co_await Engine::ScriptedInput::Tap(PressFingerId, pauseButton->rectTransform()->ScreenCentre());
+    co_await Engine::WaitUntil(
+        [dialogRef] { return !dialogRef || (dialogRef->IsVisible() && !dialogRef->IsAnimating()); }, PressAnswerSeconds,
+        Engine::WaitTimeoutMode::InGameTime);
     if (!dialogRef || !dialogRef->IsVisible() || dialogRef->IsAnimating()) {
         Engine::Log::Warning("[HeadlessDriver] The pause button did not bring up the pause dialog.");
         co_return;
     }
     co_await Engine::NextFrame();  // a frame of the dialog at rest, as a player sees it before the tap
-    Engine::Transform* continueButton = dialogRef->pauseDialogOverlay->transform().Find(ContinueButtonPath);
-    if (!continueButton) co_return;
-    co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(continueButton->gameObject()), PressFingerId);
-    co_await WaitAtMost(PressAnswerSeconds, [] {
-        auto* hub = Core::GameManager::Instance();
-        return !hub || hub->CurrentState() != Core::GameState::Paused;
-    });
+    controls = ScreenControls::Find();
+    const Engine::Button* continueButton = controls ? controls->continueRun.Get() : nullptr;
+    if (!continueButton || !continueButton->rectTransform()) co_return;
+    co_await Engine::ScriptedInput::Tap(PressFingerId, continueButton->rectTransform()->ScreenCentre());
+    co_await Engine::WaitUntil(
+        [] {
+            auto* hub = Core::GameManager::Instance();
+            return !hub || hub->CurrentState() != Core::GameState::Paused;
+        },
+        PressAnswerSeconds, Engine::WaitTimeoutMode::InGameTime);
     auto* hub = Core::GameManager::Instance();
     if (hub && hub->CurrentState() == Core::GameState::InRun)
         Engine::Log::Info(
@@ -351,21 +355,37 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
 }
 
 Engine::Routine HeadlessDriver::LeaveResultScreen() {
-    const auto* result = Engine::FindFirstObjectByType<UI::ResultController>();
-    Engine::GameObject* home = result ? result->backToHomeBtn.Get() : nullptr;
-    if (home) {
+    const ScreenControls* controls = ScreenControls::Find();
+    const Engine::Button* homeButton = controls ? controls->backToHome.Get() : nullptr;
+    const Engine::GameObject* home = homeButton ? &homeButton->gameObject() : nullptr;
+    if (home && home->rectTransform()) {
         // As a player would: once the buttons have slid into place, a tap on Back to Home.
         co_await Engine::WaitForSecondsRealtime(ResultIntroSeconds);
-        co_await PlayerTouch::Tap(PlayerTouch::ScreenCentre(*home), PressFingerId);
-        co_await WaitAtMost(PressAnswerSeconds, [] {
-            auto* hub = Core::GameManager::Instance();
-            return !hub || hub->CurrentState() != Core::GameState::RunFinished;
-        });
+        LogResultScreen();
+        co_await Engine::ScriptedInput::Tap(PressFingerId, home->rectTransform()->ScreenCentre());
+        co_await Engine::WaitUntil(
+            [] {
+                auto* hub = Core::GameManager::Instance();
+                return !hub || hub->CurrentState() != Core::GameState::RunFinished;
+            },
+            PressAnswerSeconds, Engine::WaitTimeoutMode::InGameTime);
     }
     if (auto* hub = Core::GameManager::Instance(); hub && hub->CurrentState() == Core::GameState::RunFinished) {
         Engine::Log::Warning("[HeadlessDriver] The result screen's home button did not answer — going home directly.");
         hub->GoToMainMenu();
     }
+}
+
+void HeadlessDriver::LogResultScreen() {
+    const auto* result = Engine::FindFirstObjectByType<UI::ResultController>();
+    if (!result) return;
+    const auto shown = [](const Engine::Ref<Engine::Text>& label) {
+        return label ? label->text() : std::string("(no label)");
+    };
+    // The texts as the player reads them, in the device's culture.
+    Engine::Log::Info("[HeadlessDriver] Result screen: distance " + shown(result->distanceLabel) + ", time " +
+                      shown(result->timeLabel) + ", average " + shown(result->avgSpeedLabel) + ", top " +
+                      shown(result->topSpeedLabel) + ", gold " + shown(result->goldLabel));
 }
 
 void HeadlessDriver::SubscribeToRun() {
@@ -427,6 +447,23 @@ void HeadlessDriver::PublishReport(const Core::RunSession* session) {
     }
     _reports.push_back(_current);
     if (onRunEnded) onRunEnded(_reports.back());
+}
+
+HeadlessDriver::Settings DriverSettings(const CommandLineOptions& options, uint32_t seed) {
+    HeadlessDriver::Settings settings;
+    settings.tier = options.tier;
+    settings.mode = options.mode;
+    settings.runs = options.runs;
+    settings.pace = options.pace;
+    settings.runner = options.runner;
+    settings.seed = seed;
+    settings.unlockAll = options.unlockAll;
+    settings.buy = options.buy;
+    settings.claimJobs = options.claimJobs;
+    settings.pauseAtSeconds = options.pauseAt;
+    if (!options.screenshots.empty() && !options.pauseAt)
+        settings.pauseAtSeconds = RunScreenPictures::PauseSecondsIntoRun;
+    return settings;
 }
 
 HeadlessDriver& AddHeadlessDriver(GameStart& game, const HeadlessDriver::Settings& settings) {

@@ -5,10 +5,10 @@
 // mode's toggle, the start button and the route setup's generate button; the menu closes, runs
 // the countdown screen, whose end starts the run. It presses the HUD's pause button and the
 // dialog's continue button once per run when asked, lets the vault sequence play and call the
-// hub itself, taps the result screen's home button once its intro has settled — each tap a
-// touch, as a player's — steers the simulated runner's speed, and reports every ended run. It
-// reads the game only through the public operations and events of the hub, the pursuit, the
-// progression services and the screens.
+// hub itself, taps the result screen's home button once its intro has settled (logging the texts
+// the screen shows first) — each tap a touch, as a player's — steers the simulated runner's speed, and reports every
+// ended run. It reads the game only through the public operations and events of the hub, the pursuit, the progression
+// services and the screens.
 //
 // Before the first run it confirms the disclaimer; after each run, with `claimJobs`, it taps the
 // claim buttons of the finished daily jobs on the missions tab (the report follows the claims).
@@ -73,6 +73,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // The runner's speed for this frame, from the pursuit's current segment.
     float RunnerSpeed() const;
@@ -82,6 +83,7 @@ private:
     Engine::Routine PlayOneRun();
     Engine::Routine PauseAndContinueOnce();
     Engine::Routine LeaveResultScreen();  // a tap on the result screen's home button
+    void LogResultScreen();               // one line of the texts the result screen shows
     // The missions and statistics tabs after a run: their pictures once, the claims each time.
     Engine::Routine VisitMenuTabs();
     void OnStateChanged(Core::GameState state);
@@ -112,6 +114,10 @@ private:
     Engine::Subscription _policeCaught;
     Engine::Subscription _policeForcedEnd;
 };
+
+// The driver's settings from the command line and the job's seed. With pictures, each run is
+// paused once for the pause dialog's picture unless the command line pauses it already.
+HeadlessDriver::Settings DriverSettings(const CommandLineOptions& options, uint32_t seed);
 
 // Adds the headless driver to a booted game, on an object that survives the load of Game; it
 // steers the game's simulated runner.

@@ -1,7 +1,11 @@
 #include "App/Headless/ProgressLine.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "App/Headless/HeadlessDriver.h"
 #include "Engine/Text/Format.h"
@@ -13,6 +17,15 @@ namespace {
 constexpr int MaxProgressBar = 30;
 constexpr int MaxHeatBar = 10;
 constexpr int MinBars = 8;  // below this the bars say nothing; the line goes without them
+constexpr int DefaultTerminalColumns = 80;
+constexpr auto RedrawInterval = std::chrono::milliseconds(100);
+constexpr float LineIntervalSeconds = 60.0f;
+
+int TerminalColumns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return DefaultTerminalColumns;
+}
 
 std::string Bar(float fraction, int width) {
     const int filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(width)));
@@ -43,6 +56,36 @@ std::string ProgressLine(std::string_view phase, float progress, float heat, int
     }
     if (line.size() > width) line.resize(width);
     return line;
+}
+
+ProgressDisplay::ProgressDisplay(std::ostream* stream, bool terminal, int columns, float dt)
+    : _stream(stream),
+      _terminal(terminal),
+      _columns(columns),
+      _framesPerLine(static_cast<int>(std::lround(LineIntervalSeconds / dt))),
+      _lastLineFrame(std::numeric_limits<int>::min() / 2) {}
+
+void ProgressDisplay::Show(const char* phase, float progress, float heat, int gold, int frame, Clock::time_point now) {
+    if (!_stream) return;
+    if (_terminal) {
+        if (now - _lastDraw < RedrawInterval) return;
+        _lastDraw = now;
+        const int columns = _columns > 0 ? _columns : TerminalColumns();
+        *_stream << ClearLine << ProgressLine(phase, progress, heat, gold, columns) << std::flush;
+        return;
+    }
+    if (frame - _lastLineFrame < _framesPerLine) return;
+    _lastLineFrame = frame;
+    if (std::string_view(phase) == HeadlessDriver::FetchingRoutePhase)
+        *_stream << "[Orvanta] " << phase << std::endl;
+    else
+        *_stream << Engine::FormatInvariant("[Orvanta] {0} {1:P0} of the loop, heat {2:P0}, gold {3}", phase, progress,
+                                            heat, gold)
+                 << std::endl;
+}
+
+void ProgressDisplay::Clear() {
+    if (IsTerminal()) *_stream << ClearLine << std::flush;
 }
 
 }  // namespace Orvanta::App

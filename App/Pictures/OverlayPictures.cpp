@@ -1,7 +1,7 @@
 #include "App/Pictures/OverlayPictures.h"
 
 #include "App/Pictures/ScreenshotRecorder.h"
-#include "App/Scenes/DeveloperOverlay.h"
+#include "App/Scenes/OverlayKeyShortcut.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
@@ -36,14 +36,9 @@ Engine::Routine OverlayPictures::Picture(const char* moment) {
 }
 
 Engine::Routine OverlayPictures::Tap(const Engine::Button* button) {
-    if (!button || !button->rectTransform()) co_return;
-    const auto corners = button->rectTransform()->GetWorldCorners();
-    const glm::vec2 centre((corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f);
-    Engine::ScriptedInput::TouchDown(TapFinger, centre);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(TapFinger, centre);
-    co_await Engine::NextFrame();
-    co_await Engine::NextFrame();  // the click's effects are drawn
+    // Awaited, the tap lets a frame pass after the click, in which its effects are drawn.
+    if (button && button->rectTransform())
+        co_await Engine::ScriptedInput::Tap(TapFinger, button->rectTransform()->ScreenCentre());
 }
 
 Engine::Routine OverlayPictures::TakePictures() {

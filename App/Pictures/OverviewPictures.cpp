@@ -3,7 +3,6 @@
 #include "App/Pictures/ScreenshotRecorder.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Time.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Platform/Screen.h"
 #include "Scripts/Core/GameManager.h"
@@ -25,12 +24,6 @@ bool InRunPhase(Core::RunPhase phase) {
 
 Map::MinimapOverlayController* Overview() { return Engine::FindFirstObjectByType<Map::MinimapOverlayController>(); }
 
-Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
-    const double until = Engine::Time::timeAsDouble() + seconds;
-    return Engine::WaitUntil(
-        [done = std::move(done), until] { return done() || Engine::Time::timeAsDouble() >= until; });
-}
-
 }  // namespace
 
 void OverviewPictures::Start() { StartRoutine(TakePictures()); }
@@ -46,10 +39,12 @@ Engine::Routine OverviewPictures::TakePicture(Core::RunPhase phase) {
     Map::MinimapOverlayController* overview = Overview();
     if (!overview || !InRunPhase(phase)) co_return;
     overview->ToggleOverview();
-    co_await WaitAtMost(MaxWaitSeconds, [] {
-        const Map::MinimapOverlayController* o = Overview();
-        return !o || !o->IsOpen() || o->IsReadyToCloseByTap();
-    });
+    co_await Engine::WaitUntil(
+        [] {
+            const Map::MinimapOverlayController* o = Overview();
+            return !o || !o->IsOpen() || o->IsReadyToCloseByTap();
+        },
+        MaxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     overview = Overview();
     if (!overview || !overview->IsReadyToCloseByTap()) co_return;
     if (ScreenshotRecorder* pictures = recorder.Get())
@@ -57,13 +52,13 @@ Engine::Routine OverviewPictures::TakePicture(Core::RunPhase phase) {
     co_await Engine::NextFrame();  // the picture is taken at the end of the frame before
 
     const glm::vec2 centre(Engine::Screen::width() / 2.0f, Engine::Screen::height() / 2.0f);
-    Engine::ScriptedInput::TouchDown(PressFingerId, centre);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(PressFingerId, centre);
-    co_await WaitAtMost(MaxWaitSeconds, [] {
-        const Map::MinimapOverlayController* o = Overview();
-        return !o || !o->IsOpen();
-    });
+    co_await Engine::ScriptedInput::Tap(PressFingerId, centre);
+    co_await Engine::WaitUntil(
+        [] {
+            const Map::MinimapOverlayController* o = Overview();
+            return !o || !o->IsOpen();
+        },
+        MaxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
 }
 
 }  // namespace Orvanta::App

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
@@ -35,13 +35,8 @@ namespace Orvanta::App {
 
 namespace {
 
-using namespace UiBuild;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
+using namespace ScreenKit;
 using Engine::RectTransform;
-using Engine::TextAnchor;
-using glm::vec2;
 
 // The selection glow: the rounded glow-and-border effect, drawn behind the host's content.
 void Glow(GameObject& host, Color color, float padding, float radius) {
@@ -154,15 +149,13 @@ void BuildControls(GameObject& canvas, Engine::Button*& pressed) {
     GameObject& card = Rect(canvas, "Controls", {0, 1}, {1, 1}, {0.5f, 1}, {0, -1048}, {-96, 476});
     Sliced(card, "UI/Panel", PanelColor);
     Caption(card, "Caption", "Buttons: normal, pressed, disabled, secondary", {56, 40}, 900);
-    auto& primary = MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", HeistBlue, false, Color::white());
+    auto& primary = MakeButton(card, "Primary", {56, 92}, {430, 112}, "Start run", ButtonKind::Primary);
     Glow(primary.gameObject(), HeistBlue, 40, 28);  // the one live element of the card
-    pressed = &MakeButton(card, "Pressed", {502, 92}, {430, 112}, "Pressed", HeistBlue, false, Color::white());
-    auto& locked =
-        MakeButton(card, "Disabled", {56, 220}, {430, 112}, "Locked", Color(1, 1, 1, 0.35f), false, TextColor);
-    locked.SetInteractable(false);
+    pressed = &MakeButton(card, "Pressed", {502, 92}, {430, 112}, "Pressed", ButtonKind::Primary);
+    auto& locked = MakeButton(card, "Disabled", {56, 220}, {430, 112}, "Locked", ButtonKind::Disabled);
     Icon(locked.gameObject(), "UI/Lock", {0, 0.5f}, {70, 2}, 44, TextColor);
 
-    MakeButton(card, "Secondary", {502, 220}, {430, 112}, "Quit", EscapeOrange, true, EscapeOrange);
+    MakeButton(card, "Secondary", {502, 220}, {430, 112}, "Quit", ButtonKind::Secondary);
 
     // Slider with a handle, and a toggle with its check mark.
     GameObject& slider = TopLeft(card, "Slider", {56, 362}, {560, 80});
@@ -316,8 +309,7 @@ bool WriteUiSample(const std::string& folder, float dt) {
         // a finger on the pressed button.
         auto* scroll = Engine::FindFirstObjectByType<Engine::ScrollRect>();
         if (scroll) scroll->SetVerticalNormalizedPosition(0.55f);
-        const auto corners = pressed->rectTransform()->GetWorldCorners();
-        Engine::ScriptedInput::TouchDown(7, (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f);
+        Engine::ScriptedInput::TouchDown(7, pressed->rectTransform()->ScreenCentre());
         runner.Step();
         typed->Select();
         typed->ActivateInputField();

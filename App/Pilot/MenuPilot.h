@@ -11,13 +11,14 @@
 #include "Scripts/Core/RunMode.h"
 
 namespace Engine {
+class Button;
 class GameObject;
-}
+}  // namespace Engine
 
 namespace Orvanta::App::MenuPilot {
 
-// Taps the centre of a canvas object.
-Engine::Routine Tap(const Engine::GameObject& target);
+// The menu at rest and taking touches: no screen transition, no card-height change.
+bool MenuIdle();
 
 // Waits (at most `seconds`) until no menu transition runs and the menu takes touches.
 Engine::Routine WaitUntilMenuIdle(float seconds);
@@ -28,7 +29,7 @@ Engine::Routine ChooseTier(Core::MissionTier tier, bool& chosen);
 // Taps the mode toggles until the selector holds `mode` (Standard: the chosen toggle again).
 Engine::Routine ChooseMode(Core::RunMode mode, bool& chosen);
 
-// Taps the menu's button of that name (App/MainMenu.h); false when there is none on screen.
-Engine::Routine PressButton(const char* name, bool& pressed);
+// Taps the button (one of the scene's ScreenControls); false when it is not on screen.
+Engine::Routine PressButton(const Engine::Button* button, bool& pressed);
 
 }  // namespace Orvanta::App::MenuPilot

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "App/Scenes/MenuTabs.h"
+#include "App/Pilot/MenuPilot.h"
+#include "App/Pilot/PlayerTouch.h"
+#include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Subscription.h"
-#include "Engine/Core/Time.h"
-#include "Engine/Input/Input.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -26,85 +26,60 @@ namespace Orvanta::App::MenuTabsPilot {
 
 namespace {
 
-constexpr int PilotFinger = 0;
-
-glm::vec2 ScreenCentre(const Engine::GameObject& target) {
-    const auto corners = target.rectTransform()->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-Engine::Routine Tap(const Engine::GameObject& target) {
-    Engine::Canvas::ForceUpdateCanvases();
-    const glm::vec2 at = ScreenCentre(target);
-    Engine::ScriptedInput::TouchDown(PilotFinger, at);
-    co_await Engine::NextFrame();
-    Engine::ScriptedInput::TouchUp(PilotFinger, at);
-    co_await Engine::NextFrame();
-    co_await Engine::NextFrame();  // what the release set off shows from the frame after it
-}
-
-Engine::WaitUntil WaitAtMost(float seconds, std::function<bool()> done) {
-    const double until = Engine::Time::realtimeSinceStartupAsDouble() + seconds;
-    return Engine::WaitUntil(
-        [done = std::move(done), until] { return done() || Engine::Time::realtimeSinceStartupAsDouble() >= until; });
-}
-
-// The menu at rest and taking touches: no screen transition, no card-height change.
-bool MenuIdle() {
-    const auto* transition = Engine::FindFirstObjectByType<UI::MainMenuTransition>();
-    return !transition || (!transition->IsTransitionRunning() && !transition->IsCardHeightChanging() &&
-                           Engine::CanvasGroup::InteractableFor(transition->gameObject()));
+// The menu's tab bar and the index of the tab showing `panel` there; {null, -1} when it shows none.
+std::pair<const UI::TabBarController*, int> TabOf(const Engine::GameObject& panel) {
+    const ScreenControls* controls = ScreenControls::Find();
+    const UI::TabBarController* bar = controls ? controls->tabBar.Get() : nullptr;
+    const UI::TabContentSlider* slider = bar ? bar->contentSlider.Get() : nullptr;
+    if (!slider) return {nullptr, -1};
+    for (size_t i = 0; i < slider->panels.size(); ++i)
+        if (slider->panels[i].Get() == &panel) return {bar, static_cast<int>(i)};
+    return {nullptr, -1};
 }
 
 bool PanelShown(const Engine::GameObject& panel) {
-    const auto [bar, index] = FindTabOf(panel);
+    const auto [bar, index] = TabOf(panel);
     const UI::TabContentSlider* slider = bar ? bar->contentSlider.Get() : nullptr;
-    return slider && !slider->IsSliding() && slider->Current() == index && panel.activeInHierarchy() && MenuIdle();
-}
-
-// Moves the list so that the card stands wholly inside its viewport, as a swipe would.
-void ScrollIntoView(const Engine::GameObject& card) {
-    auto* scroll = card.transform().parent() ? card.GetComponentInParent<Engine::ScrollRect>() : nullptr;
-    if (!scroll || !scroll->content) return;
-    Engine::Canvas::ForceUpdateCanvases();
-    const Engine::GameObject& viewport = scroll->viewport ? *scroll->viewport : scroll->gameObject();
-    const auto view = viewport.rectTransform()->GetWorldCorners();
-    const auto item = card.rectTransform()->GetWorldCorners();
-    const auto content = scroll->content->rectTransform()->GetWorldCorners();
-    const float viewHeight = view[1].y - view[0].y;
-    const float overflow = (content[1].y - content[0].y) - viewHeight;
-    if (overflow <= 0.0f) return;
-    // In the content's own terms: how far its top stands above the viewport's, and how far the
-    // card's top lies below the content's.
-    const float scrolled = content[1].y - view[1].y;
-    const float below = content[1].y - item[1].y;
-    const float cardHeight = item[1].y - item[0].y;
-    float wanted = scrolled;
-    if (below < scrolled)
-        wanted = below;
-    else if (below + cardHeight > scrolled + viewHeight)
-        wanted = below + cardHeight - viewHeight;
-    scroll->SetVerticalNormalizedPosition(1.0f - std::clamp(wanted, 0.0f, overflow) / overflow);
-    Engine::Canvas::ForceUpdateCanvases();
+    return slider && !slider->IsSliding() && slider->Current() == index && panel.activeInHierarchy() &&
+           MenuPilot::MenuIdle();
 }
 
 }  // namespace
 
+const Engine::GameObject* PlayPanel() {
+    const ScreenControls* controls = ScreenControls::Find();
+    return controls ? controls->playPanel.Get() : nullptr;
+}
+
 const Engine::GameObject* MissionsPanel() {
-    auto* tab = Engine::FindFirstObjectByType<UI::MissionsTabController>(Engine::FindObjectsInactive::Include);
-    return tab ? &tab->gameObject() : nullptr;
+    const ScreenControls* controls = ScreenControls::Find();
+    return controls ? controls->missionsPanel.Get() : nullptr;
+}
+
+const Engine::GameObject* SkillTreePanel() {
+    const ScreenControls* controls = ScreenControls::Find();
+    return controls ? controls->skillTreePanel.Get() : nullptr;
 }
 
 const Engine::GameObject* StatsPanel() {
-    auto* tab = Engine::FindFirstObjectByType<UI::StatsTabController>(Engine::FindObjectsInactive::Include);
-    return tab ? &tab->gameObject() : nullptr;
+    const ScreenControls* controls = ScreenControls::Find();
+    return controls ? controls->statsPanel.Get() : nullptr;
+}
+
+const Engine::GameObject* TabItemOf(const Engine::GameObject& panel) {
+    const auto [bar, index] = TabOf(panel);
+    if (!bar || index < 0 || static_cast<size_t>(index) >= bar->tabItems.size() || !bar->tabItems[index])
+        return nullptr;
+    return &bar->tabItems[index]->gameObject();
 }
 
 namespace {
 
 const UI::DisclaimerController* DisclaimerUp() {
-    const auto* disclaimer = Engine::FindFirstObjectByType<UI::DisclaimerController>();
-    const bool up = disclaimer && disclaimer->disclaimerOverlay && disclaimer->disclaimerOverlay->activeInHierarchy();
+    const ScreenControls* controls = ScreenControls::Find();
+    const UI::DisclaimerController* disclaimer = controls ? controls->disclaimer.Get() : nullptr;
+    const bool up = disclaimer && disclaimer->isActiveAndEnabled() && disclaimer->disclaimerOverlay &&
+                    disclaimer->disclaimerOverlay->activeInHierarchy();
     return up ? disclaimer : nullptr;
 }
 
@@ -118,34 +93,35 @@ Engine::Routine ReadDisclaimer(bool& shown) {
 
 Engine::Routine ConfirmDisclaimer(float seconds) {
     if (!DisclaimerUp()) co_return;
-    const Engine::GameObject* confirm = nullptr;
-    for (Engine::Button* button : Engine::FindObjectsByType<Engine::Button>())
-        if (button->name() == DisclaimerConfirmName) confirm = &button->gameObject();
-    if (!confirm) {
+    const ScreenControls* controls = ScreenControls::Find();
+    const Engine::Button* confirm = controls ? controls->disclaimerConfirm.Get() : nullptr;
+    if (!confirm || !confirm->gameObject().activeInHierarchy()) {
         Engine::Log::Error("[HeadlessDriver] The disclaimer has no confirm button.");
         co_return;
     }
-    co_await Tap(*confirm);
-    co_await WaitAtMost(seconds, [] { return DisclaimerUp() == nullptr; });
+    co_await PlayerTouch::Tap(confirm->gameObject());
+    co_await Engine::WaitUntil([] { return DisclaimerUp() == nullptr; }, seconds, Engine::WaitTimeoutMode::Realtime);
     if (DisclaimerUp())
         Engine::Log::Error("[HeadlessDriver] The disclaimer did not go away after its confirm button was tapped.");
 }
 
 Engine::Routine ShowTab(const Engine::GameObject& panel, float seconds, bool& shown) {
     shown = false;
-    const auto [bar, index] = FindTabOf(panel);
-    if (!bar || index < 0 || static_cast<size_t>(index) >= bar->tabItems.size() || !bar->tabItems[index]) co_return;
+    const Engine::GameObject* item = TabItemOf(panel);
+    if (!item) co_return;
     if (!PanelShown(panel)) {
-        co_await WaitAtMost(seconds, [] { return MenuIdle(); });
-        co_await Tap(bar->tabItems[index]->gameObject());
+        co_await Engine::WaitUntil(MenuPilot::MenuIdle, seconds, Engine::WaitTimeoutMode::Realtime);
+        co_await PlayerTouch::Tap(*item);
     }
-    co_await WaitAtMost(seconds, [&panel] { return PanelShown(panel); });
+    co_await Engine::WaitUntil([&panel] { return PanelShown(panel); }, seconds, Engine::WaitTimeoutMode::Realtime);
     shown = PanelShown(panel);
 }
 
 Engine::Routine ShowDefaultTab(float seconds) {
-    auto* bar = Engine::FindFirstObjectByType<UI::TabBarController>();
-    const UI::TabContentSlider* slider = bar ? bar->contentSlider.Get() : nullptr;
+    const ScreenControls* controls = ScreenControls::Find();
+    const UI::TabBarController* bar = controls ? controls->tabBar.Get() : nullptr;
+    const UI::TabContentSlider* slider =
+        bar && bar->gameObject().activeInHierarchy() ? bar->contentSlider.Get() : nullptr;
     if (!slider || bar->defaultTab < 0 || static_cast<size_t>(bar->defaultTab) >= slider->panels.size()) co_return;
     const Engine::GameObject* panel = slider->panels[bar->defaultTab].Get();
     if (!panel) co_return;
@@ -156,7 +132,12 @@ Engine::Routine ShowDefaultTab(float seconds) {
 Engine::Routine ClaimFinishedJobs(float seconds, int& gold) {
     gold = 0;
     auto* service = Core::DailyJobService::Instance();
-    auto* tab = Engine::FindFirstObjectByType<UI::MissionsTabController>();
+    const auto missionsTab = [] {
+        const ScreenControls* controls = ScreenControls::Find();
+        UI::MissionsTabController* tab = controls ? controls->missionsTab.Get() : nullptr;
+        return tab && tab->isActiveAndEnabled() ? tab : nullptr;
+    };
+    UI::MissionsTabController* tab = missionsTab();
     if (!service || !tab) co_return;
     int claims = 0;
     Engine::Subscription claimed = service->OnJobClaimed.Subscribe(tab, [&gold, &claims](std::string, int paid) {
@@ -166,20 +147,25 @@ Engine::Routine ClaimFinishedJobs(float seconds, int& gold) {
     for (;;) {
         const Engine::GameObject* claim = nullptr;
         for (const auto& card : tab->ActiveCards())
-            if (card && card->_claimBtn && card->_claimBtn->activeInHierarchy()) {
-                ScrollIntoView(card->gameObject());
-                claim = card->_claimBtn.Get();
+            if (card && card->ClaimButton() && card->ClaimButton()->activeInHierarchy()) {
+                // As a swipe along the list would.
+                if (auto* scroll = card->GetComponentInParent<Engine::ScrollRect>()) {
+                    Engine::Canvas::ForceUpdateCanvases();
+                    scroll->ScrollIntoView(*card->rectTransform());
+                }
+                claim = card->ClaimButton();
                 break;
             }
         if (!claim) break;
         const int before = claims;
-        co_await Tap(*claim);
-        co_await WaitAtMost(seconds, [&claims, before] { return claims > before; });
+        co_await PlayerTouch::Tap(*claim);
+        co_await Engine::WaitUntil([&claims, before] { return claims > before; }, seconds,
+                                   Engine::WaitTimeoutMode::Realtime);
         if (claims == before) {
             Engine::Log::Error("[HeadlessDriver] A tap on a job's claim button claimed nothing.");
             break;
         }
-        tab = Engine::FindFirstObjectByType<UI::MissionsTabController>();
+        tab = missionsTab();
         if (!tab) break;
     }
 }

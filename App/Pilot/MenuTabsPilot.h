@@ -27,8 +27,13 @@ Engine::Routine ShowDefaultTab(float seconds);
 // waiting for each claim; `gold` receives the gold the claims paid.
 Engine::Routine ClaimFinishedJobs(float seconds, int& gold);
 
-// The missions and statistics panels of the scene, or null.
+// The menu's panels (the scene's ScreenControls), or null.
+const Engine::GameObject* PlayPanel();
 const Engine::GameObject* MissionsPanel();
+const Engine::GameObject* SkillTreePanel();
 const Engine::GameObject* StatsPanel();
+
+// The tab bar's item that shows `panel`, or null.
+const Engine::GameObject* TabItemOf(const Engine::GameObject& panel);
 
 }  // namespace Orvanta::App::MenuTabsPilot

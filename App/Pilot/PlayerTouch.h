@@ -1,9 +1,6 @@
 #pragma once
-// PlayerTouch: the headless driver's finger. It taps the screen as a player does — down, a
-// frame, up, a frame — so that a button answers through the event system's click, never through
-// a call into the screen.
-
-#include <glm/vec2.hpp>
+// PlayerTouch: the pilots' finger. A pilot taps a control as a player does — through the event
+// system's click, never through a call into the screen — with the engine's scripted tap.
 
 #include "Engine/Core/Routine.h"
 
@@ -13,10 +10,11 @@ class GameObject;
 
 namespace Orvanta::App::PlayerTouch {
 
-// The centre of a canvas object on the screen, in pixels; (0, 0) for an object off the canvas.
-glm::vec2 ScreenCentre(const Engine::GameObject& object);
+constexpr int PilotFinger = 0;
 
-// A tap with `finger` at `position` (pixels).
-Engine::Routine Tap(glm::vec2 position, int finger);
+// Lays the canvases out, then taps the centre of a canvas object with the pilot's finger; the
+// awaiting routine goes on from the frame after the click, once what it set off has run a frame.
+// An object off the canvas is not tapped.
+Engine::Routine Tap(const Engine::GameObject& target);
 
 }  // namespace Orvanta::App::PlayerTouch

@@ -4,11 +4,12 @@
 
 #include "App/Pictures/ScreenshotRecorder.h"
 #include "App/Pilot/MenuPilot.h"
-#include "App/Scenes/SkillTreeScreen.h"
+#include "App/Pilot/MenuTabsPilot.h"
+#include "App/Pilot/PlayerTouch.h"
+#include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Text/Format.h"
 #include "Engine/UI/Button.h"
@@ -26,25 +27,25 @@ namespace {
 
 using NodeState = UI::SkillTreeNodeView::NodeState;
 
-constexpr int SettleFrameLimit = 240;  // a slide lasts well under a second
+constexpr float SettleSeconds = 4.0f;  // a slide lasts well under a second
 constexpr float MenuWaitSeconds = 10.0f;
-constexpr const char* SkillTreeTabName = "SkillTreeTab";
-constexpr const char* PlayTabName = "PlayTab";
 
-// Frames until the tab bar's panels stand still (at most the limit).
+// Until the tab bar's panels stand still (at most the limit).
 Engine::WaitUntil TabsAtRest() {
-    const int until = Engine::Time::frameCount() + SettleFrameLimit;
-    return Engine::WaitUntil([until] {
-        const auto* slider = Engine::FindFirstObjectByType<UI::TabContentSlider>();
-        return !slider || !slider->IsSliding() || Engine::Time::frameCount() >= until;
-    });
+    return Engine::WaitUntil(
+        [] {
+            const auto* slider = Engine::FindFirstObjectByType<UI::TabContentSlider>();
+            return !slider || !slider->IsSliding();
+        },
+        SettleSeconds, Engine::WaitTimeoutMode::InGameTime);
 }
 
 // Shows a tab of the main menu by tapping its item on the tab bar.
-Engine::Routine ShowTab(const char* name) {
+Engine::Routine ShowTab(const Engine::GameObject* panel, const char* name) {
     co_await MenuPilot::WaitUntilMenuIdle(MenuWaitSeconds);
     bool pressed = false;
-    co_await MenuPilot::PressButton(name, pressed);
+    const Engine::GameObject* item = panel ? MenuTabsPilot::TabItemOf(*panel) : nullptr;
+    co_await MenuPilot::PressButton(item ? item->GetComponent<Engine::Button>() : nullptr, pressed);
     if (!pressed)
         Engine::Log::Warning(std::string("[HeadlessDriver] The main menu's tab '") + name + "' is not on screen.");
     co_await TabsAtRest();
@@ -52,23 +53,9 @@ Engine::Routine ShowTab(const char* name) {
 }
 
 Engine::WaitUntil SheetAtRest(UI::SkillTreeBottomSheet* sheet) {
-    const int until = Engine::Time::frameCount() + SettleFrameLimit;
     Engine::Ref<UI::SkillTreeBottomSheet> ref = sheet;
-    return Engine::WaitUntil([ref, until] { return !ref || !ref->IsSliding() || Engine::Time::frameCount() >= until; });
-}
-
-// Scrolls the tree so that the node stands in the middle of the view, as a swipe would leave it.
-void BringIntoView(Engine::ScrollRect& scroll, const Engine::GameObject& node) {
-    const Engine::RectTransform* content = scroll.content ? scroll.content->rectTransform() : nullptr;
-    const Engine::RectTransform* view = scroll.gameObject().rectTransform();
-    if (!content || !view || !node.rectTransform()) return;
-    const float scrollable = content->rect().height - view->rect().height;
-    if (scrollable <= 0.0f) return;
-    const glm::vec3 inContent = content->InverseTransformPoint(node.transform().position());
-    const float fromTop = content->rect().yMax() - inContent.y;
-    const float offset = std::clamp(fromTop - view->rect().height * 0.5f, 0.0f, scrollable);
-    scroll.StopMovement();
-    scroll.SetNormalizedPosition({0.5f, 1.0f - offset / scrollable});
+    return Engine::WaitUntil([ref] { return !ref || !ref->IsSliding(); }, SettleSeconds,
+                             Engine::WaitTimeoutMode::InGameTime);
 }
 
 std::string WhyNotForSale(const Core::SkillTreeNodeData& node) {
@@ -98,34 +85,22 @@ std::string UnknownNodeError(const std::vector<std::string>& nodeIds) {
 
 Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* recorder,
                       std::vector<std::string>* bought) {
-    Engine::Ref<UI::SkillTreeView> tree =
-        Engine::FindFirstObjectByType<UI::SkillTreeView>(Engine::FindObjectsInactive::Include);
+    const Engine::Ref<ScreenControls> controls = ScreenControls::Find();
+    Engine::Ref<UI::SkillTreeView> tree = controls ? controls->skillTree.Get() : nullptr;
     if (!tree) {
         Engine::Log::Warning("[HeadlessDriver] The Game scene has no skill tree screen; nothing bought.");
         co_return;
     }
-    co_await ShowTab(SkillTreeTabName);
+    co_await ShowTab(MenuTabsPilot::SkillTreePanel(), "SkillTreeTab");
     if (!tree || !tree->gameObject().activeInHierarchy()) {
         Engine::Log::Warning("[HeadlessDriver] The skill tree's tab did not open; nothing bought.");
         co_return;
     }
     co_await Engine::NextFrame();  // laid out, and the lines built
-    const std::vector<Engine::ScrollRect*> scrolls = tree->GetComponentsInChildren<Engine::ScrollRect>(true);
-    Engine::Ref<Engine::ScrollRect> scroll = scrolls.empty() ? nullptr : scrolls.front();
-    Engine::Ref<UI::SkillTreeBottomSheet> sheet = tree->_bottomSheet;
-
-    const auto unlockButton = [&]() -> Engine::Button* {
-        if (!sheet) return nullptr;
-        Engine::Transform* found =
-            sheet->transform().Find(std::string("SheetPanel/UnlockableGroup/") + SkillTreeScreen::UnlockButtonName);
-        return found ? found->gameObject().GetComponent<Engine::Button>() : nullptr;
-    };
-    const auto closeButton = [&]() -> Engine::Button* {
-        if (!sheet) return nullptr;
-        Engine::Transform* found =
-            sheet->transform().Find(std::string("SheetPanel/") + SkillTreeScreen::CloseButtonName);
-        return found ? found->gameObject().GetComponent<Engine::Button>() : nullptr;
-    };
+    Engine::Ref<Engine::ScrollRect> scroll = controls ? controls->skillTreeScroll.Get() : nullptr;
+    Engine::Ref<UI::SkillTreeBottomSheet> sheet = controls->nodeSheet.Get();
+    const auto unlockButton = [&]() -> Engine::Button* { return controls ? controls->unlockNode.Get() : nullptr; };
+    const auto closeButton = [&]() -> Engine::Button* { return controls ? controls->closeSheet.Get() : nullptr; };
 
     if (recorder) {
         recorder->Capture("SkillTree");
@@ -156,9 +131,10 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
             CannotBuy(*node);
             continue;
         }
-        if (scroll) BringIntoView(*scroll, view->gameObject());
+        // In the middle of the view, as a swipe would leave it.
+        if (scroll) scroll->ScrollIntoView(*view->rectTransform(), Engine::ScrollAlignment::Center);
         co_await Engine::NextFrame();
-        co_await MenuPilot::Tap(view->gameObject());
+        co_await PlayerTouch::Tap(view->gameObject());
         co_await SheetAtRest(sheet.Get());
         if (recorder && !sheetPictured && sheet && sheet->Node()) {
             recorder->Capture("SkillNodeSheet");
@@ -167,7 +143,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         }
         Engine::Button* unlock = unlockButton();
         if (!pictureOnly && unlock && unlock->IsInteractable() && unlock->gameObject().activeInHierarchy()) {
-            co_await MenuPilot::Tap(unlock->gameObject());
+            co_await PlayerTouch::Tap(unlock->gameObject());
             co_await SheetAtRest(sheet.Get());
             const auto* service = Core::SkillTreeService::Instance();
             if (service && service->IsUnlocked(node)) {
@@ -180,11 +156,11 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
             CannotBuy(*node);
         }
         if (sheet && sheet->Node()) {
-            if (Engine::Button* close = closeButton()) co_await MenuPilot::Tap(close->gameObject());
+            if (Engine::Button* close = closeButton()) co_await PlayerTouch::Tap(close->gameObject());
             co_await SheetAtRest(sheet.Get());
         }
     }
-    co_await ShowTab(PlayTabName);  // the menu as the run starts from it
+    co_await ShowTab(MenuTabsPilot::PlayPanel(), "PlayTab");  // the menu as the run starts from it
 }
 
 }  // namespace Orvanta::App::SkillTreeVisit

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "App/Scenes/UiParts.h"
+#include "App/Scenes/OverlayKeyShortcut.h"
+#include "App/Scenes/RunMonitorPanel.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Input/Input.h"
 #include "Engine/Platform/Screen.h"
-#include "Engine/Text/Format.h"
 #include "Engine/UI/AspectRatioFitter.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/EventSystem.h"
@@ -25,60 +25,11 @@ namespace Orvanta::App {
 
 namespace {
 
-using namespace UiParts;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-
-// A tool's look: neutral greys, no glow.
-constexpr Engine::Color CardColor{0.13f, 0.14f, 0.16f, 0.98f};
-constexpr Engine::Color ControlColor{0.24f, 0.26f, 0.30f, 1.0f};
-constexpr Engine::Color InputColor{0.07f, 0.08f, 0.09f, 1.0f};
-constexpr Engine::Color PrimaryColor{0.20f, 0.45f, 0.85f, 1.0f};
-constexpr Engine::Color DimColor{0.0f, 0.0f, 0.0f, 0.6f};
-
-// The run debug monitor's fields as a compact read-out, redrawn every frame while shown; the
-// monitor reads the game only while this panel is on screen.
-class RunMonitorPanel : public Engine::Component {
-public:
-    Engine::Ref<Debugging::RunDebugMonitor> monitor;
-    Engine::Ref<Engine::Text> text;
-
-    void OnEnable() override {
-        if (monitor) monitor->SetEnabled(true);
-    }
-    void OnDisable() override {
-        if (monitor) monitor->SetEnabled(false);
-    }
-    void LateUpdate() override {
-        const Debugging::RunDebugMonitor* m = monitor.Get();
-        if (!m || !text) return;
-        text->SetText(Engine::FormatInvariant(
-            "{0:F1} m/s · {1:F1} km/h · {2}\n"
-            "{3} · heat {4:P0} · {5:+0.0;−0.0;0.0} %/s · {6}{7}\n"
-            "{8} · {9} · {10:F1} %\n"
-            "{11:N0} of {12:N0} m · target {13:N0} m",
-            m->playerSpeedMs, m->playerSpeedKmh, m->speedZone, m->policeActive ? "on" : "off", m->heatLevel,
-            m->heatDeltaPerSec * 100.0f, m->heatZone, m->policeSurging ? " · surging" : "", m->gameState, m->runPhase,
-            m->progressPercent, m->distanceCoveredM, m->routeLengthM, m->targetDistanceM));
-    }
-};
-
-// Puts the overlay's gesture on the screen when its key is pressed.
-class OverlayKeyShortcut : public Engine::Component {
-public:
-    void Update() override {
-        if (Engine::Input::GetKeyDown(DeveloperOverlayKey) && !_tapping.IsRunning())
-            _tapping = StartRoutine(ThreeFingerDoubleTap());
-    }
-
-private:
-    Engine::RoutineHandle _tapping;
-};
+using namespace ScreenKit;
 
 GameObject& Card(GameObject& parent, const char* name, glm::vec2 size) {
     GameObject& card = Rect(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
-    Sliced(card, "UI/Panel", CardColor);
+    Sliced(card, "UI/Panel", ToolCardColor);
     return card;
 }
 
@@ -88,14 +39,13 @@ Engine::Text& Title(GameObject& card, const char* name, std::string_view text, f
 }
 
 Engine::Button& ToolButton(GameObject& parent, const char* name, glm::vec2 position, glm::vec2 size,
-                           std::string_view text, Engine::Color fill = ControlColor) {
-    return MakeButton(TopLeft(parent, name, position, size), text, fill, false, TextColor, 38);
+                           std::string_view text, ButtonKind kind = ButtonKind::Tool) {
+    return MakeButton(parent, name, position, size, text, kind, 38);
 }
 
 Engine::Button& BottomButton(GameObject& parent, const char* name, float x, float width, std::string_view text,
-                             Engine::Color fill) {
-    return MakeButton(Rect(parent, name, {0, 0}, {0, 0}, {0, 0}, {x, 56}, {width, 112}), text, fill, false, TextColor,
-                      38);
+                             ButtonKind kind = ButtonKind::Tool) {
+    return MakeButton(Rect(parent, name, {0, 0}, {0, 0}, {0, 0}, {x, 56}, {width, 112}), text, kind, 38);
 }
 
 void BuildMainPanel(GameObject& root, UI::DebugMenuController& overlay, Debugging::RunDebugMonitor& monitor) {
@@ -104,17 +54,14 @@ void BuildMainPanel(GameObject& root, UI::DebugMenuController& overlay, Debuggin
     Title(card, "Title", "Developer tools", 56);
     Label(TopLeft(card, "Hint", {56, 136}, {768, 44}), "Three fingers, tapped twice, open this overlay", 30,
           FontWeight::Regular, SecondaryTextColor);
-    overlay._bugReportButton =
-        &ToolButton(card, "BugReportButton", {56, 224}, {768, 112}, "Report a bug or feedback", PrimaryColor);
+    overlay._bugReportButton = &ToolButton(card, "BugReportButton", {56, 224}, {768, 112}, "Report a bug or feedback",
+                                           ButtonKind::ToolPrimary);
     overlay._goldCheatButton = &ToolButton(card, "CheatsButton", {56, 360}, {768, 112}, "Cheats");
     overlay._closeButton = &ToolButton(card, "CloseButton", {56, 496}, {768, 112}, "Close");
 
     GameObject& read = TopLeft(card, "RunMonitor", {40, 660}, {800, 360});
-    Sliced(read, "UI/Panel", InputColor);
-    auto& caption =
-        Label(TopLeft(read, "Caption", {32, 28}, {736, 40}), "Run monitor", 28, FontWeight::Medium, SecondaryTextColor);
-    caption.SetFontStyle(Engine::FontStyles::UpperCase);
-    caption.SetCharacterSpacing(2.5f);
+    Sliced(read, "UI/Panel", ToolInputColor);
+    SmallCaps(TopLeft(read, "Caption", {32, 28}, {736, 40}), "Run monitor");
     auto& names = Label(TopLeft(read, "Names", {32, 84}, {150, 250}), "Player\nPolice\nRun\nDistance", 30,
                         FontWeight::Medium, SecondaryTextColor, TextAnchor::UpperLeft);
     names.SetLineSpacing(1.35f);
@@ -135,10 +82,9 @@ void BuildFeedbackPanel(GameObject& root, Feedback::FeedbackPanelController& for
     Title(stage1, "Title", "Send feedback", 56);
     Label(TopLeft(stage1, "Question", {56, 140}, {768, 48}), "What would you like to send?", 36, FontWeight::Regular,
           SecondaryTextColor);
-    form._bugButton =
-        &MakeButton(TopLeft(stage1, "BugButton", {56, 240}, {372, 320}), "Bug", ControlColor, false, TextColor, 56);
-    form._feedbackButton = &MakeButton(TopLeft(stage1, "FeedbackButton", {452, 240}, {372, 320}), "Feedback",
-                                       ControlColor, false, TextColor, 56);
+    form._bugButton = &MakeButton(stage1, "BugButton", {56, 240}, {372, 320}, "Bug", ButtonKind::Tool, 56);
+    form._feedbackButton =
+        &MakeButton(stage1, "FeedbackButton", {452, 240}, {372, 320}, "Feedback", ButtonKind::Tool, 56);
     ToolButton(stage1, "CloseButton", {56, 612}, {768, 112}, "Close")
         .onClick.Add(&overlay, &UI::DebugMenuController::Close);
 
@@ -146,12 +92,12 @@ void BuildFeedbackPanel(GameObject& root, Feedback::FeedbackPanelController& for
     GameObject& stage2 = Fill(panel, "Stage2");
     form._stage2Panel = &stage2;
     GameObject& card = Fill(stage2, "Card", 48);
-    Sliced(card, "UI/Panel", CardColor);
+    Sliced(card, "UI/Panel", ToolCardColor);
     form._typeLabel = &Label(TopLeft(card, "Type", {56, 56}, {600, 72}), "Bug", 56, FontWeight::Heavy, TextColor);
     form._contextText =
         &Label(TopLeft(card, "Context", {56, 136}, {872, 44}), "", 30, FontWeight::Regular, SecondaryTextColor);
     form._closeButton = &MakeButton(Rect(card, "CloseButton", {1, 1}, {1, 1}, {1, 1}, {-56, -56}, {220, 96}), "Close",
-                                    ControlColor, false, TextColor, 34);
+                                    ButtonKind::Tool, 34);
 
     GameObject& previewArea = Rect(card, "PreviewArea", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     previewArea.rectTransform()->SetOffsetMin({56, 640});
@@ -165,7 +111,7 @@ void BuildFeedbackPanel(GameObject& root, Feedback::FeedbackPanelController& for
     form._screenshotPreview = &shot;
 
     GameObject& field = Rect(card, "Description", {0, 0}, {1, 0}, {0.5f, 0}, {0, 264}, {-112, 280});
-    Sliced(field, "UI/Button", InputColor);
+    Sliced(field, "UI/Button", ToolInputColor);
     auto& typed = Label(Fill(field, "Text", 32), "", 36, FontWeight::Regular, TextColor, TextAnchor::UpperLeft);
     typed.SetEnableWordWrapping(true);
     auto& hint = Label(Fill(field, "Placeholder", 32), "What happened? What did you expect?", 36, FontWeight::Regular,
@@ -180,18 +126,15 @@ void BuildFeedbackPanel(GameObject& root, Feedback::FeedbackPanelController& for
 
     form._statusText = &Label(Rect(card, "Status", {0, 0}, {1, 0}, {0.5f, 0}, {0, 188}, {-112, 56}), "", 34,
                               FontWeight::Medium, TextColor, TextAnchor::MiddleCenter);
-    form._backButton = &BottomButton(card, "BackButton", 56, 300, "Back", ControlColor);
-    form._submitButton = &BottomButton(card, "SubmitButton", 380, 548, "Send", PrimaryColor);
+    form._backButton = &BottomButton(card, "BackButton", 56, 300, "Back");
+    form._submitButton = &BottomButton(card, "SubmitButton", 380, 548, "Send", ButtonKind::ToolPrimary);
 }
 
 void BuildCheatPanel(GameObject& root, UI::GoldCheatPanelController& cheats) {
     GameObject& card = Card(root, "CheatPanel", {880, 1120});
     cheats._goldCheatPanelRoot = &card;
     Title(card, "Title", "Cheats", 56);
-    auto& caption = Label(TopLeft(card, "BalanceCaption", {56, 152}, {768, 40}), "Balance", 28, FontWeight::Medium,
-                          SecondaryTextColor);
-    caption.SetFontStyle(Engine::FontStyles::UpperCase);
-    caption.SetCharacterSpacing(2.5f);
+    SmallCaps(TopLeft(card, "BalanceCaption", {56, 152}, {768, 40}), "Balance");
     cheats._balanceLabel =
         &Label(TopLeft(card, "Balance", {56, 192}, {768, 100}), "—", 72, FontWeight::Heavy, VaultGold);
     cheats._add1kButton = &ToolButton(card, "Add1k", {56, 324}, {240, 112}, "+1,000");
@@ -204,34 +147,19 @@ void BuildCheatPanel(GameObject& root, UI::GoldCheatPanelController& cheats) {
     auto* toggleLabel = toggle.gameObject().transform().Find("Label")->gameObject().GetComponent<Engine::Text>();
     toggleLabel->SetFontStyle(Engine::FontStyles::Normal);
     cheats._demoRunToggleLabel = toggleLabel;
-    cheats._backButton = &BottomButton(card, "BackButton", 56, 372, "Back", ControlColor);
-    cheats._closeButton = &BottomButton(card, "CloseButton", 452, 372, "Close", ControlColor);
+    cheats._backButton = &BottomButton(card, "BackButton", 56, 372, "Back");
+    cheats._closeButton = &BottomButton(card, "CloseButton", 452, 372, "Close");
 }
 
 }  // namespace
 
-Engine::Routine ThreeFingerDoubleTap() {
-    constexpr int FirstFinger = 901;  // clear of the mouse's touch and a test's fingers
-    const auto position = [](int i) {
-        return glm::vec2(Engine::Screen::width() * (0.3f + 0.2f * static_cast<float>(i)),
-                         Engine::Screen::height() * 0.5f);
-    };
-    for (int tap = 0; tap < 2; ++tap) {
-        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchDown(FirstFinger + i, position(i));
-        co_await Engine::NextFrame();
-        for (int i = 0; i < 3; ++i) Engine::ScriptedInput::TouchUp(FirstFinger + i, position(i));
-        co_await Engine::NextFrame();  // the touches show as ended
-        co_await Engine::NextFrame();  // and are gone
-    }
-}
-
-void BuildDeveloperOverlay() {
+DeveloperOverlay BuildDeveloperOverlay() {
     GameObject& object = GameObject::Create("DeveloperOverlay");
     object.AddComponent<Engine::EventSystem>();
     object.AddComponent<OverlayKeyShortcut>();
     auto& monitor = object.AddComponent<Debugging::RunDebugMonitor>();
 
-    GameObject& canvas = CreateCanvas("DeveloperOverlayCanvas", DeveloperOverlaySortingOrder, &object);
+    GameObject& canvas = CreateCanvas("DeveloperOverlayCanvas", CanvasLayer::DeveloperOverlay, &object);
     GameObject& root = Fill(canvas, "OverlayRoot");
     root.AddComponent<Engine::Image>().SetColor(DimColor);  // dims the app and catches its touches
 
@@ -247,6 +175,7 @@ void BuildDeveloperOverlay() {
     overlay._goldCheatPanel = &cheats;
     BuildMainPanel(root, overlay, monitor);
     Engine::DontDestroyOnLoad(object);
+    return {&overlay, &form, &cheats};
 }
 
 }  // namespace Orvanta::App

@@ -7,17 +7,26 @@
 // A keyboard has no three fingers: F10 puts the overlay's gesture on the screen instead — three
 // touches, lifted, and again — through the same input the touch screen feeds.
 
-#include "Engine/Core/Routine.h"
-#include "Engine/Input/KeyCode.h"
+#include "App/Scenes/OverlayKeyShortcut.h"  // the overlay's key (F10) and gesture
+
+namespace Orvanta::Feedback {
+class FeedbackPanelController;
+}
+namespace Orvanta::UI {
+class DebugMenuController;
+class GoldCheatPanelController;
+}  // namespace Orvanta::UI
 
 namespace Orvanta::App {
 
-inline constexpr int DeveloperOverlaySortingOrder = 1000;  // above every screen
-inline constexpr Engine::KeyCode DeveloperOverlayKey = Engine::KeyCode::F10;
+// The overlay's controllers; each holds its own panel's buttons.
+struct DeveloperOverlay {
+    UI::DebugMenuController* controller = nullptr;
+    Feedback::FeedbackPanelController* feedback = nullptr;
+    UI::GoldCheatPanelController* cheats = nullptr;
+};
 
-void BuildDeveloperOverlay();
-
-// Three fingers on the middle of the screen, tapped twice, one frame apart: the overlay's gesture.
-Engine::Routine ThreeFingerDoubleTap();
+// On the canvas layer `DeveloperOverlay`, above every screen.
+DeveloperOverlay BuildDeveloperOverlay();
 
 }  // namespace Orvanta::App

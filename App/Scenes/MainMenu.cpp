@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/RouteSetupSummary.h"
+#include "App/Scenes/ScreenKit.h"
+#include "App/Scenes/TierArt.h"
+#include "App/Scenes/TierStripFollower.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Text/Format.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasScaler.h"
@@ -35,70 +36,29 @@
 #include "Scripts/UI/TabItem.h"
 #include "Scripts/UI/UIGlowBorderFx.h"
 
-namespace Orvanta::App::MainMenu {
+namespace Orvanta::App {
 
 namespace {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
-using namespace UiBuild;
+using namespace ScreenKit;
+using MainMenu::TabBarHeight;
 
 // Menu units (two pixels each at the reference resolution).
 constexpr float Margin = 24.0f;  // from the screen's edges: the outer 48 pixels stay free
 constexpr float Pad = 20.0f;     // inside the card
 constexpr float CardWidth = 540.0f - 2 * Margin;
 constexpr float InnerWidth = CardWidth - 2 * Pad;
-constexpr float TierCardWidth = 124.0f;
+constexpr float TierCardSpacing = 12.0f;
+// Four cards fill the strip exactly (inside its padding), so that a strip at rest at a card's
+// edge shows whole cards only: a card cut at the edge would cut its name mid-word.
+constexpr float TierCardWidth = (CardWidth - 2 * Pad - 3 * TierCardSpacing) / 4;
 constexpr float TierCardHeight = 140.0f;
 constexpr float StripPad = 13.0f;  // room above and below the cards for the selection glow
 constexpr float ButtonHeight = 56.0f;
 constexpr float ModeToggleWidth = 130.0f;
 
-struct TierArt {
-    Core::MissionTier tier;
-    const char* icon;
-};
-constexpr std::array<TierArt, Core::MissionTierCount> Tiers{{
-    {Core::MissionTier::QuickJob, "UI/TierQuickJob"},
-    {Core::MissionTier::StreetSweep, "UI/TierStreetSweep"},
-    {Core::MissionTier::VaultRun, "UI/TierVaultRun"},
-    {Core::MissionTier::CityHeist, "UI/TierCityHeist"},
-    {Core::MissionTier::PhantomRun, "UI/TierPhantomRun"},
-    {Core::MissionTier::ShadowHunt, "UI/TierShadowHunt"},
-    {Core::MissionTier::DemoRun, "UI/TierDemoRun"},
-}};
-
-const char* TierIcon(Core::MissionTier tier) {
-    for (const TierArt& art : Tiers)
-        if (art.tier == tier) return art.icon;
-    return Tiers.front().icon;
-}
-
-// "3–5 km"; a loop of one length ("1.05 km") gives that length alone.
-std::string DistanceRange(const Core::MissionTierInfo& info) {
-    const auto km = [](float value) { return Engine::ToString(value, value == std::floor(value) ? "F0" : "F2"); };
-    if (info.MinKm == info.MaxKm) return km(info.MinKm) + " km";
-    return km(info.MinKm) + "\u2013" + km(info.MaxKm) + " km";
-}
-
-// Small letter-spaced capitals, the look's label style.
-Engine::Text& MenuCaption(GameObject& o, std::string_view text, Color color = SecondaryTextColor) {
-    auto& t = Label(o, text, 14, FontWeight::Medium, color);
-    t.SetFontStyle(Engine::FontStyles::UpperCase);
-    t.SetCharacterSpacing(2.5f);
-    return t;
-}
-
 Engine::Button& WideButton(GameObject& parent, const char* name, float top, std::string_view text) {
-    GameObject& o = TopLeft(parent, name, {Pad, top}, {InnerWidth, ButtonHeight});
-    Sliced(o, "UI/Button", HeistBlue);
-    auto& button = o.AddComponent<Engine::Button>();
-    Label(Fill(o, "Label"), text, 20, FontWeight::Bold, Color::white(), TextAnchor::MiddleCenter)
-        .SetFontStyle(Engine::FontStyles::UpperCase);
-    return button;
+    return MakeButton(parent, name, {Pad, top}, {InnerWidth, ButtonHeight}, text, ButtonKind::Primary, 20);
 }
 
 void SelectionGlow(GameObject& card) {
@@ -115,7 +75,7 @@ void SelectionGlow(GameObject& card) {
 }
 
 // One card of the tier strip: the card picture, the tier's icon, name and loop length.
-void BuildTierCard(GameObject& strip, Core::MissionTier tier) {
+UI::MissionTierOption& BuildTierCard(GameObject& strip, Core::MissionTier tier) {
     const Core::MissionTierInfo info = Core::MissionTierDatabase::GetInfo(tier);
     GameObject& card =
         Rect(strip, Core::ToString(tier), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {TierCardWidth, TierCardHeight});
@@ -139,31 +99,16 @@ void BuildTierCard(GameObject& strip, Core::MissionTier tier) {
     title.SetLineSpacing(0.9f);
     Label(TopLeft(card, "Distance", {8, 106}, {TierCardWidth - 16, 24}), DistanceRange(info), 14, FontWeight::Medium,
           SecondaryTextColor, TextAnchor::MiddleCenter);
+    return option;
 }
 
-// Keeps the chosen tier's card in sight: the preselection may pick a card beyond the strip's edge.
-class TierStripFollower : public Engine::Component {
-public:
-    Engine::Ref<UI::MissionTierSelector> selector;
-
-    void LateUpdate() override {
-        const UI::MissionTierOption* chosen = selector ? selector->SelectedOption() : nullptr;
-        if (chosen == _shown.Get()) return;
-        _shown = const_cast<UI::MissionTierOption*>(chosen);
-        if (chosen) ScrollIntoView(chosen->gameObject());
-    }
-
-private:
-    Engine::Ref<UI::MissionTierOption> _shown;
-};
-
 // The tier strip: the cards side by side in a horizontal scroll view.
-UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top) {
+UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top, MainMenuScreen& screen) {
     GameObject& view = TopLeft(panel, "TierStrip", {0, top}, {CardWidth, TierCardHeight + 2 * StripPad});
     view.AddComponent<Engine::RectMask2D>();
     GameObject& content = Rect(view, "Tiers", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, TierCardHeight + 2 * StripPad});
     auto& row = content.AddComponent<Engine::HorizontalLayoutGroup>();
-    row.SetSpacing(12);
+    row.SetSpacing(TierCardSpacing);
     row.SetPadding(
         {static_cast<int>(Pad), static_cast<int>(Pad), static_cast<int>(StripPad), static_cast<int>(StripPad)});
     row.SetChildControlWidth(false);
@@ -180,8 +125,11 @@ UI::MissionTierSelector& BuildTierStrip(GameObject& panel, float top) {
     scroll.movementType = Engine::ScrollRect::MovementType::Clamped;
 
     auto& selector = content.AddComponent<UI::MissionTierSelector>();
-    for (const TierArt& art : Tiers) BuildTierCard(content, art.tier);
-    view.AddComponent<TierStripFollower>().selector = &selector;
+    for (const TierArt& art : Tiers) screen.tierCards.push_back(&BuildTierCard(content, art.tier));
+    auto& follower = view.AddComponent<TierStripFollower>();
+    follower.selector = &selector;
+    follower.strip = &scroll;
+    follower.cardPitch = TierCardWidth + TierCardSpacing;
     return selector;
 }
 
@@ -203,7 +151,7 @@ UI::RunModeOption& BuildModeToggle(GameObject& row, const char* name, Core::RunM
     return option;
 }
 
-UI::RunModeSelector& BuildModeRow(GameObject& panel, float top) {
+UI::RunModeSelector& BuildModeRow(GameObject& panel, float top, MainMenuScreen& screen) {
     GameObject& row = TopLeft(panel, "RunModes", {0, top}, {CardWidth, 44});
     auto& selector = row.AddComponent<UI::RunModeSelector>();
     auto& label = Label(TopLeft(row, "ModeLabel", {Pad, 0}, {InnerWidth - 2 * ModeToggleWidth - 20, 44}),
@@ -215,43 +163,17 @@ UI::RunModeSelector& BuildModeRow(GameObject& panel, float top) {
                                 {CardWidth - Pad - ModeToggleWidth, 0});
     selector._ghostOption = &ghost;
     selector._hotOption = &hot;
+    screen.ghostToggle = &ghost;
+    screen.hotToggle = &hot;
     ghost.GetComponent<Engine::Button>()->onClick.Add(&selector, &UI::RunModeSelector::OnGhostProtocolPressed);
     hot.GetComponent<Engine::Button>()->onClick.Add(&selector, &UI::RunModeSelector::OnHotJobPressed);
     return selector;
 }
 
-// The route setup's summary of the run about to be asked for: the chosen tier with its icon,
-// name and loop length, and the chosen mode. Filled whenever the route setup comes in.
-class RouteSetupSummary : public Engine::Component {
-public:
-    Engine::Ref<UI::MissionTierSelector> tiers;
-    Engine::Ref<UI::RunModeSelector> modes;
-    Engine::Ref<Engine::Image> icon;
-    Engine::Ref<Engine::Text> name;
-    Engine::Ref<Engine::Text> distance;
-    Engine::Ref<Engine::Text> payout;
-    Engine::Ref<Engine::Text> mode;
-
-    void OnEnable() override {
-        const std::optional<Core::MissionTier> tier = tiers ? tiers->SelectedTier() : std::nullopt;
-        const Core::MissionTierInfo info =
-            Core::MissionTierDatabase::GetInfo(tier.value_or(Core::MissionTier::QuickJob));
-        if (icon) icon->SetSprite(Engine::Sprite::Load(TierIcon(info.Tier)));
-        if (name) name->SetText(info.DisplayName);
-        if (distance) distance->SetText(DistanceRange(info));
-        if (payout) payout->SetText(Engine::Format("\u00d7{0:F1}", info.GoldMultiplier));
-        const Core::RunMode chosen = modes ? modes->SelectedMode() : Core::RunMode::Standard;
-        if (mode)
-            mode->SetText(chosen == Core::RunMode::GhostProtocol ? "Ghost Protocol"
-                          : chosen == Core::RunMode::HotJob      ? "Hot Job"
-                                                                 : "Standard");
-    }
-};
-
 GameObject& BuildRouteSetup(GameObject& card, UI::MissionTierSelector& tiers, UI::RunModeSelector& modes,
-                            UI::MainMenuController& controller) {
+                            UI::MainMenuController& controller, MainMenuScreen& screen) {
     GameObject& group = Rect(card, "RouteSetup", {0, 0}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
-    MenuCaption(TopLeft(group, "Title", {Pad, 22}, {InnerWidth, 24}), "Route setup");
+    SmallCaps(TopLeft(group, "Title", {Pad, 22}, {InnerWidth, 24}), "Route setup", 14);
 
     GameObject& tierRow = TopLeft(group, "Tier", {Pad, 58}, {InnerWidth, 96});
     Sliced(tierRow, "UI/Panel", FieldColor);
@@ -265,7 +187,7 @@ GameObject& BuildRouteSetup(GameObject& card, UI::MissionTierSelector& tiers, UI
     const auto figure = [&](const char* objectName, float left, std::string_view caption) -> Engine::Text& {
         GameObject& box = TopLeft(group, objectName, {left, 170}, {InnerWidth / 2 - 6, 84});
         Sliced(box, "UI/Panel", FieldColor);
-        MenuCaption(TopLeft(box, "Caption", {18, 14}, {InnerWidth / 2 - 40, 22}), caption);
+        SmallCaps(TopLeft(box, "Caption", {18, 14}, {InnerWidth / 2 - 40, 22}), caption, 14);
         return Label(TopLeft(box, "Value", {18, 38}, {InnerWidth / 2 - 40, 36}), "", 24, FontWeight::Heavy, TextColor);
     };
     auto& payout = figure("Payout", Pad, "Payout");
@@ -276,8 +198,9 @@ GameObject& BuildRouteSetup(GameObject& card, UI::MissionTierSelector& tiers, UI
                        FontWeight::Regular, SecondaryTextColor, TextAnchor::UpperLeft);
     hint.SetEnableWordWrapping(true);
 
-    auto& generate = WideButton(group, GenerateRouteButtonName, 425 - Pad - ButtonHeight, "Generate route");
+    auto& generate = WideButton(group, "GenerateRouteButton", 425 - Pad - ButtonHeight, "Generate route");
     generate.onClick.Add(&controller, &UI::MainMenuController::OnGenerateRoutePressed);
+    screen.generateRoute = &generate;
 
     auto& summary = group.AddComponent<RouteSetupSummary>();
     summary.tiers = &tiers;
@@ -302,7 +225,7 @@ constexpr std::array<TabSpec, 4> TabSpecs{{
     {"StatsTab", "UI/TabStats", "Stats"},
 }};
 
-GameObject& BuildTabBar(GameObject& card, UI::TabContentSlider& slider) {
+UI::TabBarController& BuildTabBar(GameObject& card, UI::TabContentSlider& slider) {
     GameObject& bar = Rect(card, "TabBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-2 * Pad + 20, TabBarHeight});
     auto& controller = bar.AddComponent<UI::TabBarController>();
     controller.contentSlider = &slider;
@@ -328,7 +251,7 @@ GameObject& BuildTabBar(GameObject& card, UI::TabContentSlider& slider) {
         const int index = static_cast<int>(i);
         button.onClick.Add(&controller, [&controller, index] { controller.SelectTab(index); });
     }
-    return bar;
+    return controller;
 }
 
 GameObject& BuildGoldBalance(GameObject& root, UI::MainMenuController& controller) {
@@ -341,47 +264,35 @@ GameObject& BuildGoldBalance(GameObject& root, UI::MainMenuController& controlle
     return gold;
 }
 
-GameObject& BuildBackButton(GameObject& root, UI::MainMenuController& controller) {
-    GameObject& back = Rect(root, BackButtonName, {0, 1}, {0, 1}, {0, 1}, {Margin, -Margin - 8}, {60, 60});
+Engine::Button& BuildBackButton(GameObject& root, UI::MainMenuController& controller) {
+    GameObject& back = Rect(root, "BackButton", {0, 1}, {0, 1}, {0, 1}, {Margin, -Margin - 8}, {60, 60});
     auto& image = Sliced(back, "UI/Circle", PanelColor);
     auto& button = back.AddComponent<Engine::Button>();
     button.targetGraphic = &image;
     button.onClick.Add(&controller, &UI::MainMenuController::OnBackPressed);
     Icon(back, "UI/Back", {0.5f, 0.5f}, {-2, 0}, 26, Color::white());
-    return back;
+    return button;
 }
 
 }  // namespace
 
-void ScrollIntoView(const Engine::GameObject& item) {
+void MainMenu::ScrollIntoView(const Engine::GameObject& item) {
     auto* scroll = item.GetComponentInParent<Engine::ScrollRect>();
-    if (!scroll || !scroll->content || !scroll->viewport) return;
+    if (!scroll || !scroll->content || !scroll->viewport || !item.rectTransform()) return;
     Engine::Canvas::ForceUpdateCanvases();
-    Engine::RectTransform* content = scroll->content->rectTransform();
-    const Engine::RectTransform* viewport = scroll->viewport->rectTransform();
-    const auto itemCorners = item.rectTransform()->GetWorldCorners();
-    const auto viewCorners = viewport->GetWorldCorners();
-    const float pixelsPerUnit =
-        viewport->size().x > 0.0f ? (viewCorners[2].x - viewCorners[0].x) / viewport->size().x : 1.0f;
-    float shift = 0.0f;  // menu units to the right
-    if (itemCorners[0].x < viewCorners[0].x) shift = (viewCorners[0].x - itemCorners[0].x) / pixelsPerUnit;
-    if (itemCorners[2].x > viewCorners[2].x) shift = (viewCorners[2].x - itemCorners[2].x) / pixelsPerUnit;
-    if (shift == 0.0f) return;
     // The padding beside the item comes along, so that it does not stand against the edge.
-    shift += shift > 0.0f ? Pad : -Pad;
-    const float travel = std::max(0.0f, content->size().x - viewport->size().x);
-    const float x = std::clamp(content->anchoredPosition().x + shift, -travel, 0.0f);
-    content->SetAnchoredPosition({x, content->anchoredPosition().y});
+    scroll->ScrollIntoView(*item.rectTransform(), Engine::ScrollAlignment::Nearest, Pad);
 }
 
-Objects Build(UI::CountdownController* countdown) {
+MainMenuScreen BuildMainMenu(UI::CountdownController* countdown) {
+    MainMenuScreen screen;
     if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Include))
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
 
-    GameObject& canvasObject = GameObject::Create("MainMenuCanvas", nullptr, Engine::TransformKind::Rect);
-    auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
-    canvas.SetReferencePixelsPerUnit(200.0f);
-    canvasObject.AddComponent<Engine::CanvasScaler>().referenceResolution = {540.0f, 1200.0f};
+    // Units of two pixels, and sprites at their pixel size (docs/ui.md).
+    GameObject& canvasObject = CreateCanvas("MainMenuCanvas", CanvasLayer::Menu);
+    canvasObject.GetComponent<Engine::Canvas>()->SetReferencePixelsPerUnit(200.0f);
+    canvasObject.GetComponent<Engine::CanvasScaler>()->referenceResolution = {540.0f, 1200.0f};
 
     GameObject& root = Fill(canvasObject, "MainMenu");
     GameObject& overlay = Fill(root, "MainMenuOverlay");
@@ -396,7 +307,7 @@ Objects Build(UI::CountdownController* countdown) {
     controller.countdown = countdown;
 
     GameObject& gold = BuildGoldBalance(root, controller);
-    GameObject& back = BuildBackButton(root, controller);
+    Engine::Button& back = BuildBackButton(root, controller);
 
     GameObject& card = Rect(root, "Card", {0, 0}, {1, 0}, {0.5f, 0}, {0, Margin}, {-2 * Margin, 405});
     Sliced(card, "UI/Panel", PanelColor);
@@ -411,10 +322,10 @@ Objects Build(UI::CountdownController* countdown) {
     GameObject& skillTree = panel("SkillTreePanel");
     GameObject& stats = panel("StatsPanel");
 
-    MenuCaption(TopLeft(play, "Title", {Pad, 18}, {InnerWidth, 22}), "Choose your job");
-    auto& tiers = BuildTierStrip(play, 38);
-    auto& modes = BuildModeRow(play, 38 + TierCardHeight + 2 * StripPad + 2);
-    auto& start = WideButton(play, StartMissionButtonName, 405 - TabBarHeight - 20 - ButtonHeight, "Start mission");
+    SmallCaps(TopLeft(play, "Title", {Pad, 18}, {InnerWidth, 22}), "Choose your job", 14);
+    auto& tiers = BuildTierStrip(play, 38, screen);
+    auto& modes = BuildModeRow(play, 38 + TierCardHeight + 2 * StripPad + 2, screen);
+    auto& start = WideButton(play, "StartMissionButton", 405 - TabBarHeight - 20 - ButtonHeight, "Start mission");
     start.onClick.Add(&controller, &UI::MainMenuController::OnStartMissionPressed);
     auto& playTab = play.AddComponent<UI::PlayTabController>();
     playTab._tierSelector = &tiers;
@@ -422,24 +333,36 @@ Objects Build(UI::CountdownController* countdown) {
     controller.tierSelector = &tiers;
     controller.runModeSelector = &modes;
 
-    GameObject& routeSetup = BuildRouteSetup(card, tiers, modes, controller);
+    GameObject& routeSetup = BuildRouteSetup(card, tiers, modes, controller, screen);
 
     auto& slider = card.AddComponent<UI::TabContentSlider>();
     slider.panels = {&play, &missions, &skillTree, &stats};
-    GameObject& tabBar = BuildTabBar(card, slider);
+    UI::TabBarController& tabBar = BuildTabBar(card, slider);
 
     auto& transition = root.AddComponent<UI::MainMenuTransition>();
     transition.playContent = &play;
     transition.mainMenu = &root;
-    transition.tabBar = &tabBar;
+    transition.tabBar = &tabBar.gameObject();
     transition.routeSetupGroup = &routeSetup;
     transition.card = &card;
-    transition.backButton = &back;
+    transition.backButton = &back.gameObject();
     transition.goldBalance = &gold;
     controller.transition = &transition;
     slider.menuTransition = &transition;
 
-    return {&canvasObject, &play, &missions, &skillTree, &stats};
+    screen.canvas = &canvasObject;
+    screen.root = &root;
+    screen.playPanel = &play;
+    screen.missionsPanel = &missions;
+    screen.skillTreePanel = &skillTree;
+    screen.statsPanel = &stats;
+    screen.controller = &controller;
+    screen.tabBar = &tabBar;
+    screen.tierSelector = &tiers;
+    screen.modeSelector = &modes;
+    screen.startMission = &start;
+    screen.back = &back;
+    return screen;
 }
 
-}  // namespace Orvanta::App::MainMenu
+}  // namespace Orvanta::App

@@ -13,35 +13,54 @@
 // its panel and puts its TabController on the panel's object. A panel spans the card's width
 // above the tab bar and is as tall as the card minus the tab bar; its content hangs from its top.
 
+#include <vector>
+
 namespace Engine {
+class Button;
 class GameObject;
-}
+}  // namespace Engine
 namespace Orvanta::UI {
 class CountdownController;
-}
+class MainMenuController;
+class MissionTierOption;
+class MissionTierSelector;
+class RunModeOption;
+class RunModeSelector;
+class TabBarController;
+}  // namespace Orvanta::UI
 
-namespace Orvanta::App::MainMenu {
+namespace Orvanta::App {
 
-// Names of the menu's buttons, as the headless driver finds them.
-inline constexpr const char* StartMissionButtonName = "StartMissionButton";
-inline constexpr const char* GenerateRouteButtonName = "GenerateRouteButton";
-inline constexpr const char* BackButtonName = "BackButton";
-
-// The tab bar's height inside the card, in menu units.
-inline constexpr float TabBarHeight = 64.0f;
-
-struct Objects {
+struct MainMenuScreen {
     Engine::GameObject* canvas = nullptr;
+    Engine::GameObject* root = nullptr;  // the whole screen; what the menu's transitions fade
     Engine::GameObject* playPanel = nullptr;
     Engine::GameObject* missionsPanel = nullptr;
     Engine::GameObject* skillTreePanel = nullptr;
     Engine::GameObject* statsPanel = nullptr;
+    UI::MainMenuController* controller = nullptr;
+    UI::TabBarController* tabBar = nullptr;  // its items show the panels above, in that order
+    UI::MissionTierSelector* tierSelector = nullptr;
+    UI::RunModeSelector* modeSelector = nullptr;
+    // The controls a finger touches.
+    std::vector<UI::MissionTierOption*> tierCards;  // in the strip's order
+    UI::RunModeOption* ghostToggle = nullptr;
+    UI::RunModeOption* hotToggle = nullptr;
+    Engine::Button* startMission = nullptr;
+    Engine::Button* generateRoute = nullptr;  // the route setup's
+    Engine::Button* back = nullptr;
 };
 
 // `countdown` runs between the menu's close and the run's start; null: the run starts at once.
-Objects Build(UI::CountdownController* countdown);
+MainMenuScreen BuildMainMenu(UI::CountdownController* countdown);
+
+namespace MainMenu {
+
+// The tab bar's height inside the card, in menu units.
+inline constexpr float TabBarHeight = 64.0f;
 
 // Moves the scroll view that holds `item` so that the item stands wholly inside its viewport.
 void ScrollIntoView(const Engine::GameObject& item);
 
-}  // namespace Orvanta::App::MainMenu
+}  // namespace MainMenu
+}  // namespace Orvanta::App

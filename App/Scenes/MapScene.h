@@ -30,27 +30,28 @@ class HelicopterController;
 
 namespace Orvanta::App {
 
-class MapScene {
-public:
-    // The follow camera's height above the map and its tilt off straight down: a portrait view in
-    // which a loop of about a kilometre around the player fills the width of the screen, and the
-    // models show their sides as well as their roofs.
-    static constexpr float CameraHeight = 440.0f;
-    static constexpr float CameraTiltDegrees = 35.0f;
+namespace MapScene {
 
-    // The `--tile-url` template; empty: the map service's tiles with an access token, else offline.
-    static void SetTileUrlOption(std::string tileUrl);
+// The follow camera's height above the map and its tilt off straight down: a portrait view in
+// which a loop of about a kilometre around the player fills the width of the screen, and the
+// models show their sides as well as their roofs.
+inline constexpr float CameraHeight = 440.0f;
+inline constexpr float CameraTiltDegrees = 35.0f;
 
-    struct View {
-        Engine::Camera* camera = nullptr;
-        Engine::TileMap* map = nullptr;
-        Map::MapboxPlayerMarker* playerMarker = nullptr;
-        Map::RouteVisualizer* routeVisualizer = nullptr;  // owns the vault's burst
-    };
-    // The camera, the map and everything drawn on it before the pursuit.
-    static View CreateMapView(Location::GpsLocationService& gps, Location::MapMatchingService& matching);
-    // The police car and the helicopter search marker, wired to the search.
-    static void CreatePursuitMarkers(const View& view, SpecialEvents::HelicopterController& helicopter);
+// The `--tile-url` template; empty: the map service's tiles with an access token, else offline.
+void SetTileUrlOption(std::string tileUrl);
+
+struct View {
+    Engine::Camera* camera = nullptr;
+    Engine::TileMap* map = nullptr;
+    Map::MapboxPlayerMarker* playerMarker = nullptr;
+    Map::RouteVisualizer* routeVisualizer = nullptr;  // owns the vault's burst
 };
+// The camera, the map and everything drawn on it before the pursuit.
+View CreateMapView(Location::GpsLocationService& gps, Location::MapMatchingService& matching);
+// The police car and the helicopter search marker, wired to the search.
+void CreatePursuitMarkers(const View& view, SpecialEvents::HelicopterController& helicopter);
+
+}  // namespace MapScene
 
 }  // namespace Orvanta::App

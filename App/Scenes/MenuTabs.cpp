@@ -1,6 +1,7 @@
 #include "App/Scenes/MenuTabs.h"
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/ScreenKit.h"
+#include "App/Scenes/ScrollMoreHint.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Instantiate.h"
 #include "Engine/Core/RectTransform.h"
@@ -21,36 +22,26 @@
 #include "Scripts/UI/TabBarController.h"
 #include "Scripts/UI/TabContentSlider.h"
 #include "Scripts/UI/TabItem.h"
+#include "Scripts/UI/UIFadeEdge.h"
 #include "Scripts/UI/UIGlowBorderFx.h"
 
 namespace Orvanta::App {
 
 namespace {
 
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
-using namespace UiBuild;
+using namespace ScreenKit;
 
 // The menu's canvas works in units of two pixels (App/MainMenu.h); the disclaimer's in pixels.
 constexpr float Pad = 20.0f;  // inside the menu card
 constexpr float JobCardHeight = 122.0f;
+// The tab's card holds the four jobs of a day (the permanent one and three drawn), its title and
+// the tab bar: 4 x 122 + 3 x 8 + 52 + 64 units, and a little room.
+constexpr float MissionsCardHeight = 632.0f;
+constexpr Color MoreBelowFade{0.04f, 0.05f, 0.07f, 0.95f};
 constexpr Color CardFill{1, 1, 1, 0.07f};
-constexpr Color ClaimTextColor{0.10f, 0.08f, 0.0f, 1.0f};
 // The disclaimer's card and the dimmed map behind it.
-constexpr Color DimColor{0.0f, 0.0f, 0.0f, 0.72f};
+constexpr Color DisclaimerDimColor{0.0f, 0.0f, 0.0f, 0.72f};
 constexpr Color DisclaimerCardColor{0.05f, 0.06f, 0.09f, 0.96f};
-
-// Small letter-spaced capitals, the labels' style.
-Engine::Text& SmallCaps(GameObject& o, std::string_view text, float size = 14,
-                        TextAnchor alignment = TextAnchor::MiddleLeft) {
-    auto& t = Label(o, text, size, FontWeight::Medium, SecondaryTextColor, alignment);
-    t.SetFontStyle(Engine::FontStyles::UpperCase);
-    t.SetCharacterSpacing(2.5f);
-    return t;
-}
 
 // The card of one job, outside the scene: the missions tab copies it for every job it shows.
 UI::DailyJobCardController& BuildJobCardTemplate() {
@@ -95,12 +86,10 @@ UI::DailyJobCardController& BuildJobCardTemplate() {
     controller._progressLabel = &Label(Rect(card, "Progress", {1, 0}, {1, 0}, {1, 0}, {-120, 8}, {130, 28}), "", 18,
                                        FontWeight::SemiBold, TextColor, TextAnchor::MiddleRight);
 
-    GameObject& claim = Rect(card, ClaimButtonName, {1, 0}, {1, 0}, {1, 0}, {-14, 10}, {94, 36});
-    Sliced(claim, "UI/Button", VaultGold).SetPixelsPerUnitMultiplier(1.3f);
-    auto& button = claim.AddComponent<Engine::Button>();
+    GameObject& claim = Rect(card, "ClaimButton", {1, 0}, {1, 0}, {1, 0}, {-14, 10}, {94, 36});
+    auto& button = MakeButton(claim, "Claim", ButtonKind::Reward, 17);
+    claim.GetComponent<Engine::Image>()->SetPixelsPerUnitMultiplier(1.3f);
     button.onClick.AddPersistent(&controller, &UI::DailyJobCardController::OnClaimPressed);
-    Label(Fill(claim, "Label"), "Claim", 17, FontWeight::Heavy, ClaimTextColor, TextAnchor::MiddleCenter)
-        .SetFontStyle(Engine::FontStyles::UpperCase);
     claim.SetActive(false);
     controller._claimBtn = &claim;
     return controller;
@@ -141,8 +130,8 @@ TabOfPanel FindTabOf(const GameObject& panel) {
     return {};
 }
 
-UI::MissionsTabController& BuildMissionsTab(GameObject& panel) {
-    SmallCaps(Rect(panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-2 * Pad, 24}), "Today's jobs");
+MissionsTab BuildMissionsTab(GameObject& panel) {
+    SmallCaps(Rect(panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-2 * Pad, 24}), "Today's jobs", 14);
 
     GameObject& view = Rect(panel, "Viewport", {0, 0}, {1, 1}, {0.5f, 0}, {0, 8}, {-2 * Pad, -52});
     view.AddComponent<Engine::RectMask2D>();
@@ -155,6 +144,16 @@ UI::MissionsTabController& BuildMissionsTab(GameObject& panel) {
     auto& scroll = view.AddComponent<Engine::ScrollRect>();
     scroll.content = &content;
     scroll.horizontal = false;
+    // More jobs than the card holds (an extra slot bought): the list's lower edge fades while
+    // cards wait below it.
+    GameObject& more = Rect(panel, "MoreBelow", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-2 * Pad, 36});
+    auto& fade = more.AddComponent<UI::UIFadeEdge>();
+    fade.SetDirection(UI::UIFadeEdge::Direction::Bottom);
+    fade.SetFadeToColor(MoreBelowFade);
+    more.SetActive(false);
+    auto& hint = panel.AddComponent<ScrollMoreHint>();
+    hint.scroll = &scroll;
+    hint.hint = &more;
 
     GameObject& done = Rect(panel, "AllComplete", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -14}, {-2 * Pad, -28});
     Label(done, "Every job of today is claimed.\nNew jobs come tomorrow.", 18, FontWeight::Medium, SecondaryTextColor,
@@ -163,6 +162,7 @@ UI::MissionsTabController& BuildMissionsTab(GameObject& panel) {
     done.SetActive(false);
 
     auto& tab = panel.AddComponent<UI::MissionsTabController>();
+    tab._cardHeight = MissionsCardHeight;
     tab._cardPrefab = &BuildJobCardTemplate();
     tab._cardsContainer = &content;
     // The dot sits on the tab bar's item of this tab.
@@ -170,12 +170,12 @@ UI::MissionsTabController& BuildMissionsTab(GameObject& panel) {
         tabOf.bar && static_cast<size_t>(tabOf.index) < tabOf.bar->tabItems.size())
         tab._missionsTabItem = tabOf.bar->tabItems[static_cast<size_t>(tabOf.index)];
     tab._allCompleteLabel = &done;
-    return tab;
+    return {&tab};
 }
 
-UI::StatsTabController& BuildStatsTab(GameObject& panel) {
+StatsTab BuildStatsTab(GameObject& panel) {
     auto& tab = panel.AddComponent<UI::StatsTabController>();
-    SmallCaps(Rect(panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-2 * Pad, 24}), "Your record");
+    SmallCaps(Rect(panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-2 * Pad, 24}), "Your record", 14);
     GameObject& figures = Rect(panel, "Figures", {0, 0}, {1, 1}, {0.5f, 1}, {0, -44}, {0, -56});
     GameObject& loot = StatsRow(figures, "Loot", "UI/Trophy", VaultGold, 0, 3);
     tab._totalEarnedValue = &Figure(loot, "TotalEarned", "Gold earned", 0, 2);
@@ -192,18 +192,15 @@ UI::StatsTabController& BuildStatsTab(GameObject& panel) {
     GameObject& crew = StatsRow(figures, "Crew", "UI/Crew", TextColor, 2, 3);
     tab._highestTierValue = &Figure(crew, "HighestTier", "Highest tier", 0, 2);
     tab._crewUpgradesValue = &Figure(crew, "CrewUpgrades", "Upgrades", 1, 2);
-    return tab;
+    return {&tab};
 }
 
-UI::DisclaimerController& BuildDisclaimer() {
-    GameObject& canvasObject = GameObject::Create("DisclaimerCanvas", nullptr, Engine::TransformKind::Rect);
-    auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
-    canvas.SetSortingOrder(100);  // above the menu and the run screens
-    canvasObject.AddComponent<Engine::CanvasScaler>();
+DisclaimerScreen BuildDisclaimer() {
+    GameObject& canvasObject = CreateCanvas("DisclaimerCanvas", CanvasLayer::Disclaimer);
 
     GameObject& overlay = Fill(canvasObject, "Disclaimer");
     auto& group = overlay.AddComponent<Engine::CanvasGroup>();
-    overlay.AddComponent<Engine::Image>().SetColor(DimColor);  // dims the map and takes every touch
+    overlay.AddComponent<Engine::Image>().SetColor(DisclaimerDimColor);  // dims the map and takes every touch
 
     GameObject& card = Rect(overlay, "Card", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-96, 1060});
     Sliced(card, "UI/Panel", DisclaimerCardColor);
@@ -218,17 +215,14 @@ UI::DisclaimerController& BuildDisclaimer() {
                        36, FontWeight::Regular, SecondaryTextColor, TextAnchor::UpperLeft);
     body.SetLineSpacing(1.25f);
 
-    GameObject& confirm = Rect(card, DisclaimerConfirmName, {0, 0}, {1, 0}, {0.5f, 0}, {0, 64}, {-144, 116});
-    Sliced(confirm, "UI/Button", HeistBlue);
-    auto& button = confirm.AddComponent<Engine::Button>();
-    Label(Fill(confirm, "Label"), "I understand", 40, FontWeight::Bold, Color::white(), TextAnchor::MiddleCenter)
-        .SetFontStyle(Engine::FontStyles::UpperCase);
+    GameObject& confirm = Rect(card, "UnderstoodButton", {0, 0}, {1, 0}, {0.5f, 0}, {0, 64}, {-144, 116});
+    auto& button = MakeButton(confirm, "I understand", ButtonKind::Primary);
 
     auto& disclaimer = canvasObject.AddComponent<UI::DisclaimerController>();
     disclaimer.disclaimerOverlay = &overlay;
     disclaimer.overlayGroup = &group;
     button.onClick.Add(&disclaimer, &UI::DisclaimerController::OnUnderstoodPressed);
-    return disclaimer;
+    return {&disclaimer, &button};
 }
 
 }  // namespace Orvanta::App

@@ -7,8 +7,9 @@
 // canvas, drawn above every other.
 
 namespace Engine {
+class Button;
 class GameObject;
-}
+}  // namespace Engine
 
 namespace Orvanta::UI {
 class DisclaimerController;
@@ -19,10 +20,23 @@ class StatsTabController;
 
 namespace Orvanta::App {
 
+// The job cards come and go with the day's jobs: a finger reaches a card's claim button through
+// the controller's cards (`ActiveCards`, `ClaimButton`).
+struct MissionsTab {
+    UI::MissionsTabController* controller = nullptr;
+};
+struct StatsTab {
+    UI::StatsTabController* controller = nullptr;
+};
+struct DisclaimerScreen {
+    UI::DisclaimerController* controller = nullptr;
+    Engine::Button* confirm = nullptr;
+};
+
 // The dot goes on the tab bar's item of this panel's tab (none when no bar shows the panel).
-UI::MissionsTabController& BuildMissionsTab(Engine::GameObject& panel);
-UI::StatsTabController& BuildStatsTab(Engine::GameObject& panel);
-UI::DisclaimerController& BuildDisclaimer();
+MissionsTab BuildMissionsTab(Engine::GameObject& panel);
+StatsTab BuildStatsTab(Engine::GameObject& panel);
+DisclaimerScreen BuildDisclaimer();
 
 // The tab bar showing `panel` and the index of its tab there; the bars and sliders of a scene pair
 // their items and panels by index. {null, -1} when no bar shows the panel.
@@ -31,9 +45,5 @@ struct TabOfPanel {
     int index = -1;
 };
 TabOfPanel FindTabOf(const Engine::GameObject& panel);
-
-// The names the headless driver and the tests find things by.
-inline constexpr const char* DisclaimerConfirmName = "UnderstoodButton";
-inline constexpr const char* ClaimButtonName = "ClaimButton";
 
 }  // namespace Orvanta::App

@@ -1,6 +1,6 @@
 #include "App/Scenes/OverviewPanel.h"
 
-#include "App/Scenes/UiParts.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/AspectRatioFitter.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -11,10 +11,10 @@
 
 namespace Orvanta::App {
 
-using namespace UiParts;
+using namespace ScreenKit;
 
-Map::MinimapOverlayController& BuildOverviewPanel() {
-    Engine::GameObject& canvas = CreateCanvas("RouteOverviewCanvas", OverviewCanvasSortingOrder);
+OverviewPanel BuildOverviewPanel() {
+    Engine::GameObject& canvas = CreateCanvas("RouteOverviewCanvas", CanvasLayer::Overview);
 
     // The panel's dark backdrop catches every press on the screen while the panel is up.
     Engine::GameObject& panel = Fill(canvas, "RouteOverviewPanel");
@@ -45,7 +45,7 @@ Map::MinimapOverlayController& BuildOverviewPanel() {
     controller.routePreviewImage = &image;
     controller.phaseLabel = &phase;
     controller.tapHintLabel = &hint;
-    return controller;
+    return {&controller};
 }
 
 }  // namespace Orvanta::App

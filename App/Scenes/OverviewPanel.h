@@ -9,9 +9,12 @@ class MinimapOverlayController;
 
 namespace Orvanta::App {
 
-// Drawn above the run screens, below the developer overlay.
-inline constexpr int OverviewCanvasSortingOrder = 50;
+// The panel's backdrop takes the press that closes it: the controller is its one handle.
+struct OverviewPanel {
+    Map::MinimapOverlayController* controller = nullptr;
+};
 
-Map::MinimapOverlayController& BuildOverviewPanel();
+// On the canvas layer `Overview`: above the run screens, below the developer overlay.
+OverviewPanel BuildOverviewPanel();
 
 }  // namespace Orvanta::App

@@ -10,12 +10,13 @@
 
 namespace Orvanta::App {
 
-class ProgressionSceneObjects {
-public:
-    static constexpr const char* SkillTreeDefinitionName = "SkillTree/SkillTreeDefinition";
-    static constexpr const char* DailyJobTemplatePoolName = "DailyJobs/DailyJobTemplatePool";
+namespace ProgressionSceneObjects {
 
-    static void Create();
-};
+inline constexpr const char* SkillTreeDefinitionName = "SkillTree/SkillTreeDefinition";
+inline constexpr const char* DailyJobTemplatePoolName = "DailyJobs/DailyJobTemplatePool";
+
+void Create();
+
+}  // namespace ProgressionSceneObjects
 
 }  // namespace Orvanta::App

@@ -13,10 +13,11 @@ class HelicopterController;
 
 namespace Orvanta::App {
 
-class PursuitSceneObjects {
-public:
-    // Returns the helicopter search, for the map view to give it its markers.
-    static SpecialEvents::HelicopterController& Create();
-};
+namespace PursuitSceneObjects {
+
+// Returns the helicopter search, for the map view to give it its markers.
+SpecialEvents::HelicopterController& Create();
+
+}  // namespace PursuitSceneObjects
 
 }  // namespace Orvanta::App

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/UI/Canvas.h"
@@ -20,19 +20,7 @@ namespace Orvanta::App {
 
 namespace {
 
-using namespace UiBuild;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
-
-// Above the HUD's canvas: the vault's flash and the result screen cover the run screens.
-constexpr int CanvasSortingOrder = 20;
-
-GameObject& Centered(GameObject& parent, const char* name, vec2 pos, vec2 size) {
-    return Rect(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
+using namespace ScreenKit;
 
 // A glow in the element's own rounded shape, drawn behind its content.
 UI::UIGlowBorderFx& AddGlow(GameObject& host, float cornerRadius, float padding, Color color) {
@@ -141,7 +129,7 @@ struct StatCell {
     Engine::Ref<Engine::Text> UI::ResultController::*label;
 };
 
-UI::ResultController& BuildResultScreen(GameObject& canvas) {
+void BuildResultScreen(GameObject& canvas, RunResultScreens& screens) {
     GameObject& overlay = Fill(canvas, "ResultsOverlay");
     GameObject& background = Fill(overlay, "Background");
     background.AddComponent<Engine::Image>().SetColor(Color(0.01f, 0.015f, 0.03f, 0.55f));
@@ -188,9 +176,9 @@ UI::ResultController& BuildResultScreen(GameObject& canvas) {
 
     // The two buttons sit low, under the thumbs, clear of the outer 96 units.
     Engine::Button& playAgain =
-        MakeButton(overlay, "PlayAgainBtn", {48, 2032}, {984, 120}, "Play again", HeistBlue, false, Color::white());
+        MakeButton(overlay, "PlayAgainBtn", {48, 2032}, {984, 120}, "Play again", ButtonKind::Primary);
     Engine::Button& home =
-        MakeButton(overlay, "BackToHomeBtn", {48, 2184}, {984, 120}, "Back to home", EscapeOrange, true, EscapeOrange);
+        MakeButton(overlay, "BackToHomeBtn", {48, 2184}, {984, 120}, "Back to home", ButtonKind::Secondary);
     playAgain.onClick.Add(&result, &UI::ResultController::OnPlayAgainPressed);
     home.onClick.Add(&result, &UI::ResultController::OnBackToHomePressed);
 
@@ -205,7 +193,9 @@ UI::ResultController& BuildResultScreen(GameObject& canvas) {
     result.tierLabel = &tier;
     result.goldLabel = &gold;
     host.SetActive(true);
-    return result;
+    screens.result = &result;
+    screens.playAgain = &playAgain;
+    screens.backToHome = &home;
 }
 
 }  // namespace
@@ -214,9 +204,8 @@ RunResultScreens BuildRunResultScreens(GameObject* heatPanel, UI::RunHUDControll
                                        Map::RouteVisualizer* routeVisuals) {
     if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Exclude))
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
-    GameObject& canvas = GameObject::Create("RunResultCanvas", nullptr, Engine::TransformKind::Rect);
-    canvas.AddComponent<Engine::Canvas>().SetSortingOrder(CanvasSortingOrder);
-    canvas.AddComponent<Engine::CanvasScaler>();
+    // Above the HUD's canvas: the vault's flash and the result screen cover the run screens.
+    GameObject& canvas = CreateCanvas("RunResultCanvas", CanvasLayer::Results);
 
     RunResultScreens screens;
     if (heatPanel) screens.heatMeter = &BuildHeatMeter(*heatPanel);
@@ -226,7 +215,7 @@ RunResultScreens BuildRunResultScreens(GameObject* heatPanel, UI::RunHUDControll
     caughtFlash.SetRaycastTarget(false);
     if (screens.heatMeter) screens.heatMeter->caughtFlashOverlay = &caughtFlash;
     screens.vault = &BuildVaultSequence(canvas, hud, routeVisuals);
-    screens.result = &BuildResultScreen(canvas);
+    BuildResultScreen(canvas, screens);
     return screens;
 }
 

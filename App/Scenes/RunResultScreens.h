@@ -5,8 +5,9 @@
 // the map's route visuals as the scene needs them.
 
 namespace Engine {
+class Button;
 class GameObject;
-}
+}  // namespace Engine
 
 namespace Orvanta::Map {
 class RouteVisualizer;
@@ -25,6 +26,8 @@ struct RunResultScreens {
     UI::HeatMeterController* heatMeter = nullptr;  // null without a heat panel
     UI::VaultEventController* vault = nullptr;
     UI::ResultController* result = nullptr;
+    Engine::Button* playAgain = nullptr;   // the result screen's
+    Engine::Button* backToHome = nullptr;  // the result screen's
 };
 
 // `heatPanel` is the HUD's panel that the meter fills (it shows and hides the meter with it);

@@ -1,6 +1,6 @@
 #include "App/Scenes/RunScreens.h"
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/UI/Button.h"
@@ -20,12 +20,7 @@ namespace Orvanta::App {
 
 namespace {
 
-using namespace UiBuild;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
+using namespace ScreenKit;
 
 constexpr Color CardColor{0.035f, 0.045f, 0.07f, 0.97f};
 constexpr float Inset = 48.0f;  // nothing essential in the outer 48 units
@@ -104,7 +99,7 @@ void BuildHud(GameObject& canvas, RunScreens& screens) {
     Sliced(heat, "UI/Panel", PanelColor).SetRaycastTarget(false);
     screens.heatPanel = &heat;
 
-    screens.pauseButton = &RoundButton(hud, PauseButtonPath, "UI/Pause", 0.0f);
+    screens.pauseButton = &RoundButton(hud, "PauseButton", "UI/Pause", 0.0f);
     screens.overviewButton = &RoundButton(hud, "MapButton", "UI/Map", 1.0f);
 
     GameObject& controllerObject = GameObject::Create("RunHUDController", &canvas, Engine::TransformKind::Rect);
@@ -164,10 +159,10 @@ void BuildPauseDialog(GameObject& canvas, RunScreens& screens) {
     Label(Rect(card, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -64}, {-112, 100}), "Paused", 72, FontWeight::Heavy,
           TextColor, TextAnchor::MiddleCenter);
     const float cardWidth = 1080 - 2 * 72;
-    screens.continueButton = &MakeButton(card, "ContinueButton", {56, 208}, {cardWidth - 112, 120}, "Continue",
-                                         HeistBlue, false, Color::white());
+    screens.continueButton =
+        &MakeButton(card, "ContinueButton", {56, 208}, {cardWidth - 112, 120}, "Continue", ButtonKind::Primary);
     screens.quitButton =
-        &MakeButton(card, "QuitButton", {56, 360}, {cardWidth - 112, 120}, "Quit", EscapeOrange, true, EscapeOrange);
+        &MakeButton(card, "QuitButton", {56, 360}, {cardWidth - 112, 120}, "Quit", ButtonKind::Secondary);
 
     GameObject& controllerObject = GameObject::Create("PauseDialogController", &canvas, Engine::TransformKind::Rect);
     auto& controller = controllerObject.AddComponent<UI::PauseDialogController>();
@@ -186,9 +181,7 @@ RunScreens BuildRunScreens() {
     if (!Engine::FindFirstObjectByType<Engine::EventSystem>(Engine::FindObjectsInactive::Exclude))
         GameObject::Create("EventSystem").AddComponent<Engine::EventSystem>();
     RunScreens screens;
-    GameObject& canvas = GameObject::Create("RunCanvas", nullptr, Engine::TransformKind::Rect);
-    canvas.AddComponent<Engine::Canvas>().SetSortingOrder(RunCanvasSortingOrder);
-    canvas.AddComponent<Engine::CanvasScaler>();
+    GameObject& canvas = CreateCanvas("RunCanvas", CanvasLayer::Run);
     screens.canvas = &canvas;
     BuildHud(canvas, screens);
     BuildCountdown(canvas, screens);

@@ -18,9 +18,6 @@ class RunHUDController;
 
 namespace Orvanta::App {
 
-// Above the map, below the vault and result screens, the route overview and the developer overlay.
-inline constexpr int RunCanvasSortingOrder = 10;
-
 struct RunScreens {
     Engine::GameObject* canvas = nullptr;
     Engine::GameObject* heatPanel = nullptr;  // the HUD's heat panel; the HUD shows and hides it
@@ -33,11 +30,8 @@ struct RunScreens {
     Engine::Button* quitButton = nullptr;      // bound to the dialog's OnQuitPressed
 };
 
+// On the canvas layer `Run`: above the map, below the vault and result screens, the route
+// overview and the developer overlay.
 RunScreens BuildRunScreens();
-
-// Where a player finds the buttons: the pause button under the HUD root, the dialog's continue
-// button under the dialog's root.
-inline constexpr const char* PauseButtonPath = "PauseButton";
-inline constexpr const char* ContinueButtonPath = "Card/ContinueButton";
 
 }  // namespace Orvanta::App

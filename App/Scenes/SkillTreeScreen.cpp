@@ -1,10 +1,11 @@
 #include "App/Scenes/SkillTreeScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "App/Scenes/UiBuild.h"
+#include "App/Scenes/ScreenKit.h"
 #include "Engine/Core/Instantiate.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Object.h"
@@ -26,19 +27,14 @@
 #include "Scripts/UI/SkillTreeView.h"
 #include "Scripts/UI/UIConnection.h"
 
-namespace Orvanta::App::SkillTreeScreen {
+namespace Orvanta::App {
 
 namespace {
 
 using Core::MissionTier;
 using Core::SkillBranch;
 using Core::SkillTreeNodeData;
-using Engine::Color;
-using Engine::FontWeight;
-using Engine::GameObject;
-using Engine::TextAnchor;
-using glm::vec2;
-using namespace UiBuild;
+using namespace ScreenKit;
 
 // The tree's rows, top to bottom, and its columns, left to right.
 constexpr std::array<MissionTier, 6> Rows = {MissionTier::QuickJob,  MissionTier::StreetSweep, MissionTier::VaultRun,
@@ -51,13 +47,19 @@ constexpr std::array<SkillBranch, 7> Columns = {SkillBranch::Fixer, SkillBranch:
 
 // Menu units (two pixels each).
 constexpr float RowHeight = 138.0f;
-constexpr float TreePaddingTop = 24.0f;
+constexpr float TreePaddingTop = 44.0f;  // room for the top row's lane
 constexpr float TreePaddingBottom = 40.0f;
 constexpr float TreePaddingSide = 6.0f;
 constexpr float SideDisc = 50.0f;
 constexpr float MainDisc = 62.0f;
-constexpr float TitleWidth = 78.0f;
+constexpr float TitleWidth = 72.0f;
+// A link between two nodes of one row with nodes between them runs in a lane this far above the
+// row's centres, clear of the discs between, so that it never seems to join them.
+constexpr float LinkLane = MainDisc / 2 + 16.0f;
 constexpr float TitleSize = 13.0f;
+// Side titles a size smaller: two long neighbours in one row then keep a clear gap (a column is
+// 68 wide), and the longest single word still fits its title's width without a break.
+constexpr float SideTitleSize = 12.0f;
 constexpr float PriceRow = 17.0f;  // a side node's price stands between its disc and its title
 constexpr float PriceSize = 13.0f;
 // Sliced sprites are drawn at half their pixel size on the menu canvas.
@@ -67,7 +69,6 @@ constexpr Color PlateColor{1, 1, 1, 1};
 constexpr Color PolicePlateColor{1.0f, 0.55f, 0.62f, 1.0f};
 constexpr Color LockBadgeColor{0.09f, 0.11f, 0.15f, 1.0f};
 constexpr Color SheetColor{0.06f, 0.08f, 0.12f, 0.98f};
-constexpr Color DimColor{0.0f, 0.0f, 0.0f, 0.6f};
 // Connector lines: bought in heist blue with a pale core, locked in greys; a soft white glow
 // marks a line whose node can be opened, a red one the police's.
 constexpr Color LineActiveInner{0.78f, 0.89f, 1.0f, 1.0f};
@@ -126,7 +127,8 @@ GameObject& MakeNodeTemplate(GameObject& prefabs, const char* name, bool main) {
     const float titleTop = main ? below : below - PriceRow;
     const float priceTop = main ? below - 36.0f : below;
     GameObject& title = Rect(node, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, titleTop}, {TitleWidth, 48});
-    Engine::Text& titleText = NodeText(title, TitleSize, main ? FontWeight::Heavy : FontWeight::SemiBold, TextColor);
+    Engine::Text& titleText =
+        NodeText(title, main ? TitleSize : SideTitleSize, main ? FontWeight::Heavy : FontWeight::SemiBold, TextColor);
 
     GameObject& goldGroup =
         Rect(node, "GoldGroup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, priceTop}, {TitleWidth, PriceRow});
@@ -174,18 +176,9 @@ NodeTemplates Templates() {
     return {&root->transform().Find("SkillNodeMain")->gameObject(), &root->transform().Find("SkillNode")->gameObject()};
 }
 
-Engine::Button& SheetButton(GameObject& parent, const char* name, Color fill) {
-    auto& button = parent.AddComponent<Engine::Button>();
-    auto& image = Sliced(parent, "UI/Button", fill);
-    image.SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
-    button.targetGraphic = &image;
-    (void)name;
-    return button;
-}
-
-// The sheet over the tab: a dim layer, and the panel that rises from the tab's bottom edge.
-UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
-    GameObject& root = Fill(parent, "NodeSheet");
+// The sheet: a dim layer over `layer` (else the tab), and the panel that rises from its lower edge.
+UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent, GameObject* layer) {
+    GameObject& root = Fill(layer ? *layer : parent, "NodeSheet");
     root.SetActive(false);  // wakes with the screen
     GameObject& dim = Fill(root, "Dim");
     dim.AddComponent<Engine::Image>().SetColor(DimColor);
@@ -226,13 +219,12 @@ UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
     Icon(unlockable, "UI/Coin", {0, 0.5f}, {14, -2}, 26, Color::white());
     GameObject& goldObject = Rect(unlockable, "Gold", {0, 0}, {0.5f, 1}, {0, 0.5f}, {36, -2}, {0, 0});
     Engine::Text& gold = Label(goldObject, "", 24, FontWeight::Heavy, VaultGold);
-    GameObject& unlockObject = Rect(unlockable, UnlockButtonName, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, -2}, {190, 56});
-    Engine::Button& unlock = SheetButton(unlockObject, UnlockButtonName, HeistBlue);
-    unlock.colors.disabledColor = Color(1, 1, 1, 0.35f);
-    Label(Fill(unlockObject, "Label"), "Unlock", 19, FontWeight::Bold, Color::white(), TextAnchor::MiddleCenter)
-        .SetFontStyle(Engine::FontStyles::UpperCase);
+    GameObject& unlockObject = Rect(unlockable, "UnlockBtn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, -2}, {190, 56});
+    Engine::Button& unlock = MakeButton(unlockObject, "Unlock", ButtonKind::Primary, 19);
+    unlockObject.GetComponent<Engine::Image>()->SetPixelsPerUnitMultiplier(MenuPixelsPerUnit);
+    unlock.colors.disabledColor = DisabledColor;
 
-    GameObject& closeObject = Rect(panel, CloseButtonName, {1, 1}, {1, 1}, {1, 1}, {-16, -22}, {44, 44});
+    GameObject& closeObject = Rect(panel, "CloseBtn", {1, 1}, {1, 1}, {1, 1}, {-16, -22}, {44, 44});
     closeObject.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
     auto& closeSeat = closeObject.AddComponent<Engine::Image>();
     closeSeat.SetSprite(Engine::Sprite::Load("UI/Circle"));
@@ -256,9 +248,12 @@ UI::SkillTreeBottomSheet& BuildSheet(GameObject& parent) {
     return sheet;
 }
 
-UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::SkillTreeNodeView& to, bool police) {
+UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::SkillTreeNodeView& to, bool police,
+                          float lane) {
     GameObject& o = Fill(lines, "Connection");
     auto& line = o.AddComponent<UI::UIConnection>();
+    line._lane = lane;
+    line._laneStart = lane != 0.0f ? MainDisc * 0.35f : 0.0f;  // from the main disc's shoulder
     line._thickness = 3.0f;
     line._glowWidth = 7.0f;
     line._inactiveInner = LineInactiveInner;
@@ -270,12 +265,13 @@ UI::UIConnection& Connect(GameObject& lines, UI::SkillTreeNodeView& from, UI::Sk
 
 }  // namespace
 
-UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* definition) {
+SkillTreeScreen BuildSkillTreeScreen(GameObject& panel, const Core::SkillTreeDefinition* definition,
+                                     GameObject* sheetLayer) {
     const bool wasActive = panel.activeSelf();
     panel.SetActive(false);  // every field is set before anything wakes
 
     GameObject& root = Fill(panel, "SkillTree");
-    GameObject& viewport = Fill(root, ScrollViewName);
+    GameObject& viewport = Fill(root, "TreeScroll");
     viewport.AddComponent<Engine::RectMask2D>();
     viewport.AddComponent<Engine::Image>().SetColor(Color(0, 0, 0, 0));  // takes the drags between nodes
     // The outer columns' titles are wider than their columns: the tree keeps clear of the edges.
@@ -318,6 +314,16 @@ UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* def
             if (n == node) return v;
         return nullptr;
     };
+    // Whether another node stands in the row between two nodes of that row.
+    const auto nodeBetween = [&placed](const SkillTreeNodeData& a, const SkillTreeNodeData& b) {
+        if (RowOf(a.Tier) != RowOf(b.Tier)) return false;
+        const int low = std::min(ColumnOf(a.Branch), ColumnOf(b.Branch));
+        const int high = std::max(ColumnOf(a.Branch), ColumnOf(b.Branch));
+        return std::ranges::any_of(placed, [&](const auto& entry) {
+            const int column = ColumnOf(entry.first->Branch);
+            return RowOf(entry.first->Tier) == RowOf(a.Tier) && column > low && column < high;
+        });
+    };
     for (const auto& [node, view] : placed) {
         std::vector<const SkillTreeNodeData*> sources(node->Prerequisites.begin(), node->Prerequisites.end());
         sources.insert(sources.end(), node->AnyOfPrerequisites.begin(), node->AnyOfPrerequisites.end());
@@ -327,17 +333,19 @@ UI::SkillTreeView& Build(GameObject& panel, const Core::SkillTreeDefinition* def
         if ((node->SpineTierOnly || sources.empty()) && needsRowSpine) sources = {definition->GetSpineNode(node->Tier)};
         for (const SkillTreeNodeData* source : sources)
             if (UI::SkillTreeNodeView* from = viewOf(source))
-                Connect(lines, *from, *view, node->Branch == SkillBranch::Police);
+                Connect(lines, *from, *view, node->Branch == SkillBranch::Police,
+                        nodeBetween(*source, *node) ? LinkLane : 0.0f);
     }
 
     auto& tree = root.AddComponent<UI::SkillTreeView>();
     tree._nodesLayer = &nodesLayer;
-    tree._bottomSheet = &BuildSheet(root);
+    UI::SkillTreeBottomSheet& sheet = BuildSheet(root, sheetLayer);
+    tree._bottomSheet = &sheet;
 
     auto& tab = panel.AddComponent<UI::SkillTreeTabController>();
     tab._scrollRect = &scroll;
     panel.SetActive(wasActive);
-    return tree;
+    return {&tree, &tab, &scroll, &sheet, sheet._unlockButton.Get(), sheet._closeButton.Get()};
 }
 
-}  // namespace Orvanta::App::SkillTreeScreen
+}  // namespace Orvanta::App

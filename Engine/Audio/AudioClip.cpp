@@ -2,12 +2,70 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/IO/FileIO.h"
 
 namespace Engine {
+
+namespace {
+
+constexpr std::uint32_t MinSampleRate = 8000;
+constexpr std::uint32_t MaxSampleRate = 192000;
+
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The RIFF layout checked before the decoder sees it: every chunk up to the samples must lie
+// inside the file, and the samples too. A header that claims more than the file holds would have
+// the decoder, and the conversion after it, ask for as much as it claims (up to 4 GB).
+Status CheckLayout(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
+        return Status::Failure("not a WAV file (no RIFF WAVE header)");
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Status::Failure("the WAV file is larger than 2 GB");
+    bool format = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const std::uint64_t size = LittleEndian32(bytes, at + 4);
+        const std::uint64_t holds = bytes.size() - at - 8;
+        if (id == "data") {
+            if (!format) return Status::Failure("the WAV file's samples come before their format");
+            if (size == 0) return Status::Failure("the WAV file holds no samples");
+            if (size > holds)
+                return Status::Failure("the WAV header claims " + std::to_string(size) +
+                                       " bytes of samples, the file holds " + std::to_string(holds));
+            return Status::Success();
+        }
+        if (size > holds)
+            return Status::Failure("the WAV header's chunk '" + std::string(id) + "' claims " + std::to_string(size) +
+                                   " bytes, the file holds " + std::to_string(holds));
+        if (id == "fmt ") {
+            // The conversion to the mixer's rate grows the samples by 48 kHz over the file's rate: a
+            // rate of a few hertz would make a small file gigabytes.
+            if (size < 16) return Status::Failure("the WAV file's format chunk is too short");
+            const std::uint32_t channels = LittleEndian32(bytes, at + 10) & 0xFFFF;
+            const std::uint32_t rate = LittleEndian32(bytes, at + 12);
+            if (channels < 1 || channels > 8)
+                return Status::Failure("the WAV file has " + std::to_string(channels) + " channels");
+            if (rate < MinSampleRate || rate > MaxSampleRate)
+                return Status::Failure("the WAV file's sample rate of " + std::to_string(rate) + " Hz is outside " +
+                                       std::to_string(MinSampleRate) + " … " + std::to_string(MaxSampleRate) + " Hz");
+            format = true;
+        }
+        at += 8 + static_cast<std::size_t>(size) + (size & 1);  // chunks are padded to even sizes
+    }
+    return Status::Failure("the WAV file has no samples");
+}
+
+}  // namespace
 
 Result<AudioClip> AudioClip::FromFile(const std::filesystem::path& path) {
     Result<std::string> bytes = FileIO::ReadAllBytes(path);
@@ -16,6 +74,7 @@ Result<AudioClip> AudioClip::FromFile(const std::filesystem::path& path) {
 }
 
 Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view bytes) {
+    if (Status layout = CheckLayout(bytes); !layout) return Result<AudioClip>::Failure(layout.Error());
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) return Result<AudioClip>::Failure(std::string("cannot read the WAV data: ") + SDL_GetError());
     SDL_AudioSpec spec{};
@@ -23,6 +82,10 @@ Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view byt
     Uint32 pcmLength = 0;
     if (!SDL_LoadWAV_RW(stream, 1, &spec, &pcm, &pcmLength))
         return Result<AudioClip>::Failure(std::string("not a playable WAV file: ") + SDL_GetError());
+    if (!pcm || pcmLength == 0) {
+        SDL_FreeWAV(pcm);
+        return Result<AudioClip>::Failure("the WAV file holds no samples");
+    }
 
     SDL_AudioCVT convert;
     const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
@@ -41,8 +104,9 @@ Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view byt
     const size_t convertedBytes = built > 0 ? static_cast<size_t>(convert.len_cvt) : pcmLength;
 
     std::vector<float> samples(convertedBytes / sizeof(float));
-    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
     samples.resize(samples.size() - samples.size() % AudioMixer::Channels);
+    if (samples.empty()) return Result<AudioClip>::Failure("the WAV file holds no whole sample");
+    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
     return Result<AudioClip>::Success(FromSamples(std::move(name), std::move(samples)));
 }
 

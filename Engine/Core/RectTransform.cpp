@@ -155,6 +155,11 @@ std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
     return corners;
 }
 
+glm::vec2 RectTransform::ScreenCentre() const {
+    const auto corners = GetWorldCorners();
+    return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+}
+
 std::unique_ptr<Transform> RectTransform::CloneFor(GameObject& owner) const {
     auto copy = std::make_unique<RectTransform>(owner);
     CopyPlacementTo(*copy);

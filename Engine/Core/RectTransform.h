@@ -58,6 +58,9 @@ public:
     // Corners in world space: bottom-left, top-left, top-right, bottom-right.
     std::array<glm::vec3, 4> GetWorldCorners() const;
     std::array<glm::vec3, 4> GetLocalCorners() const;
+    // The rectangle's centre in world space; on a canvas that is pixels from the screen's
+    // bottom-left corner, where a finger taps the element.
+    glm::vec2 ScreenCentre() const;
 
     void SetLocalPosition(const glm::vec3& value) override;
     RectTransform* AsRect() override { return this; }

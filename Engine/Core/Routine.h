@@ -12,6 +12,8 @@
 // - Every wait resumes on a later frame, never the frame it was entered (a zero wait too).
 // - Waits on frames, game time, real time, predicates, pollables and other routines resume
 //   after Update and before LateUpdate; WaitForEndOfFrame resumes after rendering.
+// - A routine awaiting another resumes in the frame after the one in which the other ended (at
+//   once when the other ends in its first step).
 // - A routine stops when its owner is disabled, deactivated or destroyed, or by StopRoutine.
 //   Stopping destroys the coroutine frame (its locals, such as a pending web request, are
 //   released), but never while the routine is executing: a routine that stops itself, even from
@@ -31,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace Engine {
@@ -75,9 +78,19 @@ struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     float seconds;
 };
+// The clock a wait's time limit runs on.
+enum class WaitTimeoutMode { Realtime, InGameTime };
+
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    // With a limit: resumes once the predicate holds or once `timeoutSeconds` have passed on the
+    // chosen clock since the co_await, whichever comes first (a predicate that holds when the
+    // limit is reached counts as met). The routine tells the two apart by asking again.
+    WaitUntil(std::function<bool()> p, float timeoutSeconds, WaitTimeoutMode mode)
+        : predicate(std::move(p)), timeoutSeconds(timeoutSeconds), timeoutMode(mode) {}
     std::function<bool()> predicate;
+    std::optional<float> timeoutSeconds;  // no limit when empty
+    WaitTimeoutMode timeoutMode = WaitTimeoutMode::Realtime;
 };
 struct WaitWhile {
     explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
@@ -136,11 +149,7 @@ public:
         }
         Suspend await_transform(WaitForSeconds w);
         Suspend await_transform(WaitForSecondsRealtime w);
-        Suspend await_transform(WaitUntil w) {
-            detail::PrepareWait(wait, RoutineWait::Kind::Until);
-            wait.predicate = std::move(w.predicate);
-            return {false};
-        }
+        Suspend await_transform(WaitUntil w);
         Suspend await_transform(WaitWhile w) {
             detail::PrepareWait(wait, RoutineWait::Kind::Until);
             wait.predicate = [p = std::move(w.predicate)] { return !p(); };

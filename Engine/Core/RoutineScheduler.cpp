@@ -281,6 +281,19 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitForSec
     return {false};
 }
 
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitUntil w) {
+    detail::PrepareWait(wait, RoutineWait::Kind::Until);
+    if (!w.timeoutSeconds || !w.predicate) {
+        wait.predicate = std::move(w.predicate);
+        return {false};
+    }
+    const bool real = w.timeoutMode == WaitTimeoutMode::Realtime;
+    const auto now = [real] { return real ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble(); };
+    const double until = now() + static_cast<double>(*w.timeoutSeconds);
+    wait.predicate = [done = std::move(w.predicate), now, until] { return done() || now() >= until; };
+    return {false};
+}
+
 Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& child) {
     uint64_t childId = detail::StartChildRoutine(std::move(child));
     if (childId == 0 || detail::IsRoutineFinished(childId)) return {true};

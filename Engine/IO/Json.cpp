@@ -1,5 +1,7 @@
 #include "Engine/IO/Json.h"
 
+#include <unordered_map>
+
 #include "Engine/Core/Log.h"
 #include "Engine/IO/FileIO.h"
 
@@ -61,6 +63,98 @@ bool NestedDeeperThan(std::string_view text, int limit) {
     return false;
 }
 
+// Builds the tree from the parser's events as nlohmann's own builder does (a repeated key keeps
+// its first place and takes the last value), with one difference: the ordered map finds a key by
+// walking its members, so building an object that way costs the square of its size (minutes for
+// a few megabytes of keys). Here an object's members are appended, and a repeated key is found
+// through a hash index of the keys, made once the object has a few dozen of them.
+class TreeBuilder {
+public:
+    using Members = OrderedJson::object_t;
+    using Container = Members::Container;
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(OrderedJson::number_integer_t value) { return Put(value); }
+    bool number_unsigned(OrderedJson::number_unsigned_t value) { return Put(value); }
+    bool number_float(OrderedJson::number_float_t value, const OrderedJson::string_t&) { return Put(value); }
+    bool string(OrderedJson::string_t& value) { return Put(std::move(value)); }
+    bool binary(OrderedJson::binary_t& value) { return Put(OrderedJson::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Open(OrderedJson::object()); }
+    bool start_array(std::size_t) { return Open(OrderedJson::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(OrderedJson::string_t& key) {
+        Level& level = _open.back();
+        Container& members = level.value->get_ref<Members&>();
+        std::size_t at = members.size();
+        if (members.size() < IndexFrom) {
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (members[i].first == key) at = i;
+        } else {
+            if (level.index.empty())
+                for (std::size_t i = 0; i < members.size(); ++i) level.index.emplace(members[i].first, i);
+            at = level.index.try_emplace(key, members.size()).first->second;
+        }
+        if (at == members.size()) members.emplace_back(std::move(key), nullptr);
+        _member = &members[at].second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        _error = error.what();
+        return false;
+    }
+
+    OrderedJson& Root() { return _root; }
+    const std::string& Error() const { return _error; }
+
+private:
+    static constexpr std::size_t IndexFrom = 32;
+
+    struct Level {
+        OrderedJson* value;
+        std::unordered_map<std::string, std::size_t> index;  // objects of IndexFrom keys or more
+    };
+
+    // Where the next value goes: the root, the end of the open array, or the member just keyed.
+    template <class V>
+    OrderedJson* Place(V&& value) {
+        if (_open.empty()) {
+            _root = OrderedJson(std::forward<V>(value));
+            return &_root;
+        }
+        OrderedJson& container = *_open.back().value;
+        if (container.is_array()) {
+            auto& items = container.get_ref<OrderedJson::array_t&>();
+            items.emplace_back(std::forward<V>(value));
+            return &items.back();
+        }
+        *_member = OrderedJson(std::forward<V>(value));
+        return _member;
+    }
+    template <class V>
+    bool Put(V&& value) {
+        Place(std::forward<V>(value));
+        return true;
+    }
+    // A container's place never moves while it is open: its parent grows only after it closes.
+    bool Open(OrderedJson container) {
+        _open.push_back({Place(std::move(container)), {}});
+        return true;
+    }
+    bool Close() {
+        _open.pop_back();
+        return true;
+    }
+
+    OrderedJson _root;
+    std::vector<Level> _open;
+    OrderedJson* _member = nullptr;
+    std::string _error;
+};
+
 constexpr auto Utf8Handler = OrderedJson::error_handler_t::replace;
 
 // Pretty layout for the outer levels, one line for anything deeper (see JsonStyle::Pretty).
@@ -94,18 +188,13 @@ Result<OrderedJson> Json::Parse(std::string_view text) {
         return Result<OrderedJson>::Failure("malformed JSON: nested deeper than " + std::to_string(MaxDepth) +
                                             " levels");
     }
-    // allow_exceptions = false: a malformed text yields a "discarded" value instead of throwing.
-    OrderedJson value = OrderedJson::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        // Say where it broke: the parser's own message, obtained without letting it escape.
-        try {
-            [[maybe_unused]] OrderedJson again = OrderedJson::parse(text);
-        } catch (const OrderedJson::exception& error) {
-            // The parser's message quotes the token it stopped at, which can be the whole text.
-            return Result<OrderedJson>::Failure("malformed JSON: " + Log::Excerpt(error.what()));
-        }
-        return Result<OrderedJson>::Failure("malformed JSON");
+    TreeBuilder builder;
+    if (!OrderedJson::sax_parse(text, &builder)) {
+        // The parser's message quotes the token it stopped at, which can be the whole text.
+        return Result<OrderedJson>::Failure(
+            builder.Error().empty() ? "malformed JSON" : "malformed JSON: " + Log::Excerpt(builder.Error()));
     }
+    OrderedJson value = std::move(builder.Root());
     return Result<OrderedJson>::Success(std::move(value));
 }
 

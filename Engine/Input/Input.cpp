@@ -385,6 +385,21 @@ void Input::ResetForTests() {
 void ScriptedInput::TouchDown(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchDown, id, p}); }
 void ScriptedInput::TouchMove(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchMove, id, p}); }
 void ScriptedInput::TouchUp(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchUp, id, p}); }
+Routine ScriptedInput::Tap(int fingerId, glm::vec2 position) {
+    TouchDown(fingerId, position);
+    co_await NextFrame();
+    TouchUp(fingerId, position);
+    co_await NextFrame();
+}
+
+Routine ScriptedInput::Tap(int firstFingerId, std::vector<glm::vec2> positions) {
+    const int count = static_cast<int>(positions.size());
+    for (int i = 0; i < count; ++i) TouchDown(firstFingerId + i, positions[i]);
+    co_await NextFrame();
+    for (int i = 0; i < count; ++i) TouchUp(firstFingerId + i, positions[i]);
+    co_await NextFrame();
+}
+
 void ScriptedInput::TouchCancel(int id) { Input::Feed({InputEvent::Kind::TouchCancel, id}); }
 void ScriptedInput::MouseMove(glm::vec2 p) { Input::Feed({InputEvent::Kind::MouseMove, 0, p}); }
 void ScriptedInput::MouseDown(int b, glm::vec2 p) { Input::Feed({InputEvent::Kind::MouseDown, b, p}); }

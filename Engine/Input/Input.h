@@ -22,7 +22,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Engine/Core/Routine.h"
 #include "Engine/Input/KeyCode.h"
 
 namespace Engine {
@@ -100,6 +102,14 @@ public:
 // would send. Everything goes through Input::Feed and shows from the next frame on.
 class ScriptedInput {
 public:
+    // A tap as a player's finger makes it, for a routine to await: down now, up in the next
+    // frame. It ends in the frame whose event pass handled the release (a button's click has
+    // fired); the awaiting routine goes on from the frame after, once the click's work has run.
+    static Routine Tap(int fingerId, glm::vec2 position);
+    // Several fingers tapping at once: fingers `firstFingerId`, `firstFingerId + 1`, ... at the
+    // positions, down together and up together.
+    static Routine Tap(int firstFingerId, std::vector<glm::vec2> positions);
+
     static void TouchDown(int fingerId, glm::vec2 position);
     static void TouchMove(int fingerId, glm::vec2 position);
     static void TouchUp(int fingerId, glm::vec2 position);

@@ -1,6 +1,7 @@
 #pragma once
 // WindowInput: feeds a desktop window's mouse, wheel, keyboard, text and touch-screen events
-// into Input. SDL stays inside WindowInput.cpp.
+// into Input, their places mapped onto the game's frame (a press on a bar beside the frame
+// touches nothing). SDL stays inside WindowInput.cpp.
 
 namespace Engine {
 

@@ -1,7 +1,5 @@
 #include "Engine/Map/TileDiskCache.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/FileIO.h"
+#include "Engine/Render/ImageBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -40,12 +39,7 @@ bool ParseName(const std::string& name, TileId& tile) {
     return tile.IsValid();
 }
 
-bool IsImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
-    int width = 0, height = 0, channels = 0;
-    return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) &&
-           width > 0 && height > 0;
-}
+bool IsImage(std::span<const std::uint8_t> bytes) { return static_cast<bool>(ImageBytes::ReadInfo(bytes)); }
 
 }  // namespace
 

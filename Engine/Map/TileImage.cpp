@@ -3,21 +3,18 @@
 #include <stb_image.h>
 
 #include <cstring>
-#include <limits>
 #include <string>
+
+#include "Engine/Render/ImageBytes.h"
 
 namespace Engine {
 
-Result<TileImage> TileImage::Decode(std::span<const std::uint8_t> bytes) {
+Result<TileImage> TileImage::Decode(std::span<const std::uint8_t> bytes, int maxSide) {
     using R = Result<TileImage>;
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return R::Failure("the tile is empty or too large");
+    Result<ImageInfo> info = ImageBytes::Check(bytes, maxSide, maxSide);
+    if (!info) return R::Failure(info.Error());
     const auto length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-        return R::Failure("the tile is not a PNG or JPEG image");
-    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide)
-        return R::Failure("the tile image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
     if (!pixels) return R::Failure("the tile image does not decode");
     TileImage image;

@@ -7,14 +7,17 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Render/Texture2D.h"
+#include "Engine/Text/SecretMask.h"
 #include "Engine/Web/WebRequest.h"
 
 namespace Engine {
 
 TileLoader::TileLoader(const TileSource& source, TileLoaderSettings settings, SecondsClock clock, WallClock wallClock)
-    : _settings(std::move(settings)),
+    : _tileSize(source.tileSize),
+      _token(source.token),
+      _settings(std::move(settings)),
       _clock(clock ? std::move(clock) : SecondsClock([] { return Time::realtimeSinceStartupAsDouble(); })),
-      _memory(_settings.memoryCacheTiles) {
+      _memory(_settings.memoryCacheBytes) {
     if (source.IsOffline()) return;
     Result<TileUrlTemplate> parsed = TileUrlTemplate::Parse(source);
     if (!parsed) {
@@ -81,11 +84,11 @@ void TileLoader::Harvest() {
             NoteFailure(tile, result.failure == WebFailure::ProtocolError
                                   ? "the tile server answered with status " + std::to_string(result.responseCode)
                                   : result.error);
-        } else if (Result<TileImage> image = TileImage::Decode(result.Bytes()); !image) {
-            NoteFailure(tile, "the tile server's answer is no image: " + image.Error());
+        } else if (Result<TileImage> image = Decode(result.Bytes()); !image) {
+            NoteFailure(tile, "the tile server's answer is refused: " + image.Error());
         } else {
             if (_disk) _disk->Store(tile, result.Bytes());
-            _memory.Insert(tile, LoadedTile{std::move(image).Value(), nullptr});
+            Keep(tile, std::move(image).Value());
             _failedAt.erase(tile);
             if (_failing) Log::Info("[TileMap] map tiles arrive again");
             _failing = false;
@@ -96,6 +99,7 @@ void TileLoader::Harvest() {
 
 void TileLoader::Start(const TileId& tile) {
     auto request = WebRequest::Get(_template->Expand(tile));
+    if (_template->HoldsToken()) request->MarkCredential(_token);
     request->SetTimeout(_settings.requestTimeoutSeconds);
     request->Send();
     _inFlight.push_back({tile, std::move(request)});
@@ -105,13 +109,22 @@ void TileLoader::Start(const TileId& tile) {
 bool TileLoader::LoadFromDisk(const TileId& tile) {
     std::optional<std::string> bytes = _disk->Load(tile);
     if (!bytes) return false;
-    Result<TileImage> image = TileImage::Decode({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+    Result<TileImage> image = Decode({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
     if (!image) {
-        _disk->Remove(tile);  // damaged on disk: fetch it again
+        _disk->Remove(tile);  // damaged on disk, or kept by a build that checked less: fetch it again
         return false;
     }
-    _memory.Insert(tile, LoadedTile{std::move(image).Value(), nullptr});
+    Keep(tile, std::move(image).Value());
     return true;
+}
+
+Result<TileImage> TileLoader::Decode(std::span<const std::uint8_t> bytes) const {
+    return TileImage::Decode(bytes, _tileSize);
+}
+
+void TileLoader::Keep(const TileId& tile, TileImage image) {
+    const std::size_t bytes = image.Bytes();
+    _memory.Insert(tile, LoadedTile{std::move(image), nullptr}, bytes);
 }
 
 bool TileLoader::RecentlyFailed(const TileId& tile) const {
@@ -130,7 +143,7 @@ void TileLoader::NoteFailure(const TileId& tile, const std::string& why) {
     _failedAt[tile] = now;
     if (_failing) return;
     _failing = true;
-    Log::Warning("[TileMap] map tile " + tile.ToString() + " did not load (" + why +
+    Log::Warning("[TileMap] map tile " + tile.ToString() + " did not load (" + SecretMask::Masked(why, _token) +
                  "); the map shows its plain ground where tiles are missing");
 }
 

@@ -9,13 +9,17 @@
 // - At most `maxRequestsInFlight` requests at once, each with a time-out; a request whose tile
 //   is no longer wanted is abandoned, freeing its place.
 // - A tile whose request failed is not asked for again within `retryAfterFailureSeconds`.
-// - Only answers with a 2xx status whose body decodes as an image are kept, in memory and on
-//   disk; an error page or a refused token's answer is never cached, whatever its body.
+// - Only answers with a 2xx status whose body is a PNG or JPEG of at most the source's tile size
+//   (checked in its header before decoding) are kept, in memory and on disk; an error page, a
+//   refused token's answer, another format or a picture too large is never cached.
+// - The memory cache is bounded in bytes of decoded pixels, whatever the tiles' size.
 // - Disk reads and decodes are spread over frames (`diskLoadsPerStep`).
 // - While wanted tiles are missing, their parent tiles are read from the disk cache when they
 //   are there, so the map can fill the gap with a coarser picture (no request for them).
-// - The URL holds the token: it never appears in a log line. Failures are logged once when
-//   they start and once when tiles arrive again, not once per tile.
+// - The URL holds the token: it never appears in a log line, in any of its encodings. A
+//   template with "{token}" is a credential wherever the token sits: it is never sent over plain
+//   http to a host that is not loopback, and a redirect is never followed with it. Failures are
+//   logged once when they start and once when tiles arrive again, not once per tile.
 //
 // An offline source requests nothing; Find then never finds anything.
 
@@ -52,7 +56,7 @@ struct TileLoaderSettings {
     int maxRequestsInFlight = 4;
     double requestTimeoutSeconds = 10.0;
     double retryAfterFailureSeconds = 60.0;
-    std::size_t memoryCacheTiles = 128;  // decoded tiles kept (512² RGBA ≈ 1 MiB each); more than a view holds
+    std::size_t memoryCacheBytes = 128u << 20;  // decoded pixels kept (a 512² tile is 1 MiB); more than a view holds
     int diskLoadsPerStep = 4;
     std::filesystem::path diskCacheFolder;  // the source's folder is made inside it; empty: no disk cache
     std::uintmax_t diskCacheMaxBytes = 256ull << 20;
@@ -90,6 +94,7 @@ public:
     std::size_t InFlight() const { return _inFlight.size(); }
     std::size_t RequestsSent() const { return _requestsSent; }
     std::size_t MemoryCount() const { return _memory.Size(); }
+    std::size_t MemoryBytes() const { return _memory.Weight(); }
     const TileDiskCache* DiskCache() const { return _disk.get(); }
 
 private:
@@ -103,9 +108,13 @@ private:
     bool LoadFromDisk(const TileId& tile);
     bool RecentlyFailed(const TileId& tile) const;
     bool IsInFlight(const TileId& tile) const;
+    Result<TileImage> Decode(std::span<const std::uint8_t> bytes) const;
+    void Keep(const TileId& tile, TileImage image);
     void NoteFailure(const TileId& tile, const std::string& why);
 
     std::optional<TileUrlTemplate> _template;
+    int _tileSize;
+    std::string _token;  // masked out of every line logged
     TileLoaderSettings _settings;
     SecondsClock _clock;
     std::unique_ptr<TileDiskCache> _disk;

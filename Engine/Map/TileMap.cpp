@@ -20,8 +20,9 @@ void TileMap::Awake() {
     ApplyView(settings.centre, settings.zoom);
     TileLoaderSettings loading = settings.loading;
     // Every tile of a view must fit in memory at once, or the view would evict its own tiles.
-    loading.memoryCacheTiles =
-        std::max(loading.memoryCacheTiles, settings.maxTilesInView + settings.maxTilesInView / 4);
+    const std::size_t side = static_cast<std::size_t>(std::max(1, settings.source.tileSize));
+    loading.memoryCacheBytes =
+        std::max(loading.memoryCacheBytes, (settings.maxTilesInView + settings.maxTilesInView / 4) * side * side * 4);
     if (loading.diskCacheFolder.empty() && !settings.source.IsOffline())
         loading.diskCacheFolder = Paths::persistentDataPath() / "map-tiles";
     _loader = std::make_unique<TileLoader>(settings.source, std::move(loading));

@@ -48,6 +48,7 @@ Result<TileUrlTemplate> TileUrlTemplate::Parse(const TileSource& source) {
     parsed._template = text;
     parsed._encodedToken = PercentEncode(source.token);
     parsed._cacheKey = HashName(text);
+    parsed._holdsToken = seen[3];
     return R::Success(std::move(parsed));
 }
 

@@ -18,6 +18,7 @@ struct TileSource {
     std::string urlTemplate;  // empty: offline
     std::string token;        // fills "{token}"
     std::string attribution;  // drawn on the map whenever tiles of this source are shown
+    int tileSize = 512;       // pixels a side of the source's tiles; a larger image is refused
 
     bool IsOffline() const { return urlTemplate.empty(); }
 };
@@ -30,7 +31,8 @@ public:
     // the token is empty.
     static Result<TileUrlTemplate> Parse(const TileSource& source);
 
-    std::string Expand(const TileId& tile) const;  // the tile's URL: a secret, never to be logged
+    std::string Expand(const TileId& tile) const;    // the tile's URL: a secret, never to be logged
+    bool HoldsToken() const { return _holdsToken; }  // "{token}" is in the template
 
     // A short name of the template (a hash of it with the token unfilled) for the disk cache,
     // so tiles of different styles or servers never mix and the name gives nothing away.
@@ -42,6 +44,7 @@ private:
     std::string _template;
     std::string _encodedToken;
     std::string _cacheKey;
+    bool _holdsToken = false;
 };
 
 }  // namespace Engine

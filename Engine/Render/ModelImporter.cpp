@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Instantiate.h"
@@ -32,30 +36,98 @@ namespace fs = std::filesystem;
 glm::vec3 Mirror(const glm::vec3& v) { return {-v.x, v.y, v.z}; }
 glm::quat Mirror(const glm::quat& q) { return {q.w, q.x, -q.y, -q.z}; }
 
+constexpr int MaxNodeDepth = 64;  // deeper nodes are left out
+
+// The default scene's nodes; without a scene, every node that is nobody's child.
+std::vector<int> RootNodes(const tinygltf::Model& model) {
+    const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
+    if (sceneIndex < static_cast<int>(model.scenes.size())) return model.scenes[static_cast<size_t>(sceneIndex)].nodes;
+    std::vector<bool> isChild(model.nodes.size(), false);
+    for (const auto& n : model.nodes)
+        for (int c : n.children)
+            if (c >= 0 && static_cast<size_t>(c) < isChild.size()) isChild[static_cast<size_t>(c)] = true;
+    std::vector<int> roots;
+    for (size_t i = 0; i < model.nodes.size(); ++i)
+        if (!isChild[i]) roots.push_back(static_cast<int>(i));
+    return roots;
+}
+
+// Where an accessor's elements of `elementSize` bytes lie in their buffer. None when its view or
+// buffer is missing, when it has no elements, or when they would reach past either — the end
+// computed without wrapping, whatever count, stride and offsets the file claims.
+struct AccessorSpan {
+    int buffer = -1;
+    size_t start = 0, stride = 0;
+};
+std::optional<AccessorSpan> SpanOf(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t elementSize) {
+    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size()) return std::nullopt;
+    const auto& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) return std::nullopt;
+    if (a.count == 0 || elementSize == 0) return std::nullopt;
+    const size_t bufferSize = model.buffers[static_cast<size_t>(view.buffer)].data.size();
+    const size_t stride = view.byteStride ? view.byteStride : elementSize;
+    // NOTE: the last element needs only its own bytes, not a whole stride.
+    size_t start = 0, viewEnd = 0, last = 0, end = 0;
+    if (__builtin_add_overflow(view.byteOffset, a.byteOffset, &start) ||
+        __builtin_add_overflow(view.byteOffset, view.byteLength, &viewEnd) ||
+        __builtin_mul_overflow(a.count - 1, stride, &last) || __builtin_add_overflow(start, last, &end) ||
+        __builtin_add_overflow(end, elementSize, &end))
+        return std::nullopt;
+    if (end > bufferSize || end > viewEnd) return std::nullopt;
+    return AccessorSpan{view.buffer, start, stride};
+}
+
+// What makes the model unusable as a whole, or nothing: an accessor whose claimed elements do
+// not fit its buffer (a count near 2^64 wraps any unchecked size), a node that is its own
+// ancestor, or a hierarchy that would build more than MaxNodesBuilt objects (a node listed
+// many times as a child multiplies at each level).
+constexpr size_t MaxNodesBuilt = 16384;
+
+std::optional<std::string> DamageOf(const tinygltf::Model& model) {
+    for (size_t i = 0; i < model.accessors.size(); ++i) {
+        const auto& a = model.accessors[i];
+        if (a.sparse.isSparse || a.bufferView < 0) continue;  // never read by the importer
+        const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+        const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        if (components <= 0 || size <= 0) continue;
+        if (a.count > 0 && !SpanOf(model, a, static_cast<size_t>(components * size)))
+            return "accessor " + std::to_string(i) + " claims " + std::to_string(a.count) +
+                   " elements, more than its buffer holds";
+    }
+    std::vector<bool> onPath(model.nodes.size(), false);
+    size_t built = 0;
+    std::optional<std::string> damage;
+    std::function<void(int, int)> visit = [&](int index, int depth) {
+        if (damage || index < 0 || static_cast<size_t>(index) >= model.nodes.size() || depth > MaxNodeDepth) return;
+        if (onPath[static_cast<size_t>(index)]) {
+            damage = "node " + std::to_string(index) + " is its own ancestor";
+            return;
+        }
+        if (++built > MaxNodesBuilt) {
+            damage = "its hierarchy builds more than " + std::to_string(MaxNodesBuilt) + " nodes";
+            return;
+        }
+        onPath[static_cast<size_t>(index)] = true;
+        for (int child : model.nodes[static_cast<size_t>(index)].children) visit(child, depth + 1);
+        onPath[static_cast<size_t>(index)] = false;
+    };
+    for (int root : RootNodes(model)) visit(root, 0);
+    return damage;
+}
+
 class Importer {
 public:
     explicit Importer(const tinygltf::Model& model) : _model(model) {}
 
     GameObject& Build(const std::string& rootName) {
         GameObject& root = CreatePrefabRoot(rootName);
-        const int sceneIndex = _model.defaultScene >= 0 ? _model.defaultScene : 0;
-        if (sceneIndex < static_cast<int>(_model.scenes.size())) {
-            for (int node : _model.scenes[static_cast<size_t>(sceneIndex)].nodes) BuildNode(node, root, 0);
-        } else {
-            // No scene: every node that is nobody's child is a root.
-            std::vector<bool> isChild(_model.nodes.size(), false);
-            for (const auto& n : _model.nodes)
-                for (int c : n.children)
-                    if (c >= 0 && static_cast<size_t>(c) < isChild.size()) isChild[static_cast<size_t>(c)] = true;
-            for (size_t i = 0; i < _model.nodes.size(); ++i)
-                if (!isChild[i]) BuildNode(static_cast<int>(i), root, 0);
-        }
+        for (int node : RootNodes(_model)) BuildNode(node, root, 0);
         return root;
     }
 
 private:
     void BuildNode(int index, GameObject& parent, int depth) {
-        if (index < 0 || static_cast<size_t>(index) >= _model.nodes.size() || depth > 64) return;
+        if (index < 0 || static_cast<size_t>(index) >= _model.nodes.size() || depth > MaxNodeDepth) return;
         const tinygltf::Node& node = _model.nodes[static_cast<size_t>(index)];
         GameObject& object =
             GameObject::Create(node.name.empty() ? "Node" + std::to_string(index) : node.name, &parent);
@@ -126,17 +198,9 @@ private:
         const unsigned char* At(size_t i) const { return first + i * stride; }
     };
     Elements ElementsOf(const tinygltf::Accessor& a, size_t elementSize) const {
-        if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= _model.bufferViews.size()) return {};
-        const auto& view = _model.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= _model.buffers.size()) return {};
-        const auto& buffer = _model.buffers[static_cast<size_t>(view.buffer)].data;
-        if (a.count == 0 || elementSize == 0) return {};
-        const size_t stride = view.byteStride ? view.byteStride : elementSize;
-        const size_t start = view.byteOffset + a.byteOffset;
-        // NOTE: the last element needs only its own bytes, not a whole stride.
-        const size_t end = start + (a.count - 1) * stride + elementSize;
-        if (end > buffer.size() || end > view.byteOffset + view.byteLength) return {};
-        return {buffer.data() + start, stride, a.count};
+        const std::optional<AccessorSpan> span = SpanOf(_model, a, elementSize);
+        if (!span) return {};
+        return {_model.buffers[static_cast<size_t>(span->buffer)].data.data() + span->start, span->stride, a.count};
     }
 
     // The accessor's elements as floats (normalised integers scaled to 0..1), `components` each.
@@ -259,7 +323,21 @@ private:
         return material;
     }
 
+    // A mesh is built once, however many nodes show it: the nodes share it and its materials.
+    struct BuiltMesh {
+        std::shared_ptr<Mesh> mesh;  // null when no primitive could be read
+        std::vector<std::shared_ptr<Material>> materials;
+    };
+
     void AddMesh(int meshIndex, GameObject& object) {
+        auto cached = _meshes.find(meshIndex);
+        if (cached == _meshes.end()) cached = _meshes.emplace(meshIndex, BuildMesh(meshIndex)).first;
+        if (!cached->second.mesh) return;
+        object.AddComponent<MeshFilter>().sharedMesh = cached->second.mesh;
+        object.AddComponent<MeshRenderer>().SetSharedMaterials(cached->second.materials);
+    }
+
+    BuiltMesh BuildMesh(int meshIndex) {
         const auto& source = _model.meshes[static_cast<size_t>(meshIndex)];
         auto mesh = std::make_shared<Mesh>(source.name);
         std::vector<glm::vec3> positions, normals;
@@ -311,7 +389,7 @@ private:
             subMeshes.push_back(std::move(indices));
             materials.push_back(MaterialOf(primitive.material));
         }
-        if (subMeshes.empty()) return;
+        if (subMeshes.empty()) return {};
         mesh->SetVertices(std::move(positions));
         mesh->SetUVs(std::move(uvs));
         mesh->SetColors(std::move(colors));
@@ -321,13 +399,13 @@ private:
             mesh->SetNormals(std::move(normals));
         else
             mesh->RecalculateNormals();
-        object.AddComponent<MeshFilter>().sharedMesh = std::move(mesh);
-        object.AddComponent<MeshRenderer>().SetSharedMaterials(std::move(materials));
+        return {std::move(mesh), std::move(materials)};
     }
 
     const tinygltf::Model& _model;
     std::map<int, std::shared_ptr<Texture2D>> _textures;
     std::map<int, std::shared_ptr<Material>> _materials;
+    std::map<int, BuiltMesh> _meshes;
 };
 
 bool IsPlainName(std::string_view name) {
@@ -354,6 +432,10 @@ GameObject* ModelImporter::Import(const fs::path& file) {
         error = "not a .gltf or .glb file";
     if (!ok) {
         Log::Error("[ModelImporter] Could not load '" + file.string() + "': " + (error.empty() ? "unreadable" : error));
+        return nullptr;
+    }
+    if (const std::optional<std::string> damage = DamageOf(model)) {
+        Log::Error("[ModelImporter] Could not load '" + file.string() + "': " + *damage + ".");
         return nullptr;
     }
     if (!warning.empty()) Log::Warning("[ModelImporter] '" + file.string() + "': " + warning);

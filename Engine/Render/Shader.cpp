@@ -1,7 +1,11 @@
 #include "Engine/Render/Shader.h"
 
 #include <deque>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "Engine/Core/ResetForTests.h"
 
 namespace Engine {
 
@@ -168,7 +172,21 @@ const std::string& Shader::PropertyName(int id) {
     return names.names[static_cast<size_t>(id)];
 }
 
+namespace {
+
+std::unordered_set<std::string>& Hidden() {
+    static std::unordered_set<std::string> hidden;
+    return hidden;
+}
+
+const ResetStep reset(ResetOrder::Render, [] { Hidden().clear(); });
+
+}  // namespace
+
+void Shader::HideForTests(std::string_view name) { Hidden().emplace(name); }
+
 Shader* Shader::Find(std::string_view name) {
+    if (!Hidden().empty() && Hidden().contains(std::string(name))) return nullptr;
     for (auto& s : Shaders().shaders)
         if (s.name() == name) return &s;
     return nullptr;

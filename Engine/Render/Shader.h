@@ -63,6 +63,9 @@ public:
     static Shader* Find(std::string_view name);
     // Adds a shader (or replaces the sources of one with the same name); returns it.
     static Shader* Register(ShaderSource source);
+    // Makes Find answer null for that name until the next engine reset, as on a build that lacks
+    // the shader; for the tests of callers' fallbacks.
+    static void HideForTests(std::string_view name);
     // Interned id of a property name; the same name always gives the same id in a process.
     static int PropertyToID(std::string_view name);
     static const std::string& PropertyName(int id);

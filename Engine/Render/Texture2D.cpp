@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/FileIO.h"
+#include "Engine/Render/ImageBytes.h"
 
 namespace Engine {
 
@@ -71,8 +72,8 @@ Color Texture2D::GetPixel(int x, int y) const {
     return _pixels[static_cast<size_t>(y) * _width + x].ToColor();
 }
 
-bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxHeight) {
+    if (!ImageBytes::Check(bytes, maxWidth, maxHeight)) return false;
     int w = 0, h = 0, channels = 0;
     // NOTE: stb's flip flag is global state; flip here instead.
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

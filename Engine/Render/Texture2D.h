@@ -46,9 +46,12 @@ public:
     // Changes the size; the pixels become transparent black.
     void Reinitialize(int width, int height);
 
+    static constexpr int MaxImageSide = 8192;  // what LoadImage takes unless told less
+
     // Decodes PNG or JPEG bytes into this texture, resizing it. False (and unchanged) when the
-    // bytes are not an image.
-    bool LoadImage(std::span<const uint8_t> bytes);
+    // bytes are not a PNG or JPEG (by their signature) or the header claims more than maxWidth
+    // × maxHeight pixels (checked before decoding: nothing is allocated for a lying header).
+    bool LoadImage(std::span<const uint8_t> bytes, int maxWidth = MaxImageSide, int maxHeight = MaxImageSide);
     // PNG bytes of the pixels, top row first as image files store them.
     std::vector<uint8_t> EncodeToPNG() const;
 

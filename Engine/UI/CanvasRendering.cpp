@@ -7,6 +7,7 @@
 #include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Platform/Screen.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -142,13 +143,29 @@ void DrawFrame() {
 
 }  // namespace
 
+namespace {
+// The frame hook and the overlay pass while installed (0: not installed).
+struct Installation {
+    int hook = 0;
+    int pass = 0;
+};
+Installation s_installation;
+
+// A reset takes the canvas out of the frame, as at start: the renderer's reset forgets every
+// overlay pass, so a canvas that stayed "installed" would never be drawn again in this process.
+const ResetStep reset(ResetOrder::UI, [] {
+    if (s_installation.hook == 0) return;
+    FrameHooks::Remove(s_installation.hook);
+    Overlay::RemovePass(s_installation.pass);
+    s_installation = {};
+});
+}  // namespace
+
 void CanvasRendering::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    if (s_installation.hook != 0) return;
     UIShaders::Register();
-    FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::Update);
-    Overlay::AddPass(0, &DrawFrame);
+    s_installation.hook = FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::Update);
+    s_installation.pass = Overlay::AddPass(0, &DrawFrame);
 }
 
 void CanvasRendering::Update() {

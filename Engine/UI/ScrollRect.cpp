@@ -153,6 +153,60 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     }
 }
 
+void ScrollRect::ScrollIntoView(const RectTransform& child, ScrollAlignment alignment, float margin) {
+    RectTransform* view = ViewRect();
+    RectTransform* c = ContentRect();
+    if (!view || !c) return;
+    _velocity = {0, 0};
+    UpdateBounds();
+    // The child's corners in the viewport's space.
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const glm::vec3& w : child.GetWorldCorners()) {
+        const glm::vec2 p(view->InverseTransformPoint(w));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    glm::vec2 position = c->anchoredPosition();
+    for (int a = 0; a < 2; ++a) {
+        if (!(a == 0 ? horizontal : vertical)) continue;
+        if (_contentBounds.size()[a] <= _viewBounds.size()[a]) continue;  // nothing to scroll
+        const float viewLo = _viewBounds.min()[a], viewHi = _viewBounds.max()[a];
+        // How far the content moves towards the axis's maximum (right, up). Reading starts at
+        // the left and at the top.
+        const float toLowEdge = viewLo + margin - lo[a];
+        const float toHighEdge = viewHi - margin - hi[a];
+        const float toStart = a == 0 ? toLowEdge : toHighEdge;
+        const float toEnd = a == 0 ? toHighEdge : toLowEdge;
+        float shift = 0.0f;
+        switch (alignment) {
+            case ScrollAlignment::Nearest:
+                if (hi[a] - lo[a] > viewHi - viewLo)
+                    shift = toStart;
+                else if (lo[a] < viewLo)
+                    shift = toLowEdge;
+                else if (hi[a] > viewHi)
+                    shift = toHighEdge;
+                break;
+            case ScrollAlignment::Start:
+                shift = toStart;
+                break;
+            case ScrollAlignment::Center:
+                shift = (viewLo + viewHi) * 0.5f - (lo[a] + hi[a]) * 0.5f;
+                break;
+            case ScrollAlignment::End:
+                shift = toEnd;
+                break;
+        }
+        // The content keeps covering the viewport.
+        shift = std::clamp(shift, viewHi - _contentBounds.max()[a], viewLo - _contentBounds.min()[a]);
+        position[a] += shift;
+    }
+    if (position != c->anchoredPosition()) {
+        c->SetAnchoredPosition(position);
+        UpdateBounds();
+    }
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {0, 0}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {

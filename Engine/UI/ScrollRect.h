@@ -18,6 +18,11 @@ namespace Engine {
 
 class RectTransform;
 
+// Where ScrollIntoView brings a child: Nearest moves the content the least that shows the child
+// whole; Start puts the child's start (its left edge, or its top edge) at the viewport's, End its
+// right or bottom edge at the viewport's, Center its centre at the viewport's centre.
+enum class ScrollAlignment { Nearest, Start, Center, End };
+
 class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
@@ -50,6 +55,13 @@ public:
     void SetHorizontalNormalizedPosition(float v) { SetNormalizedPosition(v, 0); }
     void SetVerticalNormalizedPosition(float v) { SetNormalizedPosition(v, 1); }
     void StopMovement() { _velocity = {0, 0}; }
+    // Moves the content so that `child` (an object inside it) stands in the viewport, along each
+    // axis this rect scrolls, with `margin` canvas units between the child and the edge it is
+    // brought to. With Nearest a child already in sight stays put, and one larger than the
+    // viewport shows its start. The content never moves past its ends, and a glide stops. Uses
+    // the layout as it stands: force a canvas update first when it may be stale.
+    void ScrollIntoView(const RectTransform& child, ScrollAlignment alignment = ScrollAlignment::Nearest,
+                        float margin = 0.0f);
     bool dragging() const { return _dragging; }
 
     void OnInitializePotentialDrag(PointerEventData& e) override;

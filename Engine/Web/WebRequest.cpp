@@ -252,6 +252,10 @@ void WebRequest::SetHeader(std::string name, std::string value, HeaderKind kind)
 
 void WebRequest::MarkCredentialQueryKey(std::string key) { _credentialQueryKeys.push_back(Lower(key)); }
 
+void WebRequest::MarkCredential(std::string secret) {
+    if (!secret.empty()) _credentials.push_back(std::move(secret));
+}
+
 void WebRequest::SetTimeout(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
         Log::Warning("[WebRequest] Time-out must be a positive number of seconds; keeping " +
@@ -285,7 +289,7 @@ bool WebRequest::IsCredentialQueryKey(const std::string& key) const {
 }
 
 bool WebRequest::CarriesCredential() const {
-    if (std::any_of(_headers.begin(), _headers.end(), IsCredentialHeader)) return true;
+    if (!_credentials.empty() || std::any_of(_headers.begin(), _headers.end(), IsCredentialHeader)) return true;
     const UrlParts parts = ParseUrl(_url);
     if (parts.hasUserInfo) return true;
     bool found = false;
@@ -316,6 +320,10 @@ std::string WebRequest::PercentEncoded(std::string_view text) {
 
 std::vector<std::string> WebRequest::SecretValues() const {
     std::vector<std::string> secrets{_url};
+    for (const std::string& secret : _credentials) {
+        secrets.push_back(secret);
+        secrets.push_back(PercentEncoded(secret));
+    }
     for (const auto& header : _headers)
         if (IsCredentialHeader(header)) secrets.push_back(header.value);
     ForEachQueryItem(ParseUrl(_url).query, [&](const std::string& key, std::string_view value) {

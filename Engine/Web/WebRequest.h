@@ -20,9 +20,9 @@
 //
 // Credentials: a request that carries one (a header marked HeaderKind::Credential or a well-known
 // one such as Authorization or PRIVATE-TOKEN, a marked or well-known query key such as
-// access_token, or user information in the URL) is sent only over https or to a loopback host
-// (127.0.0.0/8, ::1, localhost). Otherwise it fails without sending anything. Error texts are
-// the client's own short texts: they never contain the URL or a credential.
+// access_token, a secret marked as in the URL, or user information in the URL) is sent only over https or to a loopback
+// host (127.0.0.0/8, ::1, localhost). Otherwise it fails without sending anything. Error texts are the client's own
+// short texts: they never contain the URL or a credential.
 //
 // TLS certificates are always verified. Every request has a time-out for the whole transfer
 // (15 s unless set). Redirects are followed only by requests that carry no credential.
@@ -118,6 +118,10 @@ public:
     void SetHeader(std::string name, std::string value, HeaderKind kind = HeaderKind::Plain);
     // Marks a query key whose value is a secret (access_token, api_key and key are marked already).
     void MarkCredentialQueryKey(std::string key);
+    // Marks a secret that the URL carries somewhere the client cannot tell (a path segment): the
+    // request then carries a credential, and the secret, as it is and percent-encoded, is masked
+    // out of its error text. An empty value marks nothing.
+    void MarkCredential(std::string secret);
     // The whole transfer, connecting included, must end within this many seconds. A value that
     // is not positive and finite keeps the default, with a warning.
     void SetTimeout(double seconds);
@@ -161,6 +165,7 @@ private:
     std::string _url;
     std::vector<WebHeader> _headers;
     std::vector<std::string> _credentialQueryKeys;
+    std::vector<std::string> _credentials;  // secrets marked by MarkCredential
     std::string _body;
     std::string _contentType;
     std::optional<WebForm> _form;

@@ -244,8 +244,9 @@ Engine::Routine GameManager::GenerateRouteRoutine(std::shared_ptr<RunSession> se
     return GenerateRouteWithBinarySearch(std::move(session), startLatitude, startLongitude);
 }
 
-void GameManager::OnRouteError(const std::string& reason) {
+void GameManager::OnRouteError(const std::string& reason, const std::string& shown) {
     Engine::Log::Warning("[GameManager] Route generation failed: " + reason);
+    OnRouteFailed.Invoke(shown.empty() ? reason : shown);
     GoToMainMenu();
 }
 

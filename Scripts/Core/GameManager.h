@@ -49,6 +49,9 @@ public:
     Engine::Event<RunSession&> OnRunFinished;  // after the state became RunFinished; the run is paid
     Engine::Event<> OnRouteGenerated;          // the route is stored and the vault placed
     Engine::Event<RunPhase> OnPhaseChanged;    // the run entered its Escape phase
+    // A route could not be made, with the reason to show the player; raised right before the
+    // state goes back to MainMenu.
+    Engine::Event<const std::string&> OnRouteFailed;
 
     // Route generation: new session, state GeneratingRoute, then the route search.
     void StartRouteGeneration(MissionTier tier, RunMode mode);
@@ -106,7 +109,8 @@ private:
     bool TryReadGpsStart(double& latitude, double& longitude) const;
     // Ends the running loop search and its request at once; nothing of theirs arrives later.
     void StopRouteSearch();
-    void OnRouteError(const std::string& reason);
+    // Logs `reason`, tells OnRouteFailed `shown` (the reason itself when empty) and goes home.
+    void OnRouteError(const std::string& reason, const std::string& shown = {});
 
     // --- route search, demo route and vault placement (GameManagerRouteGeneration.cpp) -----
     // The demo tier's fixed route: a new session on it, then route received. No GPS, no web call.

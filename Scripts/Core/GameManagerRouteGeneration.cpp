@@ -71,6 +71,22 @@ std::shared_ptr<const DemoRouteDefinition> GameManager::ResolveDemoRouteDefiniti
 
 // --- loop search ---------------------------------------------------------------------------
 
+namespace {
+
+// The player's line for the last failed attempt: the routing service's texts are written for the
+// log ("HTTP 0 (ConnectionError): …"), so the network and the service's answer are said plainly.
+std::string RouteFailureText(const std::string& error) {
+    if (error.empty()) return {};
+    if (error.rfind("HTTP 0 ", 0) == 0) return "No route: the routing service cannot be reached. Check the network.";
+    if (error.rfind("HTTP ", 0) == 0) {
+        const size_t end = error.find(' ', 5);
+        return "No route: the routing service answered HTTP " + error.substr(5, end - 5) + ".";
+    }
+    return "No route: " + error;
+}
+
+}  // namespace
+
 Engine::Routine GameManager::GenerateRouteWithBinarySearch(std::shared_ptr<RunSession> session, double startLatitude,
                                                            double startLongitude) {
     const MissionTierInfo info = MissionTierDatabase::GetInfo(session->Tier);
@@ -80,6 +96,7 @@ Engine::Routine GameManager::GenerateRouteWithBinarySearch(std::shared_ptr<RunSe
     float requested = session->TargetDistanceMeters;
     float bestMiss = std::numeric_limits<float>::max();
     std::optional<std::vector<GpsCoordinate>> best;
+    std::string lastError;  // what the player is told when no attempt gives a route
 
     for (int attempt = 0; attempt < MaxRouteAttempts; ++attempt) {
         // The player went back to the menu, or a newer generation replaced this one.
@@ -100,6 +117,7 @@ Engine::Routine GameManager::GenerateRouteWithBinarySearch(std::shared_ptr<RunSe
         std::optional<std::vector<GpsCoordinate>> route = std::move(answer->route);
 
         if (!route) {
+            lastError = answer->error;
             // The same length again; the request draws a new seed.
             Engine::Log::Warning(
                 Engine::Format("[GameManager] Route attempt {0}/4 failed: {1}", attempt + 1, answer->error));
@@ -126,7 +144,7 @@ Engine::Routine GameManager::GenerateRouteWithBinarySearch(std::shared_ptr<RunSe
     // An outcome for a session that a newer generation replaced is dropped.
     if (_currentSession && _currentSession != session) co_return;
     if (!best) {
-        OnRouteError("Route generation failed — no usable route after 4 attempts.");
+        OnRouteError("Route generation failed — no usable route after 4 attempts.", RouteFailureText(lastError));
         co_return;
     }
     if (bestMiss > 0.0f) {

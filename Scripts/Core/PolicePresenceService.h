@@ -83,6 +83,9 @@ public:
     void ExitSpecialEventMode();
     // true: EnterSpecialEventMode; false: ExitSpecialEventMode.
     void SetSpecialEventPause(bool paused);
+    // Whether a special event holds the timeline, and whether its catch-up accrual is paused.
+    bool IsInSpecialEventMode() const { return _specialEventHoldInterval; }
+    bool IsSpecialEventCatchUpPaused() const { return _specialEventCatchUpPaused; }
 
     void Awake() override;
     void Start() override;

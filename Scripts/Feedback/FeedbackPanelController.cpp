@@ -1,7 +1,6 @@
 #include "Scripts/Feedback/FeedbackPanelController.h"
 
 #include <string>
-#include <string_view>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
@@ -16,20 +15,15 @@
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Feedback/FeedbackQueue.h"
+#include "Scripts/Feedback/FeedbackText.h"
 #include "Scripts/Feedback/GitLabReporter.h"
 #include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/UI/DebugMenuController.h"
+#include "Scripts/UI/OutcomeNotice.h"
 
 namespace Orvanta::Feedback {
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\f\v";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
 
 void SetShown(const Engine::Ref<Engine::GameObject>& object, bool shown) {
     if (Engine::GameObject* o = object.Get()) o->SetActive(shown);
@@ -110,7 +104,8 @@ void FeedbackPanelController::OnBack() {
 void FeedbackPanelController::OnClose() { CloseOverlay(); }
 
 void FeedbackPanelController::Submit() {
-    const std::string description = _descriptionInput ? Trimmed(_descriptionInput->text()) : std::string();
+    const std::string description =
+        _descriptionInput ? std::string(FeedbackText::Trim(_descriptionInput->text())) : std::string();
     const FeedbackData report = FeedbackData::Capture(_selectedType, description, _screenshot.get());
     if (_submitButton) _submitButton->SetInteractable(false);
     if (_statusText) _statusText->SetText("Sending...");
@@ -140,19 +135,21 @@ void FeedbackPanelController::Submit() {
 void FeedbackPanelController::OnSubmitSucceeded() {
     if (_statusText) _statusText->SetText("✓ Sent! Thank you.");
     if (_submitButton) _submitButton->SetInteractable(true);
-    StartRoutine(CloseOverlayAfter(SentCloseDelaySeconds));
+    StartRoutine(CloseOverlayAfter(SentCloseDelaySeconds, UI::OutcomeNotice::FeedbackSentText));
 }
 
 void FeedbackPanelController::OnSubmitFailed(const FeedbackData& report) {
     FeedbackQueue::Enqueue(report);
     if (_statusText) _statusText->SetText("Saved offline — will retry later.");
     if (_submitButton) _submitButton->SetInteractable(true);
-    StartRoutine(CloseOverlayAfter(SavedOfflineCloseDelaySeconds));
+    StartRoutine(CloseOverlayAfter(SavedOfflineCloseDelaySeconds, UI::OutcomeNotice::FeedbackQueuedText));
 }
 
-Engine::Routine FeedbackPanelController::CloseOverlayAfter(float seconds) {
+Engine::Routine FeedbackPanelController::CloseOverlayAfter(float seconds, const char* outcome) {
     co_await Engine::WaitForSeconds(seconds);
     CloseOverlay();
+    // The panel's own status line goes with it; the screen below says how the report ended.
+    UI::OutcomeNotice::Post(outcome);
 }
 
 float FeedbackPanelController::KeyboardLift(int coveredPixels, float canvasScaleFactor) {

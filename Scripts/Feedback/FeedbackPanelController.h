@@ -78,7 +78,7 @@ private:
     void OnClose();
     void StopKeyboardTracking();
     Engine::Routine TrackKeyboard();
-    Engine::Routine CloseOverlayAfter(float seconds);
+    Engine::Routine CloseOverlayAfter(float seconds, const char* outcome);  // outcome: the line the player then sees
     void OnSubmitSucceeded();
     void OnSubmitFailed(const FeedbackData& report);
     void SetLowerEdge(float height);

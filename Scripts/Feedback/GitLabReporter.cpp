@@ -8,6 +8,7 @@
 #include "Engine/IO/Json.h"
 #include "Engine/Text/Base64.h"
 #include "Engine/Text/Format.h"
+#include "Engine/Text/SecretMask.h"
 #include "Engine/Web/WebRequest.h"
 #include "Scripts/Core/AppSecrets.h"
 
@@ -21,12 +22,11 @@ std::string ProjectUrl(const std::string& baseUrl, const std::string& projectId,
     return baseUrl + "/api/v4/projects/" + projectId + call;
 }
 
-// A tracker may quote the request back in an error page; the token must not travel on from there.
-std::string WithoutSecret(std::string text, const std::string& secret) {
-    if (secret.empty()) return text;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-        text.replace(at, secret.size(), "***");
-    return text;
+// A tracker may quote the request back in an error page, the token plain, percent-encoded or in
+// base64; it must not travel on from there. An error page may also be megabytes long: its first
+// bytes say what went wrong.
+std::string ForLogLine(const std::string& text, const std::string& secret) {
+    return Engine::Log::Excerpt(Engine::SecretMask::Masked(text, secret), text.size());
 }
 
 void LogUploadFailure(const std::string& details) {
@@ -34,7 +34,18 @@ void LogUploadFailure(const std::string& details) {
     Engine::Log::Warning(UploadFailed + details);
 }
 
+double& TimeoutSetting() {
+    static double seconds = GitLabReporter::DefaultTimeoutSeconds;
+    return seconds;
+}
+
 }  // namespace
+
+double GitLabReporter::RequestTimeoutSeconds() { return TimeoutSetting(); }
+
+void GitLabReporter::SetRequestTimeoutSeconds(double seconds) {
+    TimeoutSetting() = seconds > 0.0 ? seconds : DefaultTimeoutSeconds;
+}
 
 std::optional<GitLabReporter::UploadResponse> GitLabReporter::UploadResponse::Parse(const std::string& body) {
     auto parsed = Engine::Json::Parse(body);
@@ -83,7 +94,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
             form.SetFile("file", "screenshot.png", "image/png", std::move(*png));
             auto upload = Engine::WebRequest::Post(ProjectUrl(baseUrl, projectId, "/uploads"), std::move(form));
             upload->SetHeader("PRIVATE-TOKEN", token, Engine::HeaderKind::Credential);
-            upload->SetTimeout(RequestTimeoutSeconds);
+            upload->SetTimeout(RequestTimeoutSeconds());
             co_await upload->Send();
             const Engine::WebResult& result = upload->Result();
             if (result.success) {
@@ -96,7 +107,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
                         "the screenshot.");
             } else {
                 LogUploadFailure(Engine::FormatInvariant("Result={0} Code={1} Error={2}", result.failure,
-                                                         result.responseCode, WithoutSecret(result.error, token)));
+                                                         result.responseCode, ForLogLine(result.error, token)));
             }
         }  // the upload request is released here, whatever its outcome
     }
@@ -105,7 +116,7 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
     auto create =
         Engine::WebRequest::Post(ProjectUrl(baseUrl, projectId, "/issues"), issue.ToJson(), "application/json");
     create->SetHeader("PRIVATE-TOKEN", token, Engine::HeaderKind::Credential);
-    create->SetTimeout(RequestTimeoutSeconds);
+    create->SetTimeout(RequestTimeoutSeconds());
     co_await create->Send();
     const Engine::WebResult& result = create->Result();
     if (result.success) {
@@ -113,10 +124,13 @@ Engine::Routine GitLabReporter::SubmitRoutine(FeedbackData data, std::string bas
         if (onSuccess) onSuccess();
         co_return;
     }
-    // Without an answer there is no body to show; the client's own short text says what happened.
-    const std::string& details = result.responseCode == 0 ? result.error : result.body;
-    const std::string message = WithoutSecret(Engine::FormatInvariant("{0}: {1}", result.responseCode, details), token);
+    // Without an answer the code is 0 and the body empty; the client's own short text says on a
+    // line of its own what happened.
+    const std::string message =
+        Engine::FormatInvariant("{0}: {1}", result.responseCode, ForLogLine(result.body, token));
     Engine::Log::Error("[GitLabReporter] Failed to create issue: " + message);
+    if (result.responseCode == 0 && !result.error.empty())
+        Engine::Log::Warning("[GitLabReporter] No answer from the tracker: " + ForLogLine(result.error, token));
     if (onFailure) onFailure(message);
 }
 

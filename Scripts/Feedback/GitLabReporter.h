@@ -24,7 +24,10 @@ namespace Orvanta::Feedback {
 
 class GitLabReporter : public Engine::Component {
 public:
-    static constexpr double RequestTimeoutSeconds = 15.0;
+    static constexpr double DefaultTimeoutSeconds = 15.0;
+    // The time-out of each of the two calls.
+    static double RequestTimeoutSeconds();
+    static void SetRequestTimeoutSeconds(double seconds);  // not positive: the default
 
     using SuccessCallback = std::function<void()>;
     using FailureCallback = std::function<void(const std::string& message)>;

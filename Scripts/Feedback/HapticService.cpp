@@ -13,6 +13,11 @@ namespace Orvanta::Feedback {
 namespace {
 constexpr int WaveformApiLevel = 26;
 constexpr int NoRepeat = -1;
+
+// The patterns that tell an outcome or a danger: a success, a run lost (Bust) and an alert.
+bool TellsAnOutcome(HapticPattern pattern) {
+    return pattern == HapticPattern::Success || pattern == HapticPattern::Bust || pattern == HapticPattern::Alert;
+}
 }  // namespace
 
 const char* ToString(HapticPattern pattern) {
@@ -38,8 +43,12 @@ const char* ToString(HapticPattern pattern) {
 void HapticService::Play(HapticPattern pattern) {
     if (!Enabled() || !Engine::Application::isMobilePlatform()) return;
     const float t = Engine::Time::realtimeSinceStartup();
-    if (t - s_lastPlayTime < CooldownSeconds) return;  // dropped; the cooldown is not restarted
+    // A Light's cooldown holds back everything but an outcome: a segment's or a job's tick just
+    // before a finish or an escape must not swallow it.
+    const bool cooling = t - s_lastPlayTime < CooldownSeconds;
+    if (cooling && !(s_lastWasLight && TellsAnOutcome(pattern))) return;  // dropped; the cooldown is not restarted
     s_lastPlayTime = t;
+    s_lastWasLight = pattern == HapticPattern::Light;
     if (!TryPlayAndroid(pattern)) Engine::AndroidBridge::Current().VibrateDefault();
 }
 
@@ -118,6 +127,7 @@ void HapticService::SetEnabled(bool value) {
 
 void HapticService::ResetForTests() {
     s_lastPlayTime = -999.0f;
+    s_lastWasLight = false;
     s_enabled.reset();
 }
 

@@ -5,7 +5,8 @@
 // a plain on/off pattern; when neither can be played (no activity, no vibrator, a framework
 // error) the platform's default vibration is played instead. A global cooldown drops a pattern
 // that comes less than 0.2 s of real time after the last accepted one (a dropped pattern does
-// not restart it). Nothing happens off a mobile platform or while the persistent switch
+// not restart it) — except that a Success, Bust or Alert is never lost to a Light's cooldown:
+// it plays, and starts the cooldown anew. Nothing happens off a mobile platform or while the persistent switch
 // `haptics_enabled` (an integer, 1 = on; on when nothing is stored) is off.
 //
 // A static service; main thread only, so the cooldown needs no lock.
@@ -49,6 +50,7 @@ public:
 
 private:
     static inline float s_lastPlayTime = -999.0f;
+    static inline bool s_lastWasLight = false;  // the last accepted pattern was a Light
     static inline std::optional<bool> s_enabled;
 };
 

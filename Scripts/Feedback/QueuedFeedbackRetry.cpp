@@ -6,6 +6,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Text/Format.h"
+#include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Feedback/FeedbackQueue.h"
 
 namespace Orvanta::Feedback {
@@ -22,6 +23,16 @@ Engine::Routine QueuedFeedbackRetry::RetryQueued() {
     co_await Engine::WaitForSecondsRealtime(StartDelaySeconds);
     const std::vector<FeedbackData> loaded = FeedbackQueue::Load();
     if (loaded.empty()) {
+        _finished = true;
+        co_return;
+    }
+    // Without the tracker's keys nothing can be sent: one line for the whole queue, which stays
+    // as it is, in place of a failure per report.
+    if (!Core::AppSecrets::TryInstance()) {
+        Engine::Log::Warning(Engine::Format(
+            "[FeedbackPanelController] {0} queued item(s) wait: the tracker's keys are not set (GITLAB_BASE_URL, "
+            "GITLAB_PROJECT_ID and GITLAB_FEEDBACK_TOKEN, or secrets.json in the data folder).",
+            loaded.size()));
         _finished = true;
         co_return;
     }

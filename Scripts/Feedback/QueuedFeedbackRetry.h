@@ -5,7 +5,8 @@
 //
 // When the retry ends, the queue file holds the reports that failed again, in their order,
 // followed by every report queued while the retry ran (a tester's failed submit meanwhile is
-// kept). Nothing is shown on screen; failures are logged by the reporter only. A retry stopped
+// kept). Nothing is shown on screen; failures are logged by the reporter only. Without the
+// tracker's keys nothing is sent: one line names the count and the file stays as it is. A retry stopped
 // before its end (object deactivated or destroyed) leaves the file as it was.
 
 #include "Engine/Core/Component.h"

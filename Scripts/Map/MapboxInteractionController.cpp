@@ -1,6 +1,7 @@
 #include "Scripts/Map/MapboxInteractionController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Engine/Core/Time.h"
@@ -17,6 +18,24 @@ constexpr float MinDownwardRay = 1e-4f;
 constexpr float MinPinchPixels = 1.0f;
 
 double Length(double lat, double lon) { return std::sqrt(lat * lat + lon * lon); }
+
+// The fingers on the screen this frame: a touch lifted or cancelled in this frame is still
+// reported once, but it no longer drags or pinches, so its release frame already counts as no touch.
+struct ActiveTouches {
+    std::array<Engine::Touch, 2> first{};  // the first two, in the order their fingers went down
+    int count = 0;
+};
+
+ActiveTouches ReadActiveTouches() {
+    ActiveTouches active;
+    for (const Engine::Touch& touch : Engine::Input::touches()) {
+        if (touch.phase == Engine::TouchPhase::Ended || touch.phase == Engine::TouchPhase::Canceled) continue;
+        if (active.count < static_cast<int>(active.first.size()))
+            active.first[static_cast<size_t>(active.count)] = touch;
+        ++active.count;
+    }
+    return active;
+}
 
 }  // namespace
 
@@ -64,16 +83,16 @@ void MapboxInteractionController::StopFling() {
 
 void MapboxInteractionController::Update() {
     if (!IsMapReady(map)) return;
-    const int touches = Engine::Input::touchCount();
-    if (touches >= 2) {
+    const ActiveTouches touches = ReadActiveTouches();
+    if (touches.count >= 2) {
         _isPanning = false;
         StopFling();
-        PinchStep(Engine::Input::GetTouch(0), Engine::Input::GetTouch(1));
-    } else if (touches == 1) {
-        // The coasting stops; the velocity is the drag's own, measured on.
+        PinchStep(touches.first[0], touches.first[1]);
+    } else if (touches.count == 1) {
+        // A finger on the map holds it: only the movement of this frame may carry on after release.
         _wasPinching = false;
-        _flingActive = false;
-        PanStep(Engine::Input::GetTouch(0));
+        StopFling();
+        PanStep(touches.first[0]);
     } else {
         if (_isPanning && Length(_flingVelLat, _flingVelLon) > flingMinSpeed) _flingActive = true;
         _isPanning = false;

@@ -10,6 +10,10 @@
 // whose fingers are at least a pixel apart: without that its anchor would be a stale point of an
 // earlier pinch, and the map would jump to it.
 //
+// The coasting carries only the drag's last movement: a fast drag held still before the finger
+// lifts does not coast. Only fingers on the screen count (began, moved, stationary); a finger
+// lifted in this frame is no longer one.
+//
 // Creating one sets the application's target frame rate to 120 for good.
 
 #include <glm/vec2.hpp>

@@ -10,6 +10,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Platform/Screen.h"
+#include "Engine/Render/ImageBytes.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/Text/Format.h"
 #include "Engine/UI/AspectRatioFitter.h"
@@ -168,6 +169,11 @@ const Location::GpsLocationService* ReadyGps() {
     return gps && gps->IsReady() ? gps : nullptr;
 }
 
+double& TimeoutSetting() {
+    static double seconds = MinimapOverlayController::DefaultTimeoutSeconds;
+    return seconds;
+}
+
 }  // namespace
 
 const std::string& MinimapOverlayController::StaticImagesBaseUrl() { return BaseUrlSetting(); }
@@ -175,6 +181,12 @@ const std::string& MinimapOverlayController::StaticImagesBaseUrl() { return Base
 void MinimapOverlayController::SetStaticImagesBaseUrl(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
     BaseUrlSetting() = url.empty() ? std::string(DefaultStaticImagesBaseUrl) : std::move(url);
+}
+
+double MinimapOverlayController::RequestTimeoutSeconds() { return TimeoutSetting(); }
+
+void MinimapOverlayController::SetRequestTimeoutSeconds(double seconds) {
+    TimeoutSetting() = seconds > 0.0 ? seconds : DefaultTimeoutSeconds;
 }
 
 void MinimapOverlayController::Awake() {
@@ -196,7 +208,10 @@ void MinimapOverlayController::OnDisable() { _stateChanged.Reset(); }
 void MinimapOverlayController::OnDestroy() { ReplaceOwnedTexture(nullptr); }
 
 void MinimapOverlayController::Update() {
-    if (_isOpen && _readyToCloseByTap && Engine::Input::PrimaryPressedThisFrame()) CloseOverview();
+    if (!_isOpen || !Engine::Input::PrimaryPressedThisFrame()) return;
+    // While the picture is on its way the panel is still invisible but catches every press; a
+    // press then means the player wants the screen back.
+    if (_readyToCloseByTap || _imagePending) CloseOverview();
 }
 
 void MinimapOverlayController::OnStateChanged(Core::GameState state) {
@@ -221,6 +236,7 @@ void MinimapOverlayController::OpenOverview() {
 void MinimapOverlayController::CloseOverview() {
     if (!_isOpen) return;
     _isOpen = false;
+    _imagePending = false;  // stopping the open sequence drops its request
     RunPanelSequence(CloseRoutine());
 }
 
@@ -257,9 +273,12 @@ Engine::Routine MinimapOverlayController::OpenRoutine(std::shared_ptr<Core::RunS
         const std::string url = BuildStaticUrl(*session, segment);
         if (!url.empty()) {
             std::unique_ptr<Engine::WebRequest> request = Engine::WebRequest::Get(url);
-            request->SetTimeout(RequestTimeoutSeconds);
+            request->SetTimeout(RequestTimeoutSeconds());
+            _imagePending = true;
             co_await request->Send();
-            shown = ShowDownloadedImage(*request);
+            _imagePending = false;
+            shown = ShowDownloadedImage(
+                *request, RequestImageSize(Engine::Screen::width(), Engine::Screen::height(), maxImageSize));
         }  // the request is released here, whatever its outcome
     }
     if (!shown) DrawFallbackRoute(*session, segment);
@@ -287,12 +306,16 @@ Engine::Routine MinimapOverlayController::Fade(float from, float to) {
     if (overviewPanel) overviewPanel->SetAlpha(to);
 }
 
-bool MinimapOverlayController::ShowDownloadedImage(const Engine::WebRequest& request) {
+bool MinimapOverlayController::ShowDownloadedImage(const Engine::WebRequest& request, ImageSize asked) {
     const Engine::WebResult& result = request.Result();
     auto image = std::make_shared<Engine::Texture2D>(2, 2);
-    if (result.success && !image->LoadImage(result.Bytes())) {
-        Engine::Log::Warning("[MinimapOverlay] Static image failed: the answer is not an image");
-        return false;
+    if (result.success) {
+        const auto checked = Engine::ImageBytes::Check(result.Bytes(), asked.width, asked.height);
+        if (!checked || !image->LoadImage(result.Bytes(), asked.width, asked.height)) {
+            Engine::Log::Warning("[MinimapOverlay] Static image failed: the answer is refused: " +
+                                 (checked ? std::string("it does not decode") : checked.Error()));
+            return false;
+        }
     }
     if (!result.success) {
         Engine::Log::Warning("[MinimapOverlay] Static image failed: " + result.error);
@@ -433,7 +456,12 @@ void MinimapOverlayController::DrawFallbackRoute(const Core::RunSession& session
 
     _ownedTexture->SetPixels32(canvas.Pixels());
     _ownedTexture->Apply();
-    if (routePreviewImage) routePreviewImage->SetTexture(_ownedTexture);
+    if (routePreviewImage) {
+        // The drawing is square; a ratio left by an earlier download would stretch it.
+        if (auto* fitter = routePreviewImage->gameObject().GetComponent<Engine::AspectRatioFitter>())
+            fitter->SetAspectRatio(1.0f);
+        routePreviewImage->SetTexture(_ownedTexture);
+    }
 }
 
 }  // namespace Orvanta::Map

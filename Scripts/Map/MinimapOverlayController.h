@@ -5,11 +5,12 @@
 // Opening asks the static-images service for a map picture of the current route segment with
 // the vault and the player as pins, and fades the panel in once it is there; without an access
 // token, or when the request fails, it draws a plain picture of the segment itself (dark square,
-// coloured line, yellow vault dot, white player dot, north up). A press closes the panel only
-// after the fade-in has ended; leaving InRun (the vault event, a pause, the run's end) closes it
-// too. While the picture is being fetched the transparent panel already catches every press, so
-// the request is bounded (RequestTimeoutSeconds) and ends as a failure — the drawn fallback —
-// rather than keeping the screen blocked.
+// coloured line, yellow vault dot, white player dot, north up). Once shown, a press closes the
+// panel only after the fade-in has ended; leaving InRun (the vault event, a pause, the run's end)
+// closes it too. While the picture is being fetched the transparent panel already catches every
+// press, so such a press closes the panel and drops the request, and the request is bounded
+// (RequestTimeoutSeconds), ending as a failure — the drawn fallback — rather than keeping the
+// screen blocked.
 //
 // The access token travels in the request's URL (the service's own query key), so the URL is
 // never logged: failures log the web client's error text, which never holds the URL.
@@ -48,13 +49,16 @@ namespace Orvanta::Map {
 class MinimapOverlayController : public Engine::Component {
 public:
     static constexpr const char* DefaultStaticImagesBaseUrl = "https://api.mapbox.com";  // scheme and host
-    static constexpr double RequestTimeoutSeconds = 20.0;
+    static constexpr double DefaultTimeoutSeconds = 20.0;
     static constexpr int MaxRoutePoints = 60;
 
     // The static-images service's base address for every overview (an application setting);
     // empty restores the default. A trailing "/" is dropped.
     static const std::string& StaticImagesBaseUrl();
     static void SetStaticImagesBaseUrl(std::string url);
+    // The image request's time-out for every overview.
+    static double RequestTimeoutSeconds();
+    static void SetRequestTimeoutSeconds(double seconds);  // not positive: the default
 
     // Scene references.
     Engine::Ref<Engine::CanvasGroup> overviewPanel;   // the full-screen panel
@@ -121,7 +125,9 @@ private:
     Engine::Routine Fade(float from, float to);
     // Shows a downloaded picture; false (with the warning) when the request failed or its
     // answer is not an image.
-    bool ShowDownloadedImage(const Engine::WebRequest& request);
+    // False, with the warning, when the answer failed or is not a PNG or JPEG of at most the size
+    // asked for (checked in its header, before any pixel is decoded).
+    bool ShowDownloadedImage(const Engine::WebRequest& request, ImageSize asked);
     void RunPanelSequence(Engine::Routine sequence);
     void HidePanel();
     void ReplaceOwnedTexture(std::shared_ptr<Engine::Texture2D> texture);
@@ -129,6 +135,7 @@ private:
 
     bool _isOpen = false;
     bool _readyToCloseByTap = false;
+    bool _imagePending = false;  // the open sequence waits for the picture's request
     Engine::RoutineHandle _panelSequence;
     std::shared_ptr<Engine::Texture2D> _ownedTexture;
     Engine::Subscription _stateChanged;

@@ -174,12 +174,21 @@ std::optional<std::vector<GpsCoordinate>> RouteService::ParseLineStringCoordinat
     return points;
 }
 
+namespace {
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+}  // namespace
+
+bool RouteService::HasApiKey() {
+    const Core::AppSecrets* secrets = Core::AppSecrets::TryInstance();
+    return secrets && !IsBlank(secrets->orsApiKey);
+}
+
 Engine::Routine RouteService::GenerateLoopRoute(double latitude, double longitude, float distanceMeters,
                                                 SuccessCallback onSuccess, ErrorCallback onError) {
     const Core::AppSecrets* secrets = Core::AppSecrets::Instance();
     const std::string key = secrets ? secrets->orsApiKey : std::string();
-    if (key.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
-        if (onError) onError("Routing service key (orsApiKey) is not set — add it to AppSecrets.");
+    if (IsBlank(key)) {
+        if (onError) onError("Routing service key is not set — set ORS_API_KEY or orsApiKey in secrets.json.");
         co_return;
     }
 

@@ -43,6 +43,9 @@ public:
     static double RequestTimeoutSeconds();
     static void SetRequestTimeoutSeconds(double seconds);  // not positive: the default
 
+    // Whether a routing key is configured (not blank), asked without logging a missing one.
+    static bool HasApiKey();
+
     // One round-trip request of about `distanceMeters` from (latitude, longitude). onSuccess gets
     // the loop (two or more points, start first); onError a readable reason. Either may be empty.
     // Without a usable key it fails inside the call that starts it, sending nothing.

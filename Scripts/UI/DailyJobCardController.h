@@ -43,6 +43,8 @@ public:
     // The bound job's template id; empty without a job.
     std::string TemplateId() const;
     const Core::ActiveDailyJob& Job() const { return _job; }
+    // The card's claim button (each copy of the template has its own); null when it has none.
+    Engine::GameObject* ClaimButton() const { return _claimBtn.Get(); }
 
     // Bound in the card template to the claim button.
     void OnClaimPressed();

@@ -10,25 +10,21 @@ namespace Orvanta::UI {
 
 void MissionsTabController::OnEnable() {
     if (auto* service = Core::DailyJobService::Instance()) {
-        service->OnJobProgressUpdated.Add(this, &MissionsTabController::OnJobProgressUpdated);
-        service->OnJobBecameClaimable.Add(this, &MissionsTabController::OnJobBecameClaimable);
-        service->OnJobClaimed.Add(this, &MissionsTabController::OnJobClaimed);
-        service->OnJobsListChanged.Add(this, &MissionsTabController::OnJobsListChanged);
-        _subscribedTo = service;
+        _jobProgressUpdated =
+            service->OnJobProgressUpdated.Subscribe(this, &MissionsTabController::OnJobProgressUpdated);
+        _jobBecameClaimable =
+            service->OnJobBecameClaimable.Subscribe(this, &MissionsTabController::OnJobBecameClaimable);
+        _jobClaimed = service->OnJobClaimed.Subscribe(this, &MissionsTabController::OnJobClaimed);
+        _jobsListChanged = service->OnJobsListChanged.Subscribe(this, &MissionsTabController::OnJobsListChanged);
     }
     BuildCards();
 }
 
 void MissionsTabController::OnDisable() {
-    // NOTE: the handlers come off the service they were added to, which may no longer be the
-    // current instance (or may be gone, in which case there is nothing to remove).
-    if (auto* service = _subscribedTo.Get()) {
-        service->OnJobProgressUpdated.Remove(this, &MissionsTabController::OnJobProgressUpdated);
-        service->OnJobBecameClaimable.Remove(this, &MissionsTabController::OnJobBecameClaimable);
-        service->OnJobClaimed.Remove(this, &MissionsTabController::OnJobClaimed);
-        service->OnJobsListChanged.Remove(this, &MissionsTabController::OnJobsListChanged);
-    }
-    _subscribedTo.Reset();
+    _jobProgressUpdated.Reset();
+    _jobBecameClaimable.Reset();
+    _jobClaimed.Reset();
+    _jobsListChanged.Reset();
 }
 
 void MissionsTabController::BuildCards() {

@@ -12,13 +12,10 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Scripts/UI/DailyJobCardController.h"
 #include "Scripts/UI/TabController.h"
 #include "Scripts/UI/TabItem.h"
-
-namespace Orvanta::Core {
-class DailyJobService;
-}
 
 namespace Orvanta::UI {
 
@@ -50,7 +47,11 @@ private:
     void OnJobsListChanged();
 
     std::vector<Engine::Ref<DailyJobCardController>> _activeCards;
-    Engine::Ref<Core::DailyJobService> _subscribedTo;  // the service whose events this tab follows
+    // On the service that was current when the tab came in.
+    Engine::Subscription _jobProgressUpdated;
+    Engine::Subscription _jobBecameClaimable;
+    Engine::Subscription _jobClaimed;
+    Engine::Subscription _jobsListChanged;
 };
 
 }  // namespace Orvanta::UI

@@ -18,26 +18,19 @@ void StatsTabController::Subscribe() {
     if (_subscribed) return;
     _subscribed = true;
     if (auto* profile = Core::PlayerProfileService::Instance()) {
-        profile->OnLifetimeStatsChanged.Add(this, &StatsTabController::Refresh);
-        profile->OnBalanceChanged.Add(this, &StatsTabController::OnBalanceChanged);
-        _profile = profile;
+        _lifetimeStatsChanged = profile->OnLifetimeStatsChanged.Subscribe(this, &StatsTabController::Refresh);
+        _balanceChanged = profile->OnBalanceChanged.Subscribe(this, &StatsTabController::OnBalanceChanged);
     }
-    if (auto* tree = Core::SkillTreeService::Instance()) {
-        tree->OnNodeUnlocked.Add(this, &StatsTabController::OnNodeUnlocked);
-        _skillTree = tree;
-    }
+    if (auto* tree = Core::SkillTreeService::Instance())
+        _nodeUnlocked = tree->OnNodeUnlocked.Subscribe(this, &StatsTabController::OnNodeUnlocked);
 }
 
 void StatsTabController::Unsubscribe() {
     if (!_subscribed) return;
     _subscribed = false;
-    if (auto* profile = _profile.Get()) {
-        profile->OnLifetimeStatsChanged.Remove(this, &StatsTabController::Refresh);
-        profile->OnBalanceChanged.Remove(this, &StatsTabController::OnBalanceChanged);
-    }
-    if (auto* tree = _skillTree.Get()) tree->OnNodeUnlocked.Remove(this, &StatsTabController::OnNodeUnlocked);
-    _profile.Reset();
-    _skillTree.Reset();
+    _lifetimeStatsChanged.Reset();
+    _balanceChanged.Reset();
+    _nodeUnlocked.Reset();
 }
 
 void StatsTabController::OnBalanceChanged(int /*balance*/) { Refresh(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Render/Color.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/MissionTier.h"
@@ -17,7 +18,6 @@
 
 namespace Orvanta::Core {
 class PlayerProfileService;
-class SkillTreeService;
 struct SkillTreeNodeData;
 }  // namespace Orvanta::Core
 
@@ -69,8 +69,9 @@ private:
     void OnNodeUnlocked(const Core::SkillTreeNodeData& node);
 
     bool _subscribed = false;
-    Engine::Ref<Core::PlayerProfileService> _profile;  // the services subscribed to
-    Engine::Ref<Core::SkillTreeService> _skillTree;
+    Engine::Subscription _lifetimeStatsChanged;
+    Engine::Subscription _balanceChanged;
+    Engine::Subscription _nodeUnlocked;
 };
 
 }  // namespace Orvanta::UI

@@ -1,6 +1,7 @@
 #include "Scripts/UI/UIConnection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Core/Transform.h"
 #include "Engine/UI/VertexHelper.h"
@@ -98,11 +99,30 @@ void UIConnection::OnPopulateMesh(Engine::VertexHelper& vh) {
     const bool active = state == NodeState::Active;
     const Engine::Color inner = active ? _lineInner : _inactiveInner;
     const Engine::Color outer = active ? _lineOuter : _inactiveOuter;
+    const bool glow = state != NodeState::Inactive && _glowWidth > 0.0f && _glowColor.a > 0.0f;
+    if (_lane == 0.0f) {
+        AddBand(vh, a, b, glow, inner, outer);
+        return;
+    }
+    // Up (or down), across, down (or up): the middle band reaches over the corners by half the
+    // line's width, so that they are closed.
+    const float toward = a.x <= b.x ? 1.0f : -1.0f;
+    const glm::vec2 rise = a + glm::vec2{toward * _laneStart, 0.0f};
+    const glm::vec2 lift{0.0f, _lane};
+    const glm::vec2 across{toward * _thickness / 2.0f, 0.0f};
+    AddBand(vh, rise, rise + lift, glow, inner, outer);
+    AddBand(vh, rise + lift - across, b + lift + across, glow, inner, outer);
+    AddBand(vh, b + lift, b, glow, inner, outer);
+}
+
+void UIConnection::AddBand(Engine::VertexHelper& vh, glm::vec2 a, glm::vec2 b, bool glow, const Engine::Color& inner,
+                           const Engine::Color& outer) const {
+    if (DistanceSquared(a, b) < MinLengthSquared) return;
     const glm::vec2 d = (b - a) / std::sqrt(DistanceSquared(a, b));
     const glm::vec2 n{-d.y, d.x};
     const float h = _thickness / 2.0f;
 
-    if (state != NodeState::Inactive && _glowWidth > 0.0f && _glowColor.a > 0.0f) {
+    if (glow) {
         const float g = std::clamp(_glowColor.a * _glowPower, 0.0f, 1.0f);
         const float r = h + _glowWidth;
         const Engine::Color clear = WithAlpha(_glowColor, 0.0f);

@@ -200,6 +200,8 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {{"--tour", "--screenshots", "x"}, "--tour needs"},
         {{"--headless", "--window"}, "exclude each other"},
         {{"--gpx", "a.gpx", "--location-fix", "1,2"}, "exclude each other"},
+        {{"--headless", "--gpx", "missing.gpx"}, "--gpx plays only in a window"},
+        {{"--location-fix", "1,2", "--headless"}, "--location-fix plays only in a window"},
         {{"--pause-at", "-1"}, "--pause-at"},
         {{"--pause-at", "nan"}, "--pause-at"},
         {{"--pause-at"}, "--pause-at"},

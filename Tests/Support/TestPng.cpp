@@ -2,11 +2,35 @@
 
 #include <stb_image_write.h>
 
+#include <cstdlib>
 #include <vector>
+
+// The encoder's own deflate, exported by the library beside its PNG writer.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
 
 namespace Tests {
 
 namespace {
+
+std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& png, const char* type, const std::string& data) {
+    PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    png += typed;
+    PutBigEndian(png, Crc32(typed));
+}
 
 std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& pixels) {
     std::string png;
@@ -51,5 +75,25 @@ std::string SolidPng(int width, int height, std::uint32_t rgba, std::uint32_t fr
     }
     return EncodePng(width, height, pixels);
 }
+
+std::string BlankOneBitPng(int width, int height) {
+    std::string header;
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+    // Each row: its filter byte (none) and its bits, all zero.
+    std::vector<unsigned char> rows(static_cast<std::size_t>(height) * (1 + (static_cast<std::size_t>(width) + 7) / 8));
+    int compressedSize = 0;
+    unsigned char* compressed = stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &compressedSize, 8);
+    const std::string data(reinterpret_cast<const char*>(compressed), static_cast<std::size_t>(compressedSize));
+    free(compressed);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", data);
+    PutChunk(png, "IEND", "");
+    return png;
+}
+
+std::string SixteenBitPgm() { return std::string("P5\n2 1\n65535\n\x12\x34\x56", 16); }
 
 }  // namespace Tests

@@ -14,4 +14,12 @@ std::string SolidPng(int width, int height, std::uint32_t rgba, std::uint32_t fr
 // across the tile's edges (the pattern follows the tile's place in the world at its zoom).
 std::string StreetTilePng(int size, int tileX, int tileY);
 
+// A valid PNG of width × height black pixels at one bit each: a few tens of kilobytes that
+// decode to width × height × 4 bytes (16384² is 33 KB that would take 1 GiB).
+std::string BlankOneBitPng(int width, int height);
+
+// 16 bytes of a 16-bit PGM, one byte short of its two pixels: a format the decoder reads and no
+// tile server sends.
+std::string SixteenBitPgm();
+
 }  // namespace Tests

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Orvanta::App::MapScene;
+namespace MapScene = Orvanta::App::MapScene;
 using Orvanta::SpecialEvents::HelicopterController;
 
 class MapSceneTest : public PursuitTest::PursuitFixture {

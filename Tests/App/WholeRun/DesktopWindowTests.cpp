@@ -1,7 +1,9 @@
 // The desktop build on a display of its own (a private Xvfb): the window opens, and the game
-// ends cleanly, with exit status 0, when the window's close button is pressed (what a window
-// manager sends: WM_DELETE_WINDOW), on SIGTERM and on SIGINT. Skipped where Xvfb is missing,
-// failed instead under CI=true.
+// ends cleanly, with exit status 0 and the wallet kept, when the window's close button is pressed
+// (what a window manager sends: WM_DELETE_WINDOW), on SIGTERM, on SIGINT and when the display
+// goes away. In a window of another shape the game's frame keeps the phone's shape between dark
+// bars, and a resized window goes back to that shape. Skipped where Xvfb is missing, failed
+// instead under CI=true.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +20,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Engine/IO/Json.h"
 #include "Tests/Support/TempFolder.h"
 
 // NOTE: after every other header: Xlib defines short macros (None, Bool, Status).
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -66,9 +72,9 @@ Window FindWindowNamed(Display* display, Window from, const char* name) {
     return result;
 }
 
-enum class Ending { CloseButton, Terminate, Interrupt };
+enum class Ending { CloseButton, Terminate, Interrupt, DisplayGone };
 
-class DesktopWindow : public ::testing::TestWithParam<Ending> {
+class DesktopDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!StartDisplay()) {
@@ -111,13 +117,27 @@ protected:
         if (number.empty()) return false;
         _displayName = ":" + number;
         _display = XOpenDisplay(_displayName.c_str());
+        // NOTE: a window may go away while the test walks the window tree (the game makes and
+        // drops windows while it starts); Xlib's own handler would end the test for that.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         return _display != nullptr;
     }
 
+    // The X server goes away under the game, as when a session ends.
+    void StopDisplay() {
+        XCloseDisplay(_display);  // first: Xlib ends a client whose connection breaks
+        _display = nullptr;
+        kill(_server, SIGTERM);
+        WaitFor(_server, std::chrono::seconds(10));
+        _server = 0;
+    }
+
     // The `orvanta` beside this test binary, in its desktop mode on the private display.
-    void StartGame() {
+    void StartGame(const std::vector<std::string>& extra = {}) {
         const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvanta";
         const fs::path data = folder.Path() / "data", err = folder.Path() / "stderr.txt";
+        fs::create_directories(data);
+        std::ofstream(data / "wallet.json") << R"({"GoldBalance": 1234, "TotalGoldEarned": 5000})";
         const std::string dataArg = data.string(), errPath = err.string();
         _stderr = err;
         // In the sanitizer build: the system's X11, GL and D-Bus libraries keep one-off allocations
@@ -141,7 +161,10 @@ protected:
             dup2(in, 0);
             dup2(out, 1);
             dup2(out, 2);
-            execl(exe.c_str(), exe.c_str(), "--data-dir", dataArg.c_str(), static_cast<char*>(nullptr));
+            std::vector<const char*> argv{exe.c_str(), "--data-dir", dataArg.c_str()};
+            for (const std::string& arg : extra) argv.push_back(arg.c_str());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), const_cast<char* const*>(argv.data()));
             _exit(127);
         }
     }
@@ -180,6 +203,8 @@ protected:
     fs::path _stderr;
 };
 
+class DesktopWindow : public DesktopDisplay, public ::testing::WithParamInterface<Ending> {};
+
 TEST_P(DesktopWindow, TheWindowOpensAndTheGameEndsCleanly) {
     StartGame();
     const Window window = WaitForWindow();
@@ -196,6 +221,9 @@ TEST_P(DesktopWindow, TheWindowOpensAndTheGameEndsCleanly) {
         case Ending::Interrupt:
             kill(_game, SIGINT);
             break;
+        case Ending::DisplayGone:
+            StopDisplay();
+            break;
     }
     const int status = WaitFor(_game, std::chrono::seconds(60));
     _game = 0;
@@ -206,10 +234,16 @@ TEST_P(DesktopWindow, TheWindowOpensAndTheGameEndsCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     EXPECT_NE(log.find("[Graphics] Drawing with SDL window"), std::string::npos) << log;
     EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+    if (GetParam() == Ending::DisplayGone)
+        EXPECT_NE(log.find("[Window] The display " + _displayName + " went away"), std::string::npos) << log;
+    const auto wallet = Engine::Json::ReadFile(folder.Path() / "data" / "wallet.json");
+    ASSERT_TRUE(wallet.IsOk()) << wallet.Error();
+    EXPECT_EQ(wallet.Value().value("GoldBalance", -1), 1234) << "the wallet is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, DesktopWindow,
-                         ::testing::Values(Ending::CloseButton, Ending::Terminate, Ending::Interrupt),
+                         ::testing::Values(Ending::CloseButton, Ending::Terminate, Ending::Interrupt,
+                                           Ending::DisplayGone),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              switch (info.param) {
                                  case Ending::CloseButton:
@@ -218,8 +252,68 @@ INSTANTIATE_TEST_SUITE_P(Endings, DesktopWindow,
                                      return std::string("Sigterm");
                                  case Ending::Interrupt:
                                      return std::string("Sigint");
+                                 case Ending::DisplayGone:
+                                     return std::string("DisplayGone");
                              }
                              return std::string("Unknown");
                          });
+
+// A landscape window, as asked for: the menu is drawn in a phone-shaped frame in its middle
+// (315 x 700 at x 292), and the bars beside it stay dark.
+TEST_F(DesktopDisplay, ALandscapeWindowShowsThePhoneShapedFrameBetweenDarkBars) {
+    StartGame({"--screen", "900x700"});
+    const Window window = WaitForWindow();
+    ASSERT_NE(window, 0u) << "no window named Orvanta appeared:\n" << ReadFile(_stderr);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(_display, window, &attributes));
+    ASSERT_EQ(attributes.width, 900);
+    ASSERT_EQ(attributes.height, 700);
+    // A column's share of pixels that are not black, once the menu has been drawn (its
+    // background is dark, not black).
+    auto lit = [&](XImage* image, int x) {
+        int count = 0;
+        for (int y = 0; y < 700; y += 2) count += (XGetPixel(image, x, y) & 0xffffff) != 0 ? 1 : 0;
+        return count / 350.0;
+    };
+    double frameLit = 0.0, barLit = 1.0;
+    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && frameLit < 0.9;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        XImage* image = XGetImage(_display, window, 0, 0, 900, 700, AllPlanes, ZPixmap);
+        if (!image) continue;
+        frameLit = std::min({lit(image, 300), lit(image, 450), lit(image, 600)});
+        barLit = std::max({lit(image, 0), lit(image, 150), lit(image, 290), lit(image, 608), lit(image, 899)});
+        XDestroyImage(image);
+    }
+    EXPECT_GE(frameLit, 0.9) << "the frame shows the menu:\n" << ReadFile(_stderr);
+    EXPECT_EQ(barLit, 0.0) << "the bars are dark";
+    kill(_game, SIGTERM);
+    EXPECT_NE(WaitFor(_game, std::chrono::seconds(60)), -1);
+    _game = 0;
+}
+
+// Resized from outside (a user's drag; there is no window manager here to refuse), the window
+// sets itself back to the phone's shape inside the size it was given.
+TEST_F(DesktopDisplay, AResizedWindowGoesBackToThePhonesShape) {
+    StartGame();
+    const Window window = WaitForWindow();
+    ASSERT_NE(window, 0u) << "no window named Orvanta appeared:\n" << ReadFile(_stderr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XResizeWindow(_display, window, 900, 700);
+    XFlush(_display);
+    XWindowAttributes attributes{};
+    for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(XGetWindowAttributes(_display, window, &attributes));
+        if (attributes.width == 315) break;
+    }
+    EXPECT_EQ(attributes.width, 315) << ReadFile(_stderr);
+    EXPECT_EQ(attributes.height, 700);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(XGetWindowAttributes(_display, window, &attributes));
+    EXPECT_EQ(attributes.width, 315) << "and stays so: no resize loop";
+    PressCloseButton(window);
+    EXPECT_NE(WaitFor(_game, std::chrono::seconds(60)), -1);
+    _game = 0;
+}
 
 }  // namespace

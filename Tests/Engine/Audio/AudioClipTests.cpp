@@ -77,6 +77,45 @@ TEST_F(AudioClipTest, DamagedDataIsAnErrorNotAClip) {
     }
 }
 
+// A header that claims more than the file holds (4 GB of samples in a file of 60 bytes) or no
+// samples at all is refused from the header, with one line, before the decoder asks for memory.
+TEST_F(AudioClipTest, AWavWhoseHeaderLiesAboutItsSizeIsRefusedWithOneLine) {
+    const std::string sound = Wav({1, 2, 3, 4, 5, 6, 7, 8}, 1, 48000);
+    auto withSize = [&](std::size_t at, std::uint32_t size) {
+        std::string bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const struct {
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {withSize(40, 0xFFFFFFF0u), "claims 4294967280 bytes of samples, the file holds 16"},
+        {withSize(40, 0), "holds no samples"},
+        {withSize(16, 0x7FFFFFFFu), "chunk 'fmt ' claims 2147483647 bytes"},
+        {withSize(40, 17), "claims 17 bytes of samples, the file holds 16"},
+        {Wav(std::vector<int16_t>(8, 1), 1, 70), "sample rate of 70 Hz is outside 8000"},  // 16 bytes to 44 KB
+    };
+    Tests::TempFolder assets;
+    Engine::Paths::SetAssetsPath(assets.Path());
+    std::filesystem::create_directories(assets.Path() / "Resources/Sfx");
+    for (const auto& c : cases) {
+        auto clip = AudioClip::FromWavBytes("lying", c.bytes);
+        ASSERT_FALSE(clip) << c.why;
+        EXPECT_NE(clip.Error().find(c.why), std::string::npos) << clip.Error();
+
+        ASSERT_TRUE(Engine::FileIO::WriteAllText(assets.Path() / "Resources/Sfx/Lying.wav", c.bytes));
+        Engine::ResetForTests();
+        Engine::Paths::SetAssetsPath(assets.Path());
+        Engine::LogCapture log;
+        EXPECT_EQ(Resources::Load<AudioClip>("Sfx/Lying"), nullptr);
+        EXPECT_EQ(log.Lines().size(), 1u) << log.Joined();
+        EXPECT_TRUE(log.Contains(c.why)) << log.Joined();
+    }
+    EXPECT_TRUE(AudioClip::FromWavBytes("sound", sound)) << "the honest file plays";
+}
+
 TEST_F(AudioClipTest, ClipsLoadByNameFromTheAssetsFirstThenTheBuiltAssets) {
     Tests::TempFolder assets;
     Tests::TempFolder built;

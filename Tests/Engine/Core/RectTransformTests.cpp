@@ -182,9 +182,12 @@ TEST_F(RectMaths, WorldCornersApplyParentScaleAndRotation) {
     auto corners = rt.GetWorldCorners();
     EXPECT_EQ(corners[0], glm::vec3(540 + 2 * (10 - 50), 1200 - 50, 0));
     EXPECT_EQ(corners[2], glm::vec3(540 + 2 * (10 + 50), 1200 + 50, 0));
+    EXPECT_EQ(rt.ScreenCentre(), vec2(540 + 2 * 10, 1200));
 
     rt.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
     corners = rt.GetWorldCorners();
+    EXPECT_NEAR(rt.ScreenCentre().x, 540 + 2 * 10, 1e-3);  // it turns about its own centre
+    EXPECT_NEAR(rt.ScreenCentre().y, 1200, 1e-3);
     // The bottom-left corner (-50, -25) turns to (25, -50) around the pivot.
     EXPECT_NEAR(corners[0].x, 540 + 2 * (10 + 25), 1e-3);
     EXPECT_NEAR(corners[0].y, 1200 - 2 * 50, 1e-3);

@@ -87,6 +87,46 @@ TEST_F(Routines, WaitUntilNestedRoutinesAndEndOfFrame) {
     EXPECT_FALSE(h.IsRunning());
 }
 
+TEST_F(Routines, AWaitWithALimitEndsWhenItsConditionHoldsOrItsClockRunsOut) {
+    // Each frame advances the game clock by 0.25 s and the real clock by 0.5 s, so the two limits
+    // part; the limit is 1 s.
+    using Mode = Engine::WaitTimeoutMode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        int metAtFrame;  // the condition holds from this frame on; -1: never
+        int expectedFrame;
+        bool expectedMet;
+    };
+    const Case cases[] = {
+        {"game, met before the limit", Mode::InGameTime, 2, 2, true},
+        {"game, met at the limit", Mode::InGameTime, 4, 4, true},
+        {"game, never met", Mode::InGameTime, -1, 4, false},
+        {"real, met before the limit", Mode::Realtime, 1, 1, true},
+        {"real, met at the limit", Mode::Realtime, 2, 2, true},
+        {"real, never met", Mode::Realtime, -1, 2, false},
+        {"met when entered, still a later frame", Mode::InGameTime, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        Engine::RunFrame(0.25f, 0.5f);
+        const int startFrame = Engine::Time::frameCount();
+        const auto met = [&c, startFrame] {
+            return c.metAtFrame >= 0 && Engine::Time::frameCount() - startFrame >= c.metAtFrame;
+        };
+        int resumedAt = -1;
+        bool metWhenResumed = false;
+        auto routine = [&]() -> Engine::Routine {
+            co_await Engine::WaitUntil(met, 1.0f, c.mode);
+            resumedAt = Engine::Time::frameCount() - startFrame;
+            metWhenResumed = met();
+        };
+        host.StartRoutine(routine());
+        for (int i = 0; i < 8; ++i) Engine::RunFrame(0.25f, 0.5f);
+        EXPECT_EQ(resumedAt, c.expectedFrame) << c.name;
+        EXPECT_EQ(metWhenResumed, c.expectedMet) << c.name;
+    }
+}
+
 TEST_F(Routines, RoutinesStopWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
     const std::vector<std::function<void()>> stoppers = {
         [&] { host.SetEnabled(false); },

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -264,4 +266,52 @@ TEST_F(JsonTest, PrettyLayoutStopsIndentingBelowTheOuterLevelsSoDeepTextCannotMu
     ASSERT_TRUE(deepParsed);
     EXPECT_LE(Json::Dump(deepParsed.Value()).size(), 2 * deep.size());
     EXPECT_EQ(Json::Dump(deepParsed.Value(), JsonStyle::Compact), deep);
+}
+
+TEST_F(JsonTest, ParsedTreesMatchTheLibrarysOwnAndARepeatedKeyKeepsItsPlaceAndTakesTheLastValue) {
+    std::string wide = "{";
+    for (int i = 0; i < 100; ++i) wide += "\"k" + std::to_string(i % 70) + "\":" + std::to_string(i) + ",";
+    wide += R"("deep":{"a":[1,{"b":null,"b":true}],"c":"x"},"e":[],"f":{}})";
+    for (const std::string& text : {wide, std::string(R"([1,-2,3.5,"s",true,false,null,{"a":{"a":1},"a":2}])"),
+                                    std::string("7"), std::string(R"("only")")}) {
+        auto parsed = Json::Parse(text);
+        ASSERT_TRUE(parsed) << parsed.Error();
+        EXPECT_EQ(parsed.Value(), OrderedJson::parse(text)) << text;
+        EXPECT_EQ(parsed.Value().dump(), OrderedJson::parse(text).dump()) << "same order: " << text;
+    }
+    auto repeated = Json::Parse(wide);
+    EXPECT_EQ(repeated.Value().size(), 73u);
+    EXPECT_EQ(repeated.Value().begin().key(), "k0");
+    EXPECT_EQ(repeated.Value()["k0"], 70);
+}
+
+// An object of many keys must cost about what an array of as many numbers costs: a parse that
+// searched the members for every new key took about a minute for a few megabytes. Measured
+// against the array in the same process, with a ratio far above what a linear parse reaches
+// (about 3) and far below a search per key (thousands), so that no machine's speed decides.
+TEST_F(JsonTest, AnObjectOfManyKeysParsesInTheOrderOfTimeOfAnArrayOfAsManyNumbers) {
+    constexpr int Count = 100'000;
+    std::string object = "{", array = "[";
+    for (int i = 0; i < Count; ++i) {
+        const std::string number = std::to_string(i);
+        object += (i ? ",\"" : "\"") + number + "\":" + number;
+        array += (i ? "," : "") + number;
+    }
+    object += "}";
+    array += "]";
+    auto fastest = [](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            auto parsed = Json::Parse(text);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            EXPECT_TRUE(parsed);
+            EXPECT_EQ(parsed.Value().size(), static_cast<std::size_t>(Count));
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    const double arrayTime = fastest(array), objectTime = fastest(object);
+    EXPECT_LT(objectTime, 40.0 * std::max(arrayTime, 1e-4))
+        << objectTime << " s for the object, " << arrayTime << " s for the array";
 }

@@ -148,6 +148,93 @@ TEST_F(TileLoaderTest, AnErrorPageAndARefusalAreNeverCachedNorRetriedWithinAMinu
     EXPECT_FALSE(loader->DiskCache()->Contains(refused));
 }
 
+// What tile servers were seen to send: another format under an image type, a picture far larger
+// than a tile, a BMP. Each is refused from its first bytes, before any pixel is decoded, and
+// neither kept in memory nor written to the disk.
+TEST_F(TileLoaderTest, OnlyPngOrJpegTilesOfAtMostTheSourcesTileSizeAreDecodedAndCached) {
+    std::string bmp = "BM" + std::string(52, '\0');
+    bmp[18] = 1, bmp[22] = 1, bmp[26] = 1, bmp[28] = 24;  // 1 × 1, 24 bits
+    bmp[10] = 54, bmp[14] = 40;
+    bmp += std::string("\0\0\xFF\0", 4);
+    struct Case {
+        TileId tile;
+        std::string body;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{17, 1, 1}, Tests::SixteenBitPgm(), "not a PNG or JPEG"},
+        {{17, 2, 1}, Tests::SolidPng(4096, 4096, 0x336699FF), "4096 x 4096 pixels, more than 512 x 512"},
+        {{17, 3, 1}, Tests::BlankOneBitPng(1024, 512), "1024 x 512 pixels"},
+        {{17, 4, 1}, bmp, "not a PNG or JPEG"},
+    };
+    std::vector<TileId> tiles;
+    for (const Case& c : cases) {
+        server.Answer("GET", TilePath(c.tile), {.status = 200, .body = c.body, .contentType = "image/png"});
+        tiles.push_back(c.tile);
+    }
+    const TileId fine{17, 5, 1};
+    server.Answer("GET", TilePath(fine), {.status = 200, .body = Tests::SolidPng(512, 512, 0x112233FF)});
+    tiles.push_back(fine);
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        auto loader = Make(Settings());
+        const std::vector<TileId> one{c.tile};
+        loader->Want(one);
+        ASSERT_TRUE(StepUntil(*loader, [&] { return AllSettled(*loader, one); }));
+        EXPECT_EQ(loader->State(c.tile), TileLoadState::Failed) << c.why;
+        EXPECT_EQ(loader->MemoryBytes(), 0u) << c.why;
+        EXPECT_TRUE(fs::is_empty(loader->DiskCache()->Folder())) << c.why;
+        EXPECT_TRUE(log.Contains(c.why)) << log.Joined();
+    }
+    auto loader = Make(Settings());
+    loader->Want(tiles);
+    ASSERT_TRUE(StepUntil(*loader, [&] { return AllSettled(*loader, tiles); }));
+    EXPECT_EQ(loader->State(fine), TileLoadState::Ready) << "a tile of the source's own size is kept";
+    EXPECT_EQ(loader->DiskCache()->Count(), 1u);
+}
+
+TEST_F(TileLoaderTest, TheMemoryCacheIsBoundedInBytesOfPixels) {
+    std::vector<TileId> tiles;
+    for (int i = 0; i < 6; ++i) {
+        tiles.push_back({17, 10 + i, 10});
+        server.Answer("GET", TilePath(tiles.back()), {.status = 200, .body = Tests::SolidPng(256, 256, 0x808080FF)});
+    }
+    TileLoaderSettings settings = Settings();
+    settings.memoryCacheBytes = 3 * 256 * 256 * 4;  // three tiles of 256², or one of 512² and no more
+    auto loader = Make(settings);
+    loader->Want(tiles);
+    ASSERT_TRUE(StepUntil(*loader, [&] { return server.RequestCount() == tiles.size() && loader->InFlight() == 0; }));
+    EXPECT_EQ(loader->MemoryCount(), 3u);
+    EXPECT_EQ(loader->MemoryBytes(), settings.memoryCacheBytes);
+}
+
+// A token in the URL's path is a credential like a token in the query: masked in every line,
+// never sent over plain http to a remote host, never carried along a redirect.
+TEST_F(TileLoaderTest, ATokenAnywhereInTheTemplateIsACredential) {
+    Engine::LogCapture log;
+    TileLoader remote(TileSource{.urlTemplate = "http://tiles.invalid/{token}/{z}/{x}/{y}.png", .token = Token},
+                      Settings(), [this] { return now; });
+    const std::vector<TileId> tiles{{17, 1, 1}};
+    remote.Want(tiles);
+    ASSERT_TRUE(StepUntil(remote, [&] { return AllSettled(remote, tiles); }));
+    EXPECT_EQ(remote.State(tiles[0]), TileLoadState::Failed);
+    EXPECT_TRUE(log.Contains("Refused to send a credential")) << log.Joined();
+
+    LoopbackServer elsewhere;
+    elsewhere.Answer("GET", "/17/1/1.png", Png(0xFF0000FF));
+    server.Answer("GET", "/" + std::string(EncodedToken) + "/17/1/1.png",
+                  {.status = 302, .headers = {{"Location", elsewhere.BaseUrl() + "/17/1/1.png?echo=" + EncodedToken}}});
+    TileLoader redirected(TileSource{.urlTemplate = server.BaseUrl() + "/{token}/{z}/{x}/{y}.png", .token = Token},
+                          Settings(), [this] { return now; });
+    redirected.Want(tiles);
+    ASSERT_TRUE(StepUntil(redirected, [&] { return AllSettled(redirected, tiles); }));
+    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(elsewhere.RequestCount(), 0u) << "the redirect is not followed";
+    EXPECT_EQ(redirected.State(tiles[0]), TileLoadState::Failed);
+    for (const std::string& form : {std::string(Token), std::string(EncodedToken), std::string("pk.secret")})
+        EXPECT_FALSE(log.Contains(form)) << log.Joined();
+}
+
 TEST_F(TileLoaderTest, ASecondRunIsServedFromTheDiskWithoutRequests) {
     const std::vector<TileId> tiles{{17, 5, 5}, {17, 6, 5}, {17, 5, 6}, {17, 6, 6}, {17, 7, 5}, {17, 7, 6}};
     for (const auto& t : tiles) server.Answer("GET", TilePath(t), Png(0x123456FF));

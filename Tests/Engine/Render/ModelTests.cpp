@@ -92,6 +92,54 @@ TEST_F(Models, AFileThatIsNoModelGivesNullAndAnError) {
     EXPECT_EQ(Engine::ModelImporter::LoadAsset("NoSuchModel"), nullptr);
 }
 
+// A one-triangle glTF text with the given accessor count and node list, its buffer inline.
+std::string TriangleGltf(const std::string& count, const std::string& nodes, const std::string& sceneNodes) {
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":)" + sceneNodes + R"(}],"nodes":)" + nodes +
+           R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+           R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" +
+           count +
+           R"(,"type":"VEC3"}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+           R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" +
+           std::string(48, 'A') + R"("}]})";
+}
+
+// Damaged models seen in the field: an accessor whose count wraps the size arithmetic, a node
+// listed as its own child, a hierarchy that multiplies at each level. Each is refused whole,
+// with one error line, before anything is built; the same file with sound numbers imports.
+TEST_F(Models, ADamagedModelIsRefusedWholeWithOneErrorLine) {
+    std::string doubling = "[";
+    for (int i = 0; i < 30; ++i)
+        doubling += R"({"mesh":0,"children":[)" + std::to_string(i + 1) + "," + std::to_string(i + 1) + "]},";
+    doubling += R"({"mesh":0}])";
+    const struct {
+        const char* name;
+        std::string gltf;
+        const char* why;
+    } cases[] = {
+        {"Overflow", TriangleGltf("6148914691236517206", R"([{"mesh":0}])", "[0]"),
+         "claims 6148914691236517206 elements"},
+        {"SelfChild", TriangleGltf("3", R"([{"mesh":0,"children":[0,0]}])", "[0]"), "node 0 is its own ancestor"},
+        {"Cycle", TriangleGltf("3", R"([{"children":[1]},{"mesh":0,"children":[0]}])", "[0]"), "is its own ancestor"},
+        {"Doubling", TriangleGltf("3", doubling, "[0]"), "builds more than 16384 nodes"},
+    };
+    Tests::TempFolder folder;
+    for (const auto& c : cases) {
+        const auto file = folder.Path() / (std::string(c.name) + ".gltf");
+        std::ofstream(file) << c.gltf;
+        Engine::LogCapture log;
+        EXPECT_EQ(Engine::ModelImporter::Import(file), nullptr) << c.name;
+        EXPECT_EQ(log.Count(Engine::LogType::Error), 1) << log.Joined();
+        EXPECT_TRUE(log.Contains(c.why)) << log.Joined();
+    }
+    const auto sound = folder.Path() / "Sound.gltf";
+    std::ofstream(sound) << TriangleGltf("3", R"([{"mesh":0,"children":[1,1]},{"mesh":0}])", "[0]");
+    Engine::GameObject* prefab = Engine::ModelImporter::Import(sound);
+    ASSERT_NE(prefab, nullptr);
+    const auto renderers = prefab->GetComponentsInChildren<Engine::MeshFilter>();
+    ASSERT_EQ(renderers.size(), 3u) << "a node listed twice is built twice";
+    EXPECT_EQ(renderers[0]->sharedMesh, renderers[2]->sharedMesh) << "and its mesh is built once";
+}
+
 // Drawn from the front-left above: the model shows in the middle of the picture. Set
 // ORVANTA_TEST_PICTURES to a folder to keep the picture and look at it.
 class ModelPicture : public Tests::GpuTest {};

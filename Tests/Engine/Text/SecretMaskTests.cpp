@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Text/Base64.h"
 #include "Engine/Text/SecretMask.h"
 #include "Engine/Web/WebRequest.h"
 
@@ -30,6 +31,29 @@ TEST(SecretMaskTest, EveryEchoedFormOfTheSecretIsMasked) {
     for (const Case& c : cases) EXPECT_EQ(SecretMask::Masked(c.text, key), c.masked) << c.text;
     EXPECT_EQ(SecretMask::Masked("nothing to hide", ""), "nothing to hide");
     EXPECT_EQ(SecretMask::Masked("ab ab", "ab"), "*** ***") << "short secrets are masked too";
+    // "\\" is both one escaped backslash and two plain ones: either reading masks.
+    EXPECT_EQ(SecretMask::Masked(R"(x{"r\\)", R"({"r\\)"), "x***");
+    EXPECT_EQ(SecretMask::Masked(R"(x{\"r\\)", R"({"r\)"), "x***");
+}
+
+TEST(SecretMaskTest, TheSecretInBase64IsMaskedAloneAndInsideALongerEncodedText) {
+    const std::string key = "glpat-Xy7?>~Qm2";
+    const std::string alone = Engine::Base64::Encode(key);
+    EXPECT_EQ(SecretMask::Masked("echo: " + alone + ".", key), "echo: ***.");
+    std::string urlSafe = alone;
+    for (char& c : urlSafe) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    EXPECT_EQ(SecretMask::Masked("url-safe: " + urlSafe, key).find(urlSafe), std::string::npos);
+    EXPECT_EQ(SecretMask::Masked("percent: " + Engine::WebRequest::PercentEncoded(alone), key), "percent: ***");
+    // Behind other bytes ("user:key" as a Basic credential): what stays of the encoding is the
+    // neighbours' own characters and at most the two on each side that they share.
+    for (const std::string lead : {"u", "us", "use", "user:"}) {
+        const std::string encoded = Engine::Base64::Encode(lead + key + "!");
+        const std::string masked = SecretMask::Masked("Basic " + encoded, key);
+        ASSERT_NE(masked.find("***"), std::string::npos) << lead;
+        const std::size_t neighbours = (lead.size() + 1) * 4 / 3 + 4;
+        EXPECT_LE(masked.size() - std::string("Basic ***").size(), neighbours) << lead << ": " << masked;
+    }
+    EXPECT_EQ(SecretMask::Masked("QUJD is ABC", "ABC"), "*** is ***") << "short secrets too";
 }
 
 TEST(SecretMaskTest, PercentEncodingKeepsOnlyTheUnreservedCharacters) {

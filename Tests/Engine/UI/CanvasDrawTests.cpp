@@ -5,6 +5,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/RectTransform.h"
+#include "Engine/Core/ResetForTests.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Shader.h"
@@ -139,6 +140,24 @@ TEST_F(CanvasDraw, AGlowMaterialGetsItsPropertiesAndDrawsTheBorderOnTheShapesEdg
     EXPECT_GT(PixelAtCanvas({300, 1100}).g, 200);  // on the left edge of the shape
     EXPECT_EQ(PixelAtCanvas({500, 1100}).g, 0);    // inside: nothing
     EXPECT_EQ(PixelAtCanvas({230, 930}).g, 0);     // the quad's corner: nothing
+}
+
+TEST_F(CanvasDraw, ACanvasIsStillDrawnAfterAnEngineResetAndABackendThatCameLater) {
+    if (!started) return;
+    // A canvas that woke and was reset away (as a test before this one does, with or without a
+    // GPU), then a new renderer: the next canvas is drawn, once.
+    MakeCanvas();
+    Engine::ResetForTests();
+    ASSERT_TRUE(Tests::StartHeadlessGraphics(W, H));
+    GameObject& canvas = MakeCanvas();
+    Box(canvas, "Red", {100, 100}, {400, 400}, {1, 0, 0, 1});
+    Box(canvas, "Faded", {600, 1600}, {400, 400}, {0, 0, 1, 1})
+        .gameObject()
+        .AddComponent<Engine::CanvasGroup>()
+        .SetAlpha(0.5f);
+    Draw();
+    EXPECT_EQ(PixelAtCanvas({200, 200}), (Color32{255, 0, 0, 255}));
+    EXPECT_NEAR(PixelAtCanvas({800, 1800}).b, 128, 2) << "drawn once: a second pass would blend it to 191";
 }
 
 }  // namespace

@@ -59,6 +59,41 @@ protected:
     ClickLog log;
 };
 
+TEST_F(Events, AScriptedTapClicksBeforeItEndsAndItsAwaiterGoesOnAFrameLater) {
+    Button& button = MakeButton(*canvas, "Button", {300, 300}, {200, 200});
+    runner.Step();
+    struct Host : Engine::Component {};
+    Host& host = GameObject::Create("Host").AddComponent<Host>();
+    bool after = false;
+    auto player = [&]() -> Engine::Routine {
+        co_await ScriptedInput::Tap(4, button.rectTransform()->ScreenCentre());
+        after = true;
+    };
+    host.StartRoutine(player());  // down now
+    runner.Step();                // the press; up
+    EXPECT_TRUE(log.clicks.empty());
+    runner.Step();  // the release: the click, and the tap ends
+    EXPECT_EQ(log.clicks, (std::vector<std::string>{"Button"}));
+    EXPECT_FALSE(after);
+    runner.Step();
+    EXPECT_TRUE(after);
+
+    // Three fingers at once: three touches begin in one frame and end in the next.
+    auto threeFingers = [&]() -> Engine::Routine {
+        co_await ScriptedInput::Tap(20, {{100, 100}, {200, 100}, {300, 100}});
+    };
+    host.StartRoutine(threeFingers());
+    runner.Step();
+    ASSERT_EQ(Engine::Input::touchCount(), 3);
+    EXPECT_EQ(Engine::Input::GetTouch(2).fingerId, 22);
+    EXPECT_EQ(Engine::Input::GetTouch(2).phase, Engine::TouchPhase::Began);
+    runner.Step();
+    ASSERT_EQ(Engine::Input::touchCount(), 3);
+    EXPECT_EQ(Engine::Input::GetTouch(0).phase, Engine::TouchPhase::Ended);
+    runner.Step();
+    EXPECT_EQ(Engine::Input::touchCount(), 0);
+}
+
 TEST_F(Events, TheFrontmostTargetTakesTheClick) {
     MakeButton(*canvas, "Back", {100, 100}, {400, 400});
     MakeButton(*canvas, "Front", {300, 300}, {400, 400});

@@ -13,10 +13,12 @@
 #include "Engine/Text/Culture.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Debug/DebugCheatSupport.h"
 #include "Scripts/Debug/DemoRunCheats.h"
 #include "Scripts/UI/GoldCheatPanelController.h"
 #include "Tests/Scripts/Core/Progression/ProgressionFixture.h"
+#include "Tests/Support/RoutingTestSupport.h"
 
 namespace Orvanta::Core::Testing {
 namespace {
@@ -141,6 +143,8 @@ TEST_F(DebugCheatTest, WithoutServicesTheCheatsChangeNothingAndTheLabelIsADash) 
 }
 
 TEST_F(DebugCheatTest, DemoRunSwitchPersistsAndRaisesOnlyOnAChange) {
+    setenv("ORS_API_KEY", Tests::TestKey, 1);  // with a routing key the demo tier starts hidden
+    Core::AppSecrets::ResetInstance();
     int changes = 0;
     DemoRunCheats::OnChanged.Add(this, [&] { ++changes; });
     EXPECT_FALSE(DemoRunCheats::IsVisible());
@@ -161,6 +165,40 @@ TEST_F(DebugCheatTest, DemoRunSwitchPersistsAndRaisesOnlyOnAChange) {
     DemoRunCheats::SetIsVisible(true);
     EXPECT_EQ(Engine::PlayerPrefs::GetInt(DemoRunCheats::PrefKey), 1);
     EXPECT_EQ(changes, 3);
+    Tests::ClearSecretEnvironment();
+}
+
+// Without a routing key no other tier can fetch a route, so a first run gets the demo; what the
+// player stored with the switch wins either way.
+TEST_F(DebugCheatTest, DemoRunIsShownWhileNoRoutingKeyIsConfiguredUnlessTheSwitchWasStored) {
+    struct Case {
+        const char* key;  // ORS_API_KEY; null: unset
+        int stored;       // the stored switch; -1: none
+        bool visible;
+    };
+    const Case cases[] = {
+        {nullptr, -1, true}, {"  ", -1, true},          {Tests::TestKey, -1, false},
+        {nullptr, 0, false}, {Tests::TestKey, 1, true}, {nullptr, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.key ? c.key : "(no key)") << ", stored " << c.stored);
+        Tests::ClearSecretEnvironment();
+        if (c.key) setenv("ORS_API_KEY", c.key, 1);
+        Engine::PlayerPrefs::DeleteKey(DemoRunCheats::PrefKey);
+        if (c.stored >= 0) Engine::PlayerPrefs::SetInt(DemoRunCheats::PrefKey, c.stored);
+        EXPECT_EQ(DemoRunCheats::IsVisible(), c.visible);
+    }
+
+    // Hiding it without a key is stored, so it stays hidden at the next launch.
+    Tests::ClearSecretEnvironment();
+    Engine::PlayerPrefs::DeleteKey(DemoRunCheats::PrefKey);
+    int changes = 0;
+    DemoRunCheats::OnChanged.Add(this, [&] { ++changes; });
+    DemoRunCheats::SetIsVisible(false);
+    EXPECT_FALSE(DemoRunCheats::IsVisible());
+    EXPECT_EQ(changes, 1);
+    Engine::PlayerPrefs::Reload();
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(DemoRunCheats::PrefKey, -1), 0);
 }
 
 }  // namespace

@@ -314,5 +314,46 @@ TEST_F(FeedbackControllersTest, PatternsRaisedWithinTheCooldownAreDroppedWhoever
     EXPECT_EQ(played, Just(HapticPattern::Success));
 }
 
+TEST_F(FeedbackControllersTest, AnOutcomeRightAfterALightStillBuzzes) {
+    GameManager& hub = CreateHub();
+    auto& police = Engine::GameObject::Create("Police").AddComponent<PolicePresenceService>();
+    auto& daily = Engine::GameObject::Create("Daily").AddComponent<Core::DailyJobService>();
+    auto& helicopter = Engine::GameObject::Create("Helicopter").AddComponent<ScriptedHelicopter>();
+    Frame();
+    const auto work = IntervalSegment(IntervalIntensity::Work, 0.0f, 60.0f, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        std::vector<std::vector<int64_t>> played;
+    };
+    const Case cases[] = {
+        {"a finish that makes a job claimable",
+         [&] {
+             daily.OnJobBecameClaimable.Invoke("clock_in");
+             hub.OnStateChanged.Invoke(GameState::RunFinished);
+         },
+         {Timings(HapticPattern::Light), Timings(HapticPattern::Success)}},
+        {"a search escaped as a work segment begins",
+         [&] {
+             police.OnSegmentChanged.Invoke(work);
+             helicopter.OnResolved.Invoke(true);
+         },
+         {Timings(HapticPattern::Light), Timings(HapticPattern::Success)}},
+        {"the police close in as a segment begins",
+         [&] {
+             police.OnSegmentChanged.Invoke(work);
+             police.OnEncounterThresholdCrossed.Invoke();
+         },
+         {Timings(HapticPattern::Light), Timings(HapticPattern::Alert)}},
+        {"a bust as a segment begins",
+         [&] {
+             police.OnSegmentChanged.Invoke(work);
+             police.OnRunForcedEnd.Invoke();
+         },
+         {Timings(HapticPattern::Light), Timings(HapticPattern::Bust)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Vibrations(c.raise), c.played) << c.name;
+}
+
 }  // namespace
 }  // namespace Orvanta::Feedback::Testing

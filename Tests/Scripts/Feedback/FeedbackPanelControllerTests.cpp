@@ -17,6 +17,7 @@
 #include "Scripts/Feedback/GitLabReporter.h"
 #include "Scripts/Feedback/QueuedFeedbackRetry.h"
 #include "Scripts/UI/DebugMenuController.h"
+#include "Scripts/UI/OutcomeNotice.h"
 #include "Tests/Scripts/Feedback/FeedbackTestSupport.h"
 #include "Tests/Support/Doubles/RecordingAndroidBridge.h"
 
@@ -123,6 +124,7 @@ TEST_F(FeedbackPanelTest, StagesFollowTheChoiceAndTheStartUpRetryIsOnTheObject) 
 
 TEST_F(FeedbackPanelTest, SentReportShowsThanksAndClosesTheOverlayAfterOneAndAHalfSeconds) {
     tracker.Answer("POST", FeedbackTest::IssuePath, FeedbackTest::IssueCreated());
+    const auto& notice = Engine::GameObject::Create("Notice").AddComponent<Orvanta::UI::OutcomeNotice>();
     panel->Show(nullptr);
     panel->OnTypeSelected(FeedbackType::Bug);
     description->SetText("   ");  // blank: the title uses the scene's name
@@ -136,12 +138,15 @@ TEST_F(FeedbackPanelTest, SentReportShowsThanksAndClosesTheOverlayAfterOneAndAHa
               std::string::npos)
         << IssueBody();
     EXPECT_EQ(tracker.RequestCount(), 1u) << "no screenshot: no upload";
+    EXPECT_TRUE(notice.Shown().empty()) << "the panel says it first";
     EXPECT_NEAR(SecondsUntilClosed(), 1.5, 0.25 + 1e-9);
+    EXPECT_EQ(notice.Shown(), Orvanta::UI::OutcomeNotice::FeedbackSentText) << "the screen below says it after";
     EXPECT_TRUE(FeedbackQueue::Load().empty());
 }
 
 TEST_F(FeedbackPanelTest, FailedSubmitQueuesTheReportOnceAndClosesAfterTwoSeconds) {
     tracker.Answer("POST", FeedbackTest::IssuePath, Tests::ScriptedAnswer{.status = 401, .body = "unauthorized"});
+    const auto& notice = Engine::GameObject::Create("Notice").AddComponent<Orvanta::UI::OutcomeNotice>();
     panel->Show(nullptr);
     panel->OnTypeSelected(FeedbackType::Bug);
     description->SetText("  the map froze  ");
@@ -155,8 +160,27 @@ TEST_F(FeedbackPanelTest, FailedSubmitQueuesTheReportOnceAndClosesAfterTwoSecond
     // Leaving the form meanwhile does not stop the close.
     back->onClick.Invoke();
     EXPECT_NEAR(SecondsUntilClosed(), 2.0, 0.25 + 1e-9);
+    EXPECT_EQ(notice.Shown(), Orvanta::UI::OutcomeNotice::FeedbackQueuedText);
     EXPECT_EQ(FeedbackQueue::Load().size(), 1u);
     EXPECT_FALSE(AnyFileContains(FeedbackTest::Token));
+}
+
+TEST_F(FeedbackPanelTest, SubmitTrimsUnicodeWhiteSpaceFromTheDescription) {
+    tracker.Answer("POST", FeedbackTest::IssuePath, Tests::ScriptedAnswer{.status = 503});
+    panel->Show(nullptr);
+    panel->OnTypeSelected(FeedbackType::Bug);
+    // Ideographic, no-break, em and narrow no-break spaces around, a no-break space inside.
+    description->SetText("\u3000\u00A0 the\u00A0map froze\u2003\u202F");
+    submit->onClick.Invoke();
+    ASSERT_TRUE(StepUntil([&] { return status->text() != "Sending..."; })) << logs.Joined();
+    const auto queued = FeedbackQueue::Load();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].description, "the\u00A0map froze");
+    EXPECT_NE(IssueBody().find(R"(## Description\nthe)"
+                               "\u00A0"
+                               R"(map froze\n\n---)"),
+              std::string::npos)
+        << "sent as trimmed: " << IssueBody();
 }
 
 TEST_F(FeedbackPanelTest, FormIsLiftedByTheKeyboardOnlyAboveTheSystemBars) {

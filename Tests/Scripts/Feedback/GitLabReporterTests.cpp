@@ -4,12 +4,14 @@
 // no log line, no failure text and no file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Engine/IO/Json.h"
 #include "Engine/Text/Base64.h"
+#include "Engine/Web/WebRequest.h"
 #include "Scripts/Feedback/GitLabReporter.h"
 #include "Tests/Scripts/Feedback/FeedbackTestSupport.h"
 
@@ -164,7 +166,10 @@ TEST_F(GitLabReporterTest, UntrustedCertificateFailsBothCallsLikeANetworkError) 
 
     const Outcome outcome = Submit(FeedbackTest::Report("x", Engine::Base64::Encode(Png)));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_TRUE(outcome.failures[0].starts_with("0: ")) << outcome.failures[0];
+    EXPECT_EQ(outcome.failures[0], "0: ") << "no answer: code 0 and the empty body";
+    EXPECT_TRUE(logs.ContainsExact("[GitLabReporter] Failed to create issue: 0: ")) << logs.Joined();
+    EXPECT_TRUE(logs.Contains("[GitLabReporter] No answer from the tracker: ")) << logs.Joined();
+    EXPECT_EQ(logs.Count(Engine::LogType::Error), 2) << "the upload's line and the issue's, one each";
     EXPECT_TRUE(logs.Contains("[GitLabReporter] Screenshot upload failed: Result=ConnectionError Code=0 Error="))
         << logs.Joined();
     EXPECT_EQ(tracker.RequestCount(), 0u) << "no request got past the handshake";
@@ -175,19 +180,51 @@ TEST_F(GitLabReporterTest, PlainHttpTrackerThatIsNotLoopbackNeverGetsTheToken) {
     FeedbackTest::PointSecretsAt("http://tracker.invalid");
     const Outcome outcome = Submit(FeedbackTest::Report("x", Engine::Base64::Encode(Png)));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_EQ(outcome.failures[0], "0: Refused to send a credential without https to a host that is not loopback");
+    EXPECT_EQ(outcome.failures[0], "0: ");
+    EXPECT_TRUE(
+        logs.ContainsExact("[GitLabReporter] No answer from the tracker: Refused to send a credential "
+                           "without https to a host that is not loopback"))
+        << logs.Joined();
     EXPECT_TRUE(logs.Contains("[GitLabReporter] Screenshot upload failed: Result=ConnectionError Code=0"));
     ExpectTokenNowhere(outcome);
 }
 
-TEST_F(GitLabReporterTest, TokenEchoedByTheTrackerIsMasked) {
+TEST_F(GitLabReporterTest, TokenEchoedByTheTrackerIsMaskedInEveryForm) {
+    const std::string token = FeedbackTest::Token;
+    std::string everyBytePercent;
+    for (const char c : token) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        everyBytePercent += hex;
+    }
+    const std::string echoes[] = {token, everyBytePercent, Engine::Base64::Encode(token),
+                                  Engine::WebRequest::PercentEncoded(Engine::Base64::Encode(token))};
+    for (const std::string& echo : echoes) {
+        LoopbackServer tracker;
+        tracker.Answer("POST", FeedbackTest::IssuePath,
+                       ScriptedAnswer{.status = 403, .body = "token " + echo + " refused"});
+        FeedbackTest::PointSecretsAt(tracker.BaseUrl());
+        const Outcome outcome = Submit(FeedbackTest::Report("x"));
+        ASSERT_EQ(outcome.failures.size(), 1u);
+        EXPECT_EQ(outcome.failures[0].find(echo), std::string::npos) << outcome.failures[0];
+        EXPECT_FALSE(logs.Contains(echo)) << logs.Joined();
+        ExpectTokenNowhere(outcome);
+        logs.Clear();
+    }
+}
+
+TEST_F(GitLabReporterTest, AHugeErrorPageIsLoggedAsItsFirst512BytesAndItsSize) {
     LoopbackServer tracker;
-    tracker.Answer("POST", FeedbackTest::IssuePath,
-                   ScriptedAnswer{.status = 403, .body = std::string("token ") + FeedbackTest::Token + " refused"});
+    const std::string page = std::string(FeedbackTest::Token) + std::string(20u << 20, 'e');
+    tracker.Answer("POST", FeedbackTest::IssuePath, ScriptedAnswer{.status = 500, .body = page});
     FeedbackTest::PointSecretsAt(tracker.BaseUrl());
     const Outcome outcome = Submit(FeedbackTest::Report("x"));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_EQ(outcome.failures[0], "403: token *** refused");
+    const std::string expected =
+        "500: ***" + std::string(512 - 3, 'e') + "… (" + std::to_string(page.size()) + " bytes)";
+    EXPECT_EQ(outcome.failures[0], expected);
+    EXPECT_TRUE(logs.Contains("[GitLabReporter] Failed to create issue: " + expected));
+    EXPECT_LT(logs.Joined().size(), 4096u);
     ExpectTokenNowhere(outcome);
 }
 

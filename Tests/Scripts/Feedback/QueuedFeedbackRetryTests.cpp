@@ -91,8 +91,22 @@ TEST_F(QueuedFeedbackRetryTest, EmptyQueueEndsQuietlyAndMissingSecretsKeepEveryt
     FeedbackQueue::Save({FeedbackTest::Report("a"), FeedbackTest::Report("b")});
     QueuedFeedbackRetry& retry = AddRetry();
     ASSERT_TRUE(StepUntil([&] { return retry.IsFinished(); }, 40));
-    EXPECT_TRUE(logs.ContainsExact("[FeedbackPanelController] Retrying 2 queued item(s)."));
+    EXPECT_TRUE(logs.Contains("[FeedbackPanelController] 2 queued item(s) wait: the tracker's keys are not set"))
+        << logs.Joined();
     EXPECT_EQ(Descriptions(FeedbackQueue::Load()), (std::vector<std::string>{"a", "b"}));
+}
+
+// A queue of a hundred thousand reports and no tracker keys: one line with the count, not a
+// line per report, and the queue kept whole.
+TEST_F(QueuedFeedbackRetryTest, AHugeQueueWithoutTrackerKeysLogsOneLine) {
+    const std::vector<FeedbackData> many(100'000, FeedbackTest::Report("r"));
+    FeedbackQueue::Save(many);
+    logs.Clear();
+    QueuedFeedbackRetry& retry = AddRetry();
+    ASSERT_TRUE(StepUntil([&] { return retry.IsFinished(); }, 40));
+    EXPECT_EQ(logs.Lines().size(), 1u) << logs.Joined().substr(0, 2000);
+    EXPECT_TRUE(logs.Contains("100000 queued item(s) wait")) << logs.Joined().substr(0, 2000);
+    EXPECT_EQ(FeedbackQueue::Load().size(), many.size());
 }
 
 TEST_F(QueuedFeedbackRetryTest, StoppedRetryLeavesTheFileAsItWas) {

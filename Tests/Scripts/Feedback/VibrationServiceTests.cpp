@@ -48,6 +48,39 @@ TEST_F(VibrationServiceTest, TheCooldownDropsPatternsLessThanTwoTenthsOfASecondA
     }
 }
 
+TEST_F(VibrationServiceTest, ASuccessABustOrAnAlertIsNeverLostToALightsCooldown) {
+    struct Case {
+        HapticPattern first, second;  // 0.05 s apart
+        bool secondPlays;
+    };
+    using P = HapticPattern;
+    const Case cases[] = {
+        {P::Light, P::Success, true},  {P::Light, P::Bust, true},      {P::Light, P::Alert, true},
+        {P::Light, P::Light, false},   {P::Light, P::Medium, false},   {P::Light, P::Heavy, false},
+        {P::Light, P::Warning, false}, {P::Medium, P::Success, false}, {P::Success, P::Alert, false},
+        {P::Alert, P::Light, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.first)) + " then " + ToString(c.second));
+        HapticService::ResetForTests();
+        Engine::Time::Reset();
+        bridge->ClearCalls();
+        RealTimeIs(1.0);
+        HapticService::Play(c.first);
+        RealTimeIs(1.05);
+        HapticService::Play(c.second);
+        std::vector<std::vector<int64_t>> expected{Timings(c.first)};
+        if (c.secondPlays) expected.push_back(Timings(c.second));
+        EXPECT_EQ(PlayedWaveforms(), expected);
+        if (!c.secondPlays) continue;
+        // The outcome starts the cooldown anew: what follows it closely is dropped, a Light included.
+        RealTimeIs(1.2);
+        HapticService::Play(P::Light);
+        EXPECT_EQ(PlayedWaveforms().size(), 2u);
+        EXPECT_FLOAT_EQ(HapticService::LastPlayTime(), 1.05f);
+    }
+}
+
 TEST_F(VibrationServiceTest, TheCooldownRunsOnRealTimeWhileTheGameClockStands) {
     RealTimeIs(5.0);
     HapticService::Play(HapticPattern::Medium);

@@ -16,6 +16,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/IO/Paths.h"
 #include "Engine/Services/RemoteConfigClient.h"
+#include "Engine/Text/Culture.h"
 #include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Core/RemoteConfigService.h"
 #include "Scripts/Location/MapMatchingService.h"
@@ -83,6 +84,11 @@ TEST(MapMatchingText, CoordinateStringIsLonLatWithSixDecimals) {
                                   "/matching/v5/mapbox/walking/2.250000,1.500000?geometries=geojson&access_token=tok");
     EXPECT_DOUBLE_EQ(request->Timeout(), 10.0);
     EXPECT_TRUE(request->CarriesCredential());
+    Engine::Culture::SetCurrent(Engine::Culture::CommaDecimal());
+    EXPECT_EQ(MapMatchingService::BuildCoordinatesString({{1.5, 2.25}, {1.5002, 2.2501}}),
+              "2.250000,1.500000;2.250100,1.500200")
+        << "a decimal comma never reaches the request";
+    Engine::Culture::SetCurrent(Engine::Culture::Invariant());
 }
 
 TEST_F(MapMatchingTest, SendsTheNewestEightAndAnnouncesTheMatchedEnd) {

@@ -71,4 +71,18 @@ TEST_F(MapGlowSetupTest, ADirectionalLightFoundFirstKeepsTheScenesAmbientAndCame
     EXPECT_FALSE(camera.renderPostProcessing);
 }
 
+TEST_F(MapGlowSetupTest, TheBloomTakesItsTintWhiteByDefault) {
+    for (const Engine::Color tint : {Engine::Color{1.0f, 1.0f, 1.0f, 1.0f}, Engine::Color{1.0f, 0.5f, 0.25f, 1.0f}}) {
+        auto& setup = Engine::GameObject::Create("Glow").AddComponent<MapGlowSetup>();
+        if (tint.g != 1.0f) setup.bloomTint = tint;
+        runner.RunFrames(1);
+        const Engine::Bloom bloom = Engine::ResolveBloom();
+        EXPECT_TRUE(bloom.tint.overrideState);
+        EXPECT_EQ(bloom.tint.value.r, tint.r);
+        EXPECT_EQ(bloom.tint.value.g, tint.g);
+        EXPECT_EQ(bloom.tint.value.b, tint.b);
+        Engine::ResetForTests();
+    }
+}
+
 }  // namespace

@@ -129,6 +129,36 @@ TEST_F(GestureTest, AFastReleaseCoastsAndTheFollowReturnsFiveSecondsAfterTheLast
     EXPECT_EQ(follow->returnPhase(), MapboxCameraFollow::ReturnPhase::Pan);
 }
 
+TEST_F(GestureTest, AFastDragHeldStillBeforeTheReleaseDoesNotCoast) {
+    gestures->cameraFollow = nullptr;  // the follow would move the map back; only the gesture moves it here
+    follow->SetEnabled(false);
+    struct Case {
+        const char* name;
+        int heldFrames;  // frames the finger rests after the fast movement, before it lifts
+        bool coasts;
+    };
+    for (const Case& c : {Case{"released while moving", 0, true}, Case{"held for one frame", 1, false},
+                          Case{"held for a second", 64, false}}) {
+        SCOPED_TRACE(c.name);
+        const glm::vec2 to = centre + glm::vec2(0.0f, -240.0f);
+        ScriptedInput::TouchDown(0, centre);
+        runner.RunFrames(1);
+        for (int i = 1; i <= 4; ++i) {
+            ScriptedInput::TouchMove(0, centre + glm::vec2(0.0f, -60.0f * static_cast<float>(i)));
+            runner.RunFrames(1);
+        }
+        runner.RunFrames(c.heldFrames);
+        EXPECT_FALSE(gestures->IsFlinging()) << "a finger on the map holds it";
+        ScriptedInput::TouchUp(0, to);
+        runner.RunFrames(1);  // the release frame: the lifted finger no longer counts
+        EXPECT_EQ(gestures->IsFlinging(), c.coasts);
+        const double releasedAt = MapCentre().latitude;
+        runner.RunFrames(64);
+        EXPECT_EQ(MapCentre().latitude != releasedAt, c.coasts);
+        ASSERT_TRUE(runner.RunUntil([&] { return !gestures->IsFlinging(); }, 64 * 10));
+    }
+}
+
 TEST_F(GestureTest, PinchingMovesTheCameraWithinItsLimits) {
     struct Case {
         float startGap, endGap;

@@ -424,15 +424,35 @@ TEST_F(RouteOverviewServerTest, AFailedRequestDrawsTheFallbackAndLogsNoToken) {
     EXPECT_EQ(logs.Joined().find(Token), std::string::npos) << logs.Joined();
 }
 
-TEST_F(RouteOverviewServerTest, AnAnswerThatIsNoImageDrawsTheFallback) {
-    server.SetDefaultAnswer(
-        Tests::ScriptedAnswer{.status = 200, .body = "<html>maintenance</html>", .contentType = "text/html"});
-    controller = &AddController(Token);
-    Loop();
-    controller->OpenOverview();
-    ASSERT_TRUE(StepUntil([&] { return controller->IsReadyToCloseByTap(); }));
-    EXPECT_EQ(controller->OwnedTexture()->width(), 1024);
-    EXPECT_TRUE(logs.Contains("[MinimapOverlay] Static image failed: ")) << logs.Joined();
+// What static-image servers were seen to answer with a 200: a page, two bytes of another format,
+// a small PNG whose header claims a picture far larger than asked (1 GiB of pixels). Each is
+// refused from its header, with the warning, and the fallback drawing is shown.
+TEST_F(RouteOverviewServerTest, AnAnswerThatIsNoImageOfTheAskedSizeDrawsTheFallback) {
+    Engine::Screen::SetSize(1080, 2400);  // asks for 460 × 1024
+    const struct {
+        std::string body;
+        const char* why;
+    } cases[] = {
+        {"<html>maintenance</html>", "not a PNG or JPEG"},
+        {"P6", "not a PNG or JPEG"},
+        {Tests::SixteenBitPgm(), "not a PNG or JPEG"},
+        {Tests::BlankOneBitPng(16384, 16384), "16384 x 16384 pixels, more than 460 x 1024"},
+        {Tests::SolidPng(462, 1024, 0x102030FF), "462 x 1024 pixels"},
+    };
+    for (const auto& c : cases) {
+        server.SetDefaultAnswer(Tests::ScriptedAnswer{.status = 200, .body = c.body, .contentType = "image/png"});
+        if (controller) Engine::Destroy(&controller->gameObject());
+        controller = &AddController(Token);
+        Loop();
+        controller->OpenOverview();
+        ASSERT_TRUE(StepUntil([&] { return controller->IsReadyToCloseByTap(); })) << c.why;
+        ASSERT_TRUE(controller->OwnedTexture()) << c.why;
+        EXPECT_NE(controller->OwnedTexture()->name, "RouteOverview") << c.why;
+        EXPECT_EQ(image->texture(), controller->OwnedTexture()) << "the fallback drawing is shown: " << c.why;
+        EXPECT_TRUE(logs.Contains("[MinimapOverlay] Static image failed: the answer is refused: ")) << logs.Joined();
+        EXPECT_TRUE(logs.Contains(c.why)) << logs.Joined();
+        logs.Clear();
+    }
 }
 
 TEST_F(RouteOverviewServerTest, AFallbackAfterADownloadReplacesAndDestroysTheDownloadedPicture) {
@@ -455,7 +475,34 @@ TEST_F(RouteOverviewServerTest, AFallbackAfterADownloadReplacesAndDestroysTheDow
     EXPECT_TRUE(downloaded->destroyed());
     EXPECT_EQ(controller->OwnedTexture()->width(), 1024);
     EXPECT_EQ(controller->OwnedTexture()->height(), 1024);
-    EXPECT_FLOAT_EQ(fitter->aspectRatio(), 1024.0f / 460.0f);  // the fallback leaves the ratio as it was
+    EXPECT_FLOAT_EQ(fitter->aspectRatio(), 1.0f) << "the square drawing is shown square, not in the download's shape";
+}
+
+TEST_F(RouteOverviewServerTest, APressWhileThePictureIsPendingClosesThePanelAndDropsTheRequest) {
+    server.SetDefaultAnswer(Tests::ScriptedAnswer::Hang());
+    controller = &AddController(Token);
+    Loop();
+    controller->OpenOverview();
+    ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1; }));
+    runner.RunFrames(3);
+    ASSERT_TRUE(panel->blocksRaycasts()) << "the invisible panel catches the press";
+    EXPECT_FLOAT_EQ(panel->alpha(), 0.0f);
+    Press();
+    EXPECT_FALSE(controller->IsOpen());
+    ASSERT_TRUE(StepUntil([&] { return !panel->blocksRaycasts(); }, 64));
+    EXPECT_FLOAT_EQ(panel->alpha(), 0.0f);
+    runner.RunFrames(8);
+    EXPECT_FALSE(controller->OwnedTexture()) << "no picture comes up after the close: the request is dropped";
+    EXPECT_FALSE(image->texture());
+    EXPECT_EQ(logs.Count(Engine::LogType::Warning), 0) << logs.Joined();
+
+    // The next opening asks again and shows its answer.
+    server.SetDefaultAnswer(
+        Tests::ScriptedAnswer{.status = 200, .body = Tests::SolidPng(46, 102, 0x204060FF), .contentType = "image/png"});
+    controller->OpenOverview();
+    ASSERT_TRUE(StepUntil([&] { return controller->IsReadyToCloseByTap(); }));
+    EXPECT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(controller->OwnedTexture()->width(), 46);
 }
 
 }  // namespace

@@ -133,6 +133,24 @@ TEST_F(RouteVisualizerTest, ALoopHidesTheEndDiscAndEightyMetresApartShowsIt) {
     EXPECT_TRUE(visuals->EndMarker()->activeSelf());
 }
 
+TEST_F(RouteVisualizerTest, TheLoopEndsAtEightyMetresToTheCentimetre) {
+    struct Case {
+        double endsApart;
+        bool loop;
+    };
+    Make();
+    runner.RunFrames(1);
+    for (const Case c : {Case{79.99, true}, Case{80.01, false}, Case{79.99, true}}) {
+        SCOPED_TRACE(c.endsApart);
+        auto route = Square();
+        route.back() = At(c.endsApart, 0);
+        Run(route);
+        EXPECT_EQ(visuals->IsLoop(), c.loop);
+        EXPECT_EQ(visuals->EndMarker()->activeSelf(), !c.loop);
+        hub->OnStateChanged.Invoke(GameState::MainMenu);
+    }
+}
+
 TEST_F(RouteVisualizerTest, PlacesLinesDiscsVaultAndRingsByTheMapsScale) {
     Make();
     runner.RunFrames(1);

@@ -387,3 +387,44 @@ TEST_F(RouteGenerationTest, AnEarlierSearchsLateAnswerNeverReachesANewGeneration
 }
 
 }  // namespace
+
+namespace {
+
+// A failed generation says why, in the player's words, right before the menu comes back: no key,
+// no network, or the service's answer. The log keeps the hub's own line.
+TEST_F(RouteGenerationTest, AFailedGenerationTellsThePlayerWhyBeforeTheMenuReturns) {
+    struct Case {
+        const char* name;
+        int status;  // the service's answer; 0: no service at all; -1: no key
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no key", -1, "No route: Routing service key is not set — set ORS_API_KEY or orsApiKey in secrets.json."},
+        {"no network", 0, "No route: the routing service cannot be reached. Check the network."},
+        {"refused", 403, "No route: the routing service answered HTTP 403."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> told;
+        std::vector<GameState> stateWhenTold;
+        Engine::Subscription said = hub->OnRouteFailed.Subscribe(hub, [&](const std::string& reason) {
+            told.push_back(reason);
+            stateWhenTold.push_back(hub->CurrentState());
+        });
+        if (c.status < 0) {
+            Tests::ClearSecretEnvironment();
+        } else {
+            SetOrsKey(Tests::TestKey);
+            RouteService::SetBaseUrl(c.status == 0 ? "http://127.0.0.1:9" : server.BaseUrl());
+            server.Answer("POST", RouteService::Endpoint, ScriptedAnswer{.status = c.status, .body = R"({"e":1})"});
+        }
+        ASSERT_TRUE(Generate(MissionTier::QuickJob));
+        EXPECT_EQ(hub->CurrentState(), GameState::MainMenu);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], c.shown);
+        EXPECT_EQ(stateWhenTold[0], GameState::GeneratingRoute) << "said before the menu returns";
+        EXPECT_TRUE(logs.Contains("Route generation failed — no usable route after 4 attempts."));
+    }
+}
+
+}  // namespace

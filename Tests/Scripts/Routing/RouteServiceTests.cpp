@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/PlayerPrefs.h"
+#include "Engine/Text/Culture.h"
 #include "Scripts/Routing/RouteSeedHistory.h"
 #include "Scripts/Routing/RouteService.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -94,6 +95,20 @@ TEST_F(RouteServiceTest, DeliveredLoopArrivesWithTheKeyHeaderBodyPathAndItsSeedI
     EXPECT_TRUE(logs.ContainsExact("[RouteService] Requesting 4200 m, seed " + std::to_string(history[0])));
     EXPECT_FALSE(logs.Contains(Tests::TestKey));
     EXPECT_FALSE(logs.Contains(server.BaseUrl()));
+}
+
+TEST_F(RouteServiceTest, UnderADecimalCommaCultureTheRequestAndTheAnswerStayInvariant) {
+    const std::string invariantBody = RouteService::BuildRoundTripBody(2.25, 1.5, 5432.6f, 77);
+    Engine::Culture::SetCurrent(Engine::Culture::CommaDecimal());
+    EXPECT_EQ(RouteService::BuildRoundTripBody(2.25, 1.5, 5432.6f, 77), invariantBody);
+    SetOrsKey(Tests::TestKey);
+    const auto loop = Tests::LoopOfLength(Start, 4200.0);
+    server.Answer("POST", RouteService::Endpoint,
+                  ScriptedAnswer{.body = Tests::ServiceAnswer(loop, Start), .contentType = "application/json"});
+    const Outcome outcome = Request(4200.0f);
+    Engine::Culture::SetCurrent(Engine::Culture::Invariant());
+    ASSERT_TRUE(outcome.route) << outcome.error.value_or("");
+    EXPECT_EQ(*outcome.route, loop) << "the answer's points read with a point";
 }
 
 TEST_F(RouteServiceTest, RequestCarriesTheTwentySecondTimeOut) {
@@ -213,8 +228,10 @@ TEST_F(RouteServiceTest, MissingOrBlankKeyFailsAtOnceWithoutARequest) {
                 error = std::move(reason);
             }));
         EXPECT_TRUE(called) << "onError runs inside the start call for key '" << key << "'";
-        EXPECT_NE(error.find("orsApiKey"), std::string::npos) << error;
-        EXPECT_NE(error.find("AppSecrets"), std::string::npos) << error;
+        // It tells a player where the key goes: the environment or the data folder's secrets file.
+        EXPECT_NE(error.find("ORS_API_KEY"), std::string::npos) << error;
+        EXPECT_NE(error.find("secrets.json"), std::string::npos) << error;
+        EXPECT_EQ(error.find("AppSecrets"), std::string::npos) << error;
     }
     runner.RunFrames(5);
     EXPECT_EQ(server.RequestCount(), 0u);

@@ -12,10 +12,12 @@
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Scripts/Core/AppSecrets.h"
 #include "Scripts/Debug/DemoRunCheats.h"
 #include "Scripts/Feedback/FeedbackPanelController.h"
 #include "Scripts/UI/DebugMenuController.h"
 #include "Scripts/UI/GoldCheatPanelController.h"
+#include "Tests/Support/RoutingTestSupport.h"
 #include "Tests/Support/TempDataFolder.h"
 
 namespace {
@@ -235,6 +237,8 @@ TEST_F(DebugMenuTest, WithoutARootTheGestureOpensNothingAndSaysWhy) {
 }
 
 TEST_F(DebugMenuTest, CheatPanelLabelsWithoutAProfileAndTheDemoSwitch) {
+    setenv("ORS_API_KEY", Tests::TestKey, 1);  // with a routing key the demo tier starts hidden
+    Orvanta::Core::AppSecrets::ResetInstance();
     AddOverlay();
     cheats->Show();
     EXPECT_EQ(balance->text(), "—");
@@ -249,6 +253,26 @@ TEST_F(DebugMenuTest, CheatPanelLabelsWithoutAProfileAndTheDemoSwitch) {
     EXPECT_EQ(changes, 2);
     cheats->Hide();
     EXPECT_FALSE(cheatRoot->activeSelf());
+    Tests::ClearSecretEnvironment();
 }
 
 }  // namespace
+
+TEST_F(DebugMenuTest, TouchesWhileOpenCountForNothingButTheCountIsFollowedForTheNextTap) {
+    DebugMenuController& overlay = AddOverlay();
+    runner.Step();
+    DoubleTap();
+    ASSERT_TRUE(overlay.IsOpen());
+    // Two three-finger taps while open neither close it nor count towards the next opening.
+    ThreeFingerTap();
+    ThreeFingerTap();
+    ASSERT_TRUE(overlay.IsOpen());
+    overlay.Close();
+    // The first frame after the close sees three fingers that were not down in the last open
+    // frame: a first tap. One more opens the overlay.
+    ThreeFingerTap();
+    EXPECT_FALSE(overlay.IsOpen()) << "the taps made while open are not counted";
+    ThreeFingerTap();
+    runner.RunFrames(2);
+    EXPECT_TRUE(overlay.IsOpen());
+}

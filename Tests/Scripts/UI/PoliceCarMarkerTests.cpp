@@ -105,4 +105,52 @@ TEST_F(PoliceCarMarkerTest, StandsAtThePoliceOnItsFirstFrameThenGlidesAndFacesAl
     EXPECT_FALSE(marker->BlueLightRenderer()->enabled());
 }
 
+TEST_F(PoliceCarMarkerTest, RingsGrowAndFadeOverTheirPulseAndTheBeaconsTakeTurnsAtTheirRate) {
+    struct Case {
+        float flashHz;
+        float period;  // of one red-and-blue cycle; below 0.1 Hz the rate is 0.1 Hz
+    };
+    for (const Case c : {Case{4.0f, 0.25f}, Case{0.0f, 10.0f}}) {
+        SCOPED_TRACE(c.flashHz);
+        Build();
+        marker->lightFlashHz = c.flashHz;
+        Escape();
+        int redFrames = 0, blueFrames = 0;
+        for (int frame = 0; frame < 96; ++frame) {
+            runner().Step();
+            const float now = Engine::Time::time();
+            const float carSize = car->transform().localScale().x;
+            for (const auto& ring : marker->GlowRings()) {
+                const float p = std::fmod(ring.Phase + now / 1.2f, 1.0f);
+                EXPECT_NEAR(ring.T->localScale().x, carSize * (1.0f + 0.8f * p), 1e-3f * carSize) << now;
+                EXPECT_NEAR(ring.Mat->GetColor("_BaseColor").a, 0.45f * (1.0f - p), 1e-3f) << now;
+            }
+            const float tau = std::fmod(now, c.period);
+            const bool red = tau < c.period / 2.0f;
+            EXPECT_EQ(marker->RedLightRenderer()->enabled(), red) << now;
+            EXPECT_EQ(marker->BlueLightRenderer()->enabled(), !red) << now;
+            (red ? redFrames : blueFrames)++;
+        }
+        if (c.flashHz > 0.0f) {
+            EXPECT_GT(redFrames, 20);
+            EXPECT_GT(blueFrames, 20);
+        }
+    }
+}
+
+TEST_F(PoliceCarMarkerTest, TheCarClosesOnItsTargetExponentially) {
+    Build();
+    Escape();
+    runner().RunFrames(2);
+    // The route moves 200 m north under the car: its target jumps, the shown car follows.
+    auto session = Hub().CurrentSession();
+    for (GpsCoordinate& p : session->RouteWaypoints) p.Latitude += 200.0 / 111111.0;
+    route = session->RouteWaypoints;
+    const float before = glm::length(car->transform().position() - PoliceWorld(Police().PoliceRouteDistanceMeters()));
+    runner().Step();
+    const float after = glm::length(car->transform().position() - PoliceWorld(Police().PoliceRouteDistanceMeters()));
+    const float kept = std::exp(-marker->positionLerpSpeed * runner().dt());
+    EXPECT_NEAR(after / before, kept, 0.02f) << "a share of e^(-k dt) of the gap is left, not 1 - k dt";
+}
+
 }  // namespace

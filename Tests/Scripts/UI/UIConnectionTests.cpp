@@ -66,6 +66,30 @@ TEST_F(UIConnectionTest, TheGlowFadesFromTheLineEdgesAndItsPeakIsClamped) {
     for (const Engine::UIVertex& vertex : v) EXPECT_EQ(vertex.position.z, 0.0f);
 }
 
+TEST_F(UIConnectionTest, ALaneRisesBesideTheSourceRunsAcrossAndDropsIntoTheTarget) {
+    BootScreen();
+    UIConnection& line = Connect(quick, street);  // a row, left to right
+    line._glowWidth = 0;
+    line._inactiveOuter = line._inactiveInner;  // one quad per band: its centre is the mean of its corners
+    line._lane = 40;
+    line._laneStart = 10;
+    line.SetVerticesDirty();
+    const auto& v = line.mesh().vertices();
+    ASSERT_EQ(v.size(), 12u) << "three bands";
+    const glm::vec2 a{Parts(quick).view->transform().position()};
+    const glm::vec2 b{Parts(street).view->transform().position()};
+    const auto centre = [&](int band, int end) {  // of a band's start (0) or end (1)
+        const glm::vec3 p = (v[band * 4 + end].position + v[band * 4 + end + 2].position) / 2.0f;
+        return line.transform().TransformPoint(p);
+    };
+    EXPECT_NEAR(centre(0, 0).x, a.x + 10, 1e-3f) << "rises beside the source's centre";
+    EXPECT_NEAR(centre(0, 1).y, a.y + 40, 1e-3f);
+    EXPECT_NEAR(centre(1, 0).y, a.y + 40, 1e-3f) << "runs across in the lane";
+    EXPECT_NEAR(centre(1, 1).y, b.y + 40, 1e-3f);
+    EXPECT_NEAR(centre(2, 1).x, b.x, 1e-3f) << "drops into the target";
+    EXPECT_NEAR(centre(2, 1).y, b.y, 1e-3f);
+}
+
 TEST_F(UIConnectionTest, EqualColoursOneQuadNoGlowOrNothingAtAll) {
     BootScreen();
     struct Case {

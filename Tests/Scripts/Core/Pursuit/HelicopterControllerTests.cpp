@@ -222,8 +222,11 @@ TEST_F(HelicopterTest, PauseCancelsTheSearchWithoutAResolutionAndReleasesThePurs
     Heli().OnJammerStateChanged.Add(this, [&jammerChanges] { ++jammerChanges; });
     Segment(Work(1));
     FlyIn();
+    ASSERT_TRUE(Police().IsInSpecialEventMode());
     Hub().PauseRun();
     EXPECT_EQ(Heli().CurrentPhase(), Phase::Idle);
+    EXPECT_FALSE(Police().IsInSpecialEventMode()) << "the pursuit leaves its special-event mode";
+    EXPECT_FALSE(Police().IsSpecialEventCatchUpPaused());
     EXPECT_FALSE(HeliMarker().IsDiscVisible());
     EXPECT_FALSE(HeliMarker().heliTransform->activeSelf());
     EXPECT_EQ(resolutions, 0);

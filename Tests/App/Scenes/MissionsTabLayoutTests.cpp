@@ -1,0 +1,112 @@
+// The missions tab as the Game scene builds it: the day's four jobs stand wholly in the card,
+// and a longer list (an extra slot bought) says that there is more below until its end is shown.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "App/GameStart.h"
+#include "App/Scenes/ScreenControls.h"
+#include "App/Scenes/ScrollMoreHint.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/RectTransform.h"
+#include "Engine/Core/ResetForTests.h"
+#include "Engine/IO/Paths.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/ScrollRect.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/PlayerProfileService.h"
+#include "Scripts/Core/SkillTreeService.h"
+#include "Scripts/UI/DailyJobCardController.h"
+#include "Scripts/UI/MissionsTabController.h"
+#include "Scripts/UI/TabBarController.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace {
+
+using Orvanta::Core::GameManager;
+using Orvanta::Core::GameState;
+
+class MissionsTabLayout : public ::testing::Test {
+protected:
+    static constexpr int MissionsTab = 1;
+
+    void SetUp() override {
+        Engine::Log::SetPrintEnabled(false);
+        Engine::ResetForTests();
+        Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
+        game = std::make_unique<Orvanta::App::GameStart>(
+            Orvanta::App::GameStartSettings{.dataDir = folder.Path(), .seed = 3, .noiseSigmaMeters = 0.0});
+        game->Boot();
+        for (int i = 0; i < 60 * 30 && !InMenu(); ++i) game->Runner().Step();
+        ASSERT_TRUE(InMenu()) << "the Game scene did not come up";
+        controls = Orvanta::App::ScreenControls::Find();
+        ASSERT_NE(controls, nullptr);
+    }
+    void TearDown() override {
+        game.reset();
+        Engine::ResetForTests();
+        Engine::Log::SetPrintEnabled(true);
+    }
+    static bool InMenu() {
+        const GameManager* hub = GameManager::Instance();
+        return hub && hub->CurrentState() == GameState::MainMenu;
+    }
+    void ShowMissions() {
+        // The disclaimer first, as a player meets it; the tab's card then grows to its height.
+        if (Engine::Button* confirm = controls->disclaimerConfirm.Get()) confirm->Press();
+        game->Runner().RunFrames(60);
+        controls->tabBar->SelectTab(MissionsTab);
+        game->Runner().RunFrames(90);  // the card grows to the tab's height
+    }
+    Engine::ScrollRect& List() const {
+        const auto scrolls = controls->missionsPanel->GetComponentsInChildren<Engine::ScrollRect>(true);
+        EXPECT_EQ(scrolls.size(), 1u);
+        return *scrolls.front();
+    }
+    Orvanta::App::ScrollMoreHint& Hint() const {
+        auto* hint = controls->missionsPanel->GetComponent<Orvanta::App::ScrollMoreHint>();
+        EXPECT_NE(hint, nullptr);
+        return *hint;
+    }
+    // How many of the tab's cards stand wholly inside the list's viewport.
+    int CardsInView() const {
+        const auto view = List().gameObject().rectTransform()->GetWorldCorners();
+        int inside = 0;
+        for (const auto& card : controls->missionsTab->ActiveCards()) {
+            const auto c = card->gameObject().rectTransform()->GetWorldCorners();
+            if (c[0].y >= view[0].y - 0.5f && c[1].y <= view[1].y + 0.5f) ++inside;
+        }
+        return inside;
+    }
+
+    Tests::TempFolder folder{"orvanta-missions"};
+    std::unique_ptr<Orvanta::App::GameStart> game;
+    Orvanta::App::ScreenControls* controls = nullptr;
+};
+
+TEST_F(MissionsTabLayout, TheDaysFourJobsStandWhollyInTheCardWithNoHint) {
+    ShowMissions();
+    ASSERT_EQ(controls->missionsTab->ActiveCards().size(), 4u);
+    EXPECT_EQ(CardsInView(), 4);
+    EXPECT_FALSE(Hint().hint->activeSelf());
+}
+
+TEST_F(MissionsTabLayout, AFifthJobBelowTheFoldIsHintedUntilTheListsEndIsShown) {
+    auto* tree = Orvanta::Core::SkillTreeService::Instance();
+    auto* profile = Orvanta::Core::PlayerProfileService::Instance();
+    ASSERT_TRUE(tree && profile);
+    profile->AddGold(100000);
+    for (const char* id : {"regular_hours", "side_hustle"})
+        ASSERT_TRUE(tree->TryUnlock(tree->Definition()->GetNode(id))) << id;
+    ShowMissions();
+    ASSERT_EQ(controls->missionsTab->ActiveCards().size(), 5u) << "the extra slot's job";
+    EXPECT_EQ(CardsInView(), 4);
+    EXPECT_TRUE(Hint().hint->activeSelf()) << "a card waits below";
+
+    List().ScrollIntoView(*controls->missionsTab->ActiveCards().back()->gameObject().rectTransform());
+    game->Runner().RunFrames(2);
+    EXPECT_FALSE(Hint().hint->activeSelf()) << "the end is in view";
+}
+
+}  // namespace
