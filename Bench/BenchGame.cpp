@@ -53,4 +53,13 @@ bool BenchGame::InEscape() {
     return session && session->CurrentPhase == RunPhase::Escape;
 }
 
+std::string BenchGame::WhereTheGameIs() {
+    const GameManager* hub = GameManager::Instance();
+    if (!hub) return "no game manager";
+    std::string where = std::string("state ") + Orvanta::Core::ToString(hub->CurrentState());
+    if (const auto session = hub->CurrentSession())
+        where += session->CurrentPhase == RunPhase::Escape ? ", escape" : ", approach";
+    return where;
+}
+
 }  // namespace OrvantaBench

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "App/GameStart.h"
 #include "App/Headless/HeadlessDriver.h"
@@ -46,6 +47,8 @@ public:
     static bool AtMainMenu();
     // The current run is in its Escape and the hub back in InRun (the vault sequence is over).
     static bool InEscape();
+    // Where the game stands, for a benchmark's reason when it did not get where it wanted.
+    static std::string WhereTheGameIs();
 
     Orvanta::App::HeadlessDriver* HeadlessDriver() const { return _driver; }
 

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "Bench/BenchGame.h"
+#include "Bench/CleanEngine.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -18,6 +20,11 @@ using OrvantaBench::BenchGame;
 constexpr int MaxBootFrames = 60 * 60;  // a minute of game time; a stuck boot fails instead of hanging
 
 void BM_BootToMainMenu(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
+    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
     const bool existingProfile = state.range(0) != 0;
     std::optional<Tests::TempFolder> shared;
     if (existingProfile) {

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Bench/AllocationCounter.h"
 #include "Bench/BenchGame.h"
+#include "Bench/CleanEngine.h"
 #include "Scripts/Location/GpsLocationService.h"
 
 namespace {
@@ -25,10 +27,15 @@ constexpr int SettleFrames = 60 * 5;
 constexpr int MeasuredFrames = 3000;
 
 void BM_EscapeSteadyStateAllocations(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
+    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
     BenchGame game({.seed = 1});
     game.Boot();
     if (!game.RunUntil(BenchGame::InEscape, MaxFramesToEscape)) {
-        state.SkipWithError("the demo run never reached its Escape (route, vault or driver missing?)");
+        state.SkipWithError(("the demo run never reached its Escape: " + BenchGame::WhereTheGameIs()).c_str());
         return;
     }
     for (int i = 0; i < SettleFrames; ++i) game.Step();
@@ -65,6 +72,8 @@ void BM_EscapeSteadyStateAllocations(benchmark::State& state) {
     // A run that finished or was caught inside the window measured more than the escape.
     state.SetLabel(leftEscape ? "left the escape during the window" : "whole window in the escape");
 }
-BENCHMARK(BM_EscapeSteadyStateAllocations)->Iterations(MeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EscapeSteadyStateAllocations)
+    ->Iterations(OrvantaBench::Iterations(MeasuredFrames, 120))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/Event.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct Listener {
 };
 
 void BM_EventRaiseTenMemberHandlers(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
     Engine::Event<int> event;
     std::array<Listener, 10> listeners;
     for (Listener& listener : listeners) event.Add(&listener, &Listener::OnValue);

@@ -2,6 +2,7 @@
 // Reported as time per frame and, through items per second, per component update.
 #include <benchmark/benchmark.h>
 
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
@@ -13,6 +14,7 @@ struct EmptyUpdate : Engine::Component {
 };
 
 void BM_FrameWithThousandEmptyUpdates(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
     const int objects = static_cast<int>(state.range(0));
     Engine::HeadlessRunner runner(1.0f / 64.0f);
     for (int i = 0; i < objects; ++i) Engine::GameObject::Create("object").AddComponent<EmptyUpdate>();

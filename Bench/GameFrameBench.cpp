@@ -24,18 +24,20 @@
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "App/Scenes/MapScene.h"
 #include "Bench/AllocationCounter.h"
 #include "Bench/BenchGame.h"
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Map/TileDiskCache.h"
 #include "Engine/Map/TileMap.h"
 #include "Engine/Map/TileSource.h"
 #include "Engine/Platform/GpuContext.h"
-#include "Engine/Platform/Window.h"
 #include "Engine/Platform/Screen.h"
+#include "Engine/Platform/Window.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/LineRenderer.h"
@@ -208,7 +210,7 @@ void MeasureGameFrame(benchmark::State& state, std::unique_ptr<Engine::GpuContex
     }
     Engine::Graphics::SetRenderMode(Engine::RenderMode::OnRequest);
     // The map fits its tiles to the drawing camera, so the first pass needs the context too.
-    if (!FillTileCache(dataDir.Path(), 150)) {
+    if (!FillTileCache(dataDir.Path(), OrvantaBench::Iterations(150, 30))) {
         state.SkipWithError("the first pass found no tiles around the helicopter search");
         Engine::Graphics::Stop();
         return;
@@ -217,12 +219,13 @@ void MeasureGameFrame(benchmark::State& state, std::unique_ptr<Engine::GpuContex
         BenchGame game({.seed = 1, .dataDir = dataDir.Path()});
         game.Boot();
         std::vector<Orvanta::Core::GpsCoordinate> route;
-        const char* failure =
-            !game.RunUntil(SearchShown, MaxFramesToSearch) ? "the demo run never showed its helicopter search"
-            : !ShowTenKilometreEscape(route)               ? "the escape has no route visuals to carry the 10 km loop"
-                                                           : nullptr;
-        if (failure) {
-            state.SkipWithError(failure);
+        std::string failure;
+        if (!game.RunUntil(SearchShown, MaxFramesToSearch))
+            failure = "the demo run never showed its helicopter search: " + BenchGame::WhereTheGameIs();
+        else if (!ShowTenKilometreEscape(route))
+            failure = "the escape has no route visuals to carry the 10 km loop";
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             Engine::Graphics::Stop();
             return;
         }
@@ -286,6 +289,11 @@ void MeasureGameFrame(benchmark::State& state, std::unique_ptr<Engine::GpuContex
     Engine::Screen::Reset();
 }
 void BM_GameFrame1080x2400(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
+    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
     std::string error;
     auto context = Engine::CreateHeadlessGpuContext(error);
     if (!context) {
@@ -294,12 +302,21 @@ void BM_GameFrame1080x2400(benchmark::State& state) {
     }
     MeasureGameFrame(state, std::move(context), 1080, 2400, Timed::Drawing);
 }
-BENCHMARK(BM_GameFrame1080x2400)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame1080x2400)
+    ->Iterations(OrvantaBench::Iterations(120))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame in the desktop's window at 540 x 1200 (without vsync, so the work shows rather
 // than the display's pace), the whole frame timed: frame_ms is what must stay under 16.7 ms for
-// 60 frames a second. Needs a display (an X server such as Xvfb); skipped without one.
+// 60 frames a second. Needs a display (an X server such as Xvfb): it is only registered when
+// DISPLAY is set.
 void BM_GameFrameWindow540x1200(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
+    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
     std::string error;
     auto window = Engine::Window::Open(
         {.title = "frame benchmark", .width = 540, .height = 1200, .vsync = false, .fitToDisplay = false}, error);
@@ -309,6 +326,14 @@ void BM_GameFrameWindow540x1200(benchmark::State& state) {
     }
     MeasureGameFrame(state, std::move(window), 540, 1200, Timed::WholeFrame);
 }
-BENCHMARK(BM_GameFrameWindow540x1200)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool windowBenchmark = [] {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        benchmark::RegisterBenchmark("BM_GameFrameWindow540x1200", BM_GameFrameWindow540x1200)
+            ->Iterations(OrvantaBench::Iterations(300))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

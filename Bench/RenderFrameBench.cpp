@@ -11,6 +11,7 @@
 #include <random>
 
 #include "Bench/AllocationCounter.h"
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Platform/GpuContext.h"
@@ -117,6 +118,7 @@ double TimedFrame() {
 }
 
 void BM_RenderMapFrame1080x2400(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
     std::string error;
     auto context = Engine::CreateHeadlessGpuContext(error);
     if (!context || !Engine::Graphics::Start(std::move(context), 1080, 2400)) {
@@ -169,6 +171,6 @@ BENCHMARK(BM_RenderMapFrame1080x2400)
     ->Arg(0)  // the HDR camera alone: clear, tone mapping
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(OrvantaBench::MinTime(2.0));
 
 }  // namespace

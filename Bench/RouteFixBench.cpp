@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/Log.h"
@@ -126,6 +127,7 @@ bool InEscape(const RouteSlice& slice) {
 
 template <typename Component>
 void PerFix(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
     const int points = static_cast<int>(state.range(0));
     const auto route = CircleRoute(points);
     const auto fixes = FixesAlong(route);
@@ -152,6 +154,7 @@ void BM_ProgressTrackerPerFix(benchmark::State& state) { PerFix<RouteProgressTra
 void BM_OffRouteMonitorPerFix(benchmark::State& state) { PerFix<OffRouteMonitor>(state); }
 
 void BM_DistanceToRoute(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
     const int points = static_cast<int>(state.range(0));
     const auto route = CircleRoute(points);
     const auto fixes = FixesAlong(route);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Bench/AllocationCounter.h"
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
 #include "Engine/Core/RectTransform.h"
@@ -20,6 +21,7 @@
 #include "Engine/Platform/Screen.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasRendering.h"
 #include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Image.h"
@@ -90,6 +92,7 @@ Engine::Text* BuildCanvas() {
 }
 
 void Measure(benchmark::State& state, bool changeALabel) {
+    const OrvantaBench::CleanEngine clean;
     std::string error;
     auto context = Engine::CreateHeadlessGpuContext(error);
     if (!context || !Engine::Graphics::Start(std::move(context), 1080, 2400)) {
@@ -116,6 +119,7 @@ void Measure(benchmark::State& state, bool changeALabel) {
             }
             const auto t0 = std::chrono::steady_clock::now();
             runner.Step();
+            Engine::Graphics::Finish();  // the GPU's part of the frame belongs to it
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             ++frame;
         }
@@ -128,6 +132,11 @@ void Measure(benchmark::State& state, bool changeALabel) {
         state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
         state.counters["allocs_per_frame"] = static_cast<double>(count) / frames;
         state.counters["draw_calls"] = Engine::Graphics::lastFrame().drawCalls;
+        state.counters["triangles"] = Engine::Graphics::lastFrame().triangles;
+        // What the last frame drew: every graphic that gave geometry (the canvas's 500 elements).
+        Engine::CanvasDrawList drawn;
+        Engine::CanvasRendering::BuildDrawList(drawn);
+        state.counters["graphics_drawn"] = static_cast<double>(drawn.drawn.size());
     }
     Engine::ShutdownWorld();
     Engine::Graphics::Stop();
@@ -139,5 +148,5 @@ void BM_UiCanvas500OneLabelPerFrame(benchmark::State& state) { Measure(state, tr
 
 }  // namespace
 
-BENCHMARK(BM_UiCanvas500Steady)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UiCanvas500OneLabelPerFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiCanvas500Steady)->Iterations(OrvantaBench::Iterations(200))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiCanvas500OneLabelPerFrame)->Iterations(OrvantaBench::Iterations(200))->Unit(benchmark::kMillisecond);

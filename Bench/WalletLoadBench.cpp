@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "Bench/CleanEngine.h"
 #include "Engine/IO/Json.h"
 #include "Scripts/Core/PlayerProfile.h"
 
 namespace {
 
 void BM_WalletWithManySkillIds(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
     const int count = static_cast<int>(state.range(0));
     std::string text = R"({"GoldBalance": 1, "UnlockedSkillNodes": [)";
     for (int i = 0; i < count; ++i) text += (i ? ",\"node_" : "\"node_") + std::to_string(i % (count / 2)) + "\"";

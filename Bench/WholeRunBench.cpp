@@ -9,6 +9,7 @@
 
 #include "App/CommandLine.h"
 #include "App/Headless/HeadlessApp.h"
+#include "Bench/CleanEngine.h"
 #include "Engine/Core/FrameHooks.h"
 #include "Engine/Core/Log.h"
 #include "Tests/Support/TempFolder.h"
@@ -16,6 +17,11 @@
 namespace {
 
 void BM_WholeDemoRun(benchmark::State& state) {
+    const OrvantaBench::CleanEngine clean;
+    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
     Engine::Log::SetPrintEnabled(false);
     int64_t frames = 0;
     const int hook = Engine::FrameHooks::Add(Engine::FramePhase::Poll, [&frames] { ++frames; });
@@ -39,8 +45,15 @@ void BM_WholeDemoRun(benchmark::State& state) {
         state.SetIterationTime(wall.count());
         wallSeconds += wall.count();
         simulatedSeconds += static_cast<double>(frames) * options.dt;
-        result = ran.runs.empty() ? "no run" : ran.runs.back().result;
-        if (!ran.runs.empty()) state.counters["run_elapsed_s"] = ran.runs.back().elapsed_s;
+        if (ran.runs.empty()) {
+            Engine::FrameHooks::Remove(hook);
+            state.SkipWithError(("no run was played (exit code " + std::to_string(ran.exitCode) + ")" +
+                                 (ran.error.empty() ? std::string() : ": " + ran.error))
+                                    .c_str());
+            return;
+        }
+        result = ran.runs.back().result;
+        state.counters["run_elapsed_s"] = ran.runs.back().elapsed_s;
     }
     Engine::FrameHooks::Remove(hook);
 
@@ -49,6 +62,6 @@ void BM_WholeDemoRun(benchmark::State& state) {
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.SetLabel(result);
 }
-BENCHMARK(BM_WholeDemoRun)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDemoRun)->UseManualTime()->Iterations(OrvantaBench::Iterations(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace

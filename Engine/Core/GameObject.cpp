@@ -111,6 +111,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == _parent || newParent == this) return;
     for (GameObject* p = newParent; p; p = p->_parent)
         if (p == this) return;  // would make a cycle
+    ++s_hierarchyVersion;
     const glm::vec3 worldPosition = _transform->position();
     const glm::quat worldRotation = _transform->rotation();
     const glm::vec3 worldScale = _transform->lossyScale();

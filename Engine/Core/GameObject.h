@@ -6,6 +6,7 @@
 // active in the hierarchy when it and all its parents are active; changing it calls
 // OnEnable/OnDisable on every affected component below, parents before children.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ public:
     // Moves this object under `newParent` (null: scene root) as its last child. With
     // `worldPositionStays` the world position, rotation and scale are kept, else the local ones.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    // Moves on whenever any object changes parent: what was worked out from an object's chain
+    // of parents stays true while it stays.
+    static uint64_t hierarchyVersion() { return s_hierarchyVersion; }
     // Position among the siblings (the parent's children, or the scene's roots); on a canvas
     // this is the draw order, later siblings in front.
     int siblingIndex() const;
@@ -68,6 +72,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
 
 private:
+    static inline uint64_t s_hierarchyVersion = 0;
     friend class World;
     friend class Scene;
     GameObject(std::string name, Scene* scene);

@@ -73,7 +73,12 @@ void Graphics::RequestFrame() { s_frameRequested = true; }
 GpuContext* Graphics::context() { return s_backend ? &s_backend->context() : nullptr; }
 std::string Graphics::Describe() { return s_backend ? s_backend->context().Describe() : "no GPU"; }
 void Graphics::Render() {
+    beforeDraw().Invoke();
     if (s_backend) s_backend->Render();
+}
+Event<>& Graphics::beforeDraw() {
+    static Event<> hooks;
+    return hooks;
 }
 void Graphics::Finish() {
     if (s_backend) s_backend->Finish();

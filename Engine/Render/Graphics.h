@@ -12,11 +12,17 @@
 //   3. the overlay passes (Overlay.h) on the 8-bit framebuffer, in order;
 //   4. a window shows the framebuffer.
 // Screenshots read that framebuffer, so pictures are the same in every mode.
+//
+// `beforeDraw` is raised right before a frame is drawn, and only then: work that only feeds the
+// picture (meshes and placements that follow the map) is done there, not every frame for nobody.
+// A headless run without pictures never raises it; headless pictures raise it for the frames
+// they draw. `Render` raises it even without a GPU, so tests can ask for what a frame would draw.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Event.h"
 #include "Engine/Render/Color.h"
 
 namespace Engine {
@@ -46,8 +52,10 @@ public:
     // One line about the context and GL renderer, for the log.
     static std::string Describe();
 
-    // Draws the frame now (the render phase calls it; benchmarks and tests may too).
+    // Draws the frame now (the render phase calls it; benchmarks and tests may too): raises
+    // `beforeDraw`, then draws when there is a GPU.
     static void Render();
+    static Event<>& beforeDraw();
     static void SetRenderMode(RenderMode mode);
     // In OnRequest mode: draw this frame's render phase (call it before the render phase).
     static void RequestFrame();

@@ -37,6 +37,8 @@ public:
     bool destroyed() const { return _destroyed; }
 
     const std::vector<Color32>& GetPixels32() const { return _pixels; }
+    // The pixels themselves, to change in place (row 0 at the bottom); Apply uploads them.
+    std::span<Color32> GetPixelData() { return _pixels; }
     // Needs exactly width * height pixels (else an error is logged and nothing changes).
     void SetPixels32(std::span<const Color32> pixels);
     void SetPixel(int x, int y, const Color& color);  // outside the image: ignored

@@ -64,8 +64,12 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    ++s_registryVersion;
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+    ++s_registryVersion;
+}
 
 }  // namespace Engine

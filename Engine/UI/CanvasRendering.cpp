@@ -8,7 +8,9 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/ResetForTests.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Platform/Screen.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasScaler.h"
@@ -116,6 +118,39 @@ bool FullyTransparent(const VertexHelper& mesh) {
     return true;
 }
 
+// The root canvases with their scalers, made again when the registry changes (finding roots
+// walks every canvas's parents, which is too dear for every frame).
+struct RootCanvas {
+    Canvas* canvas;
+    CanvasScaler* scaler;
+    // What the root's rectangle was last driven from: the same inputs drive it the same way.
+    struct Inputs {
+        glm::vec2 screen{-1.0f};
+        CanvasScaler::ScaleMode mode{};
+        glm::vec2 reference{0.0f};
+        float match = 0.0f, constantFactor = 0.0f, pixelsPerUnit = 0.0f;
+        float canvasFactor = 0.0f;  // without a scaler: the factor set on the canvas
+        bool operator==(const Inputs&) const = default;
+    } driven;
+};
+struct RootList {
+    std::vector<RootCanvas> roots;
+    uint64_t version = ~uint64_t{0};
+};
+
+std::vector<RootCanvas>& RootCanvases() {
+    static RootList list;
+    if (list.version == Canvas::registryVersion()) return list.roots;
+    list.version = Canvas::registryVersion();
+    list.roots.clear();
+    for (Canvas* c : Canvas::allCanvases()) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        CanvasScaler* scaler = c->GetComponent<CanvasScaler>();
+        list.roots.push_back({c, scaler && scaler->isActiveAndEnabled() ? scaler : nullptr});
+    }
+    return list.roots;
+}
+
 bool SameBatch(const CanvasDrawBatch& b, const Texture2D* tex, const Material* mat, const std::optional<Rect>& clip) {
     return b.texture == tex && b.material == mat && b.clip == clip;
 }
@@ -141,42 +176,66 @@ void DrawFrame() {
     }
 }
 
-}  // namespace
-
-namespace {
-// The frame hook and the overlay pass while installed (0: not installed).
+// The frame hooks, the pre-draw step and the overlay pass, once while installed.
 struct Installation {
-    int hook = 0;
-    int pass = 0;
+    bool installed = false;
+    int layoutHook = 0, overlayPass = 0;
+    Subscription beforeDraw;
 };
-Installation s_installation;
 
-// A reset takes the canvas out of the frame, as at start: the renderer's reset forgets every
-// overlay pass, so a canvas that stayed "installed" would never be drawn again in this process.
+Installation& Installed() {
+    static Installation installation;
+    return installation;
+}
+
+// A reset removes the overlay passes and frame hooks: the next canvas installs them again.
 const ResetStep reset(ResetOrder::UI, [] {
-    if (s_installation.hook == 0) return;
-    FrameHooks::Remove(s_installation.hook);
-    Overlay::RemovePass(s_installation.pass);
-    s_installation = {};
+    Installation& i = Installed();
+    if (!i.installed) return;
+    FrameHooks::Remove(i.layoutHook);
+    Overlay::RemovePass(i.overlayPass);
+    i.beforeDraw.Reset();
+    i.installed = false;
 });
+
 }  // namespace
 
 void CanvasRendering::Install() {
-    if (s_installation.hook != 0) return;
+    Installation& i = Installed();
+    if (i.installed) return;
+    i.installed = true;
     UIShaders::Register();
-    s_installation.hook = FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::Update);
-    s_installation.pass = Overlay::AddPass(0, &DrawFrame);
+    i.layoutHook = FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::UpdateLayout);
+    i.beforeDraw = Graphics::beforeDraw().Subscribe(&i, [] {
+        Canvas::willRenderCanvases().Invoke();
+        // Hooks may change sizes (a glow effect growing with its host): lay those out before drawing.
+        LayoutRebuilder::RebuildDirtyLayouts();
+    });
+    i.overlayPass = Overlay::AddPass(0, &DrawFrame);
+}
+
+void CanvasRendering::UpdateLayout() {
+    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    for (RootCanvas& root : RootCanvases()) {
+        RootCanvas::Inputs inputs{screen};
+        if (const CanvasScaler* k = root.scaler)
+            inputs = {screen,         k->uiScaleMode,           k->referenceResolution, k->matchWidthOrHeight,
+                      k->scaleFactor, k->referencePixelsPerUnit};
+        else
+            inputs.canvasFactor = root.canvas->scaleFactor();
+        if (inputs == root.driven) continue;
+        root.driven = inputs;
+        if (root.scaler) {  // what CanvasScaler::Handle does, without looking for the canvas again
+            root.canvas->SetScaleFactor(root.scaler->ComputeScaleFactor(screen));
+            root.canvas->SetReferencePixelsPerUnit(root.scaler->referencePixelsPerUnit);
+        }
+        DriveRootRect(*root.canvas);
+    }
+    LayoutRebuilder::RebuildDirtyLayouts();
 }
 
 void CanvasRendering::Update() {
-    std::vector<Canvas*>& canvases = Scratch();
-    SortedCanvases(canvases);
-    for (Canvas* c : canvases) {
-        if (!c->isRootCanvas()) continue;
-        if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->Handle();
-        DriveRootRect(*c);
-    }
-    LayoutRebuilder::RebuildDirtyLayouts();
+    UpdateLayout();
     Canvas::willRenderCanvases().Invoke();
     // Hooks may change sizes (a glow effect growing with its host): lay those out before drawing.
     LayoutRebuilder::RebuildDirtyLayouts();

@@ -1,7 +1,9 @@
 #pragma once
 // CanvasRendering: the frame's canvas work (internal to Engine/UI; tests read the draw list).
 //
-// Update: scalers, screen-sized root rectangles, dirty layouts, then the pre-render hooks.
+// Update: the layout (scalers, screen-sized root rectangles, dirty layouts), then the pre-render
+// hooks and the layout of what they changed. The frame runs the layout every frame and the rest
+// only before a frame is drawn (`Graphics::beforeDraw`).
 // BuildDrawList: every visible graphic's mesh in screen pixels, in draw order, merged into
 // batches of the same texture, material and clip; the overlay pass draws the batches. The
 // buffers keep their capacity, so a frame in which nothing changed allocates nothing.
@@ -43,6 +45,7 @@ struct CanvasDrawList {
 namespace CanvasRendering {
 void Install();  // adds the frame hooks once
 void Update();
+void UpdateLayout();
 void BuildDrawList(CanvasDrawList& out);
 // The raycast-target graphics that the point hits, front to back: canvases by sorting order
 // (higher first), within a canvas the last drawn first. Groups that block no raycasts,

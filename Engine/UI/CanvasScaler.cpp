@@ -25,4 +25,7 @@ void CanvasScaler::Handle() {
     canvas->SetReferencePixelsPerUnit(referencePixelsPerUnit);
 }
 
+void CanvasScaler::OnEnable() { Canvas::NoteRegistryChanged(); }
+void CanvasScaler::OnDisable() { Canvas::NoteRegistryChanged(); }
+
 }  // namespace Engine

@@ -27,6 +27,9 @@ public:
     float ComputeScaleFactor(glm::vec2 screenSize) const;
     // Applies the factor to the canvas on this object (the canvas update calls it every frame).
     void Handle();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace Engine

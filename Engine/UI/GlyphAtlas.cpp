@@ -34,11 +34,11 @@ GlyphAtlas::GlyphAtlas() {
 void GlyphAtlas::Clear() {
     _glyphs.clear();
     // Sprites above the floor stay; the glyph area is wiped.
-    _pixels.resize(static_cast<size_t>(Size) * Size, Color32{255, 255, 255, 0});
-    std::fill(_pixels.begin(), _pixels.begin() + static_cast<std::ptrdiff_t>(_spriteFloor) * Size,
+    const std::span<Color32> pixels = Pixels();
+    std::fill(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(_spriteFloor) * Size,
               Color32{255, 255, 255, 0});
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) _pixels[static_cast<size_t>(y * Size + x)].a = 255;
+        for (int x = 0; x < 2; ++x) pixels[static_cast<size_t>(y * Size + x)].a = 255;
     _shelfX = 4;
     _shelfY = 0;
     _shelfHeight = 4;
@@ -74,9 +74,10 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
     }
     // Bitmap rows run top to bottom; the atlas's row 0 is the bottom, so the glyph's top row
     // goes to the highest row of its cell.
+    const std::span<Color32> pixels = Pixels();
     for (int row = 0; row < bm.height; ++row)
         for (int col = 0; col < bm.width; ++col)
-            _pixels[static_cast<size_t>((y + bm.height - 1 - row) * Size + x + col)].a =
+            pixels[static_cast<size_t>((y + bm.height - 1 - row) * Size + x + col)].a =
                 bm.alpha[static_cast<size_t>(row * bm.width + col)];
     AtlasGlyph g;
     g.width = bm.width;
@@ -105,9 +106,10 @@ bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int
     _spriteTop = top;
     _spriteShelfHeight = std::max(shelf, h + pad);
     _spriteFloor = std::min(_spriteFloor, bottom);
+    const std::span<Color32> atlas = Pixels();
     for (int row = 0; row < h; ++row)
         std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
-                    _pixels.begin() + static_cast<std::ptrdiff_t>(bottom + row) * Size + x);
+                    atlas.begin() + static_cast<std::ptrdiff_t>(bottom + row) * Size + x);
     outX = x;
     outY = bottom;
     _dirty = true;
@@ -117,7 +119,6 @@ bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int
 const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {
     if (_dirty) {
         _dirty = false;
-        _texture->SetPixels32(_pixels);
         _texture->Apply();
     }
     return _texture;

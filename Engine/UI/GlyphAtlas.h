@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "Engine/Render/Color.h"
+#include "Engine/Render/Texture2D.h"
 
 namespace Engine {
 
 class Font;
-class Texture2D;
 
 struct AtlasGlyph {
     glm::vec2 uvMin{0.0f}, uvMax{0.0f};
@@ -43,6 +44,8 @@ private:
     GlyphAtlas();
     void Clear();
     bool Place(int w, int h, int& x, int& y);
+    // The texture's own pixels, written in place (one copy of the atlas, uploaded when drawn).
+    std::span<Color32> Pixels() { return _texture->GetPixelData(); }
 
     struct Key {
         const Font* font;
@@ -55,7 +58,6 @@ private:
         size_t operator()(const Key& k) const;
     };
     std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
-    std::vector<Color32> _pixels;  // row 0 at the bottom, as textures store them
     std::shared_ptr<Texture2D> _texture;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     // Sprites fill shelves from the top row down; glyphs stay below `_spriteFloor`.

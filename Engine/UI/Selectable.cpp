@@ -1,5 +1,6 @@
 #include "Engine/UI/Selectable.h"
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/EventSystem.h"
 
@@ -12,7 +13,15 @@ void Selectable::SetInteractable(bool value) {
     UpdateVisual(false);
 }
 
-bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::InteractableFor(gameObject()); }
+bool Selectable::IsInteractable() const {
+    if (!_interactable) return false;
+    if (_groupsAsked != CanvasGroup::interactableVersion() || _hierarchyAsked != GameObject::hierarchyVersion()) {
+        _groupsAsked = CanvasGroup::interactableVersion();
+        _hierarchyAsked = GameObject::hierarchyVersion();
+        _groupsAllow = CanvasGroup::InteractableFor(gameObject());
+    }
+    return _groupsAllow;
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();

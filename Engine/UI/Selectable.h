@@ -4,6 +4,8 @@
 // and disabled. A control is interactable when its own switch is on and every canvas group
 // above it allows interaction.
 
+#include <cstdint>
+
 #include "Engine/Core/Object.h"
 #include "Engine/Render/Color.h"
 #include "Engine/UI/EventInterfaces.h"
@@ -59,6 +61,10 @@ private:
     State CurrentState() const;
     bool _interactable = true;
     bool _pressed = false;
+    // What the canvas groups above said, and the versions it was asked at (asking walks every
+    // parent's components, too dear for every control every frame).
+    mutable bool _groupsAllow = true;
+    mutable uint64_t _groupsAsked = ~uint64_t{0}, _hierarchyAsked = ~uint64_t{0};
     State _shown = State::Normal;
     bool _shownOnce = false;
 };

@@ -6,12 +6,14 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Text/Format.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Map/MapPlacement.h"
+#include "Scripts/Routing/SegmentDistanceBound.h"
 
 namespace Orvanta::Map {
 
@@ -62,6 +64,7 @@ void MapboxPlayerMarker::BuildVisuals() {
 }
 
 void MapboxPlayerMarker::OnEnable() {
+    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &MapboxPlayerMarker::PlaceOnMap);
     if (Location::GpsLocationService* gps = locationService.Get()) {
         _locationReady = gps->OnLocationReady.Subscribe(this, [] {});
         _locationUpdated = gps->OnLocationUpdated.Subscribe(this, &MapboxPlayerMarker::OnLocationUpdated);
@@ -78,6 +81,7 @@ void MapboxPlayerMarker::OnEnable() {
 }
 
 void MapboxPlayerMarker::OnDisable() {
+    _beforeDraw.Reset();
     _locationReady.Reset();
     _locationUpdated.Reset();
     _matched.Reset();
@@ -129,10 +133,14 @@ void MapboxPlayerMarker::OnPhaseChanged(Core::RunPhase phase) {
 }
 
 void MapboxPlayerMarker::OnStateChanged(Core::GameState state) {
+    _haveTarget = false;
     if (state == Core::GameState::MainMenu) SetMarkerColor(markerColor);
 }
 
-void MapboxPlayerMarker::OnRunStarted(Core::RunSession&) { SetMarkerColor(markerColor); }
+void MapboxPlayerMarker::OnRunStarted(Core::RunSession&) {
+    _haveTarget = false;  // a new run's route may stand where the last one's did
+    SetMarkerColor(markerColor);
+}
 
 bool MapboxPlayerMarker::TryGetMapTargetPosition(double& latitude, double& longitude) const {
     if (!_hasPosition) {
@@ -159,21 +167,29 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
 
     Core::GameManager* hub = Core::GameManager::Instance();
     if (hub == nullptr || hub->CurrentState() != Core::GameState::InRun) return;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    const std::shared_ptr<Core::RunSession>& session = hub->CurrentSession();
     if (!session || session->RouteWaypoints.size() < 2) return;
-    const NearestPoint q = NearestPointOnRoute(latitude, longitude, session->RouteWaypoints);
-    if (q.Distance <= routeSnapThresholdMeters) {
-        latitude += (q.Latitude - latitude) * routeSnapBlend;
-        longitude += (q.Longitude - longitude) * routeSnapBlend;
+    const std::vector<Core::GpsCoordinate>& route = session->RouteWaypoints;
+    const TargetInputs inputs{latitude,      longitude, route.data(), route.size(), routeSnapThresholdMeters,
+                              routeSnapBlend};
+    if (!_haveTarget || !(inputs == _targetInputs)) {
+        _targetInputs = inputs;
+        _haveTarget = true;
+        const NearestPoint q = NearestPointOnRoute(latitude, longitude, route, routeSnapThresholdMeters);
+        if (q.Distance <= routeSnapThresholdMeters) {
+            latitude += (q.Latitude - latitude) * routeSnapBlend;
+            longitude += (q.Longitude - longitude) * routeSnapBlend;
+        }
+        _targetLat = latitude;
+        _targetLon = longitude;
     }
+    latitude = _targetLat;
+    longitude = _targetLon;
 }
 
 MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
-    double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints) {
-    NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
-    for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
-        const Core::GpsCoordinate& a = waypoints[i];
-        const Core::GpsCoordinate& b = waypoints[i + 1];
+    double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints, float withinMeters) {
+    const auto nearestOn = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) {
         const double c = std::cos(Radians(a.Latitude));
         const double dLat = b.Latitude - a.Latitude;
         const double dX = b.Longitude * c - a.Longitude * c;
@@ -184,20 +200,39 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
                            1.0);
         const double qLat = a.Latitude + dLat * t;
         const double qLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-        const float d = static_cast<float>(HaversineMeters(latitude, longitude, qLat, qLon));
-        if (d < best.Distance) best = {qLat, qLon, d};
+        return NearestPoint{qLat, qLon, static_cast<float>(HaversineMeters(latitude, longitude, qLat, qLon))};
+    };
+    NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
+    if (waypoints.size() < 2) return best;
+    // The most promising segment first, then only segments that could come nearer; of equally
+    // near segments the first along the route wins, as in a plain scan.
+    const Routing::SegmentDistanceBound bound(waypoints, latitude, longitude);
+    const size_t first = bound.MostPromising(waypoints);
+    best = nearestOn(waypoints[first], waypoints[first + 1]);
+    size_t bestIndex = first;
+    for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
+        if (i == first || bound.CannotBeat(waypoints[i], waypoints[i + 1], std::min(best.Distance, withinMeters)))
+            continue;
+        const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1]);
+        if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
+            best = q;
+            bestIndex = i;
+        }
     }
     return best;
 }
 
 void MapboxPlayerMarker::LateUpdate() {
-    if (_hasPosition && _displayInitialized && IsMapReady(map)) {
-        double targetLat = 0.0, targetLon = 0.0;
-        ComputeMapTargetPosition(targetLat, targetLon);
-        const double k = 1.0 - std::exp(-static_cast<double>(lerpSpeed) * Engine::Time::deltaTime());
-        _displayLat += (targetLat - _displayLat) * k;
-        _displayLon += (targetLon - _displayLon) * k;
+    if (!_hasPosition || !_displayInitialized || !IsMapReady(map)) return;
+    double targetLat = 0.0, targetLon = 0.0;
+    ComputeMapTargetPosition(targetLat, targetLon);
+    const double k = 1.0 - std::exp(-static_cast<double>(lerpSpeed) * Engine::Time::deltaTime());
+    _displayLat += (targetLat - _displayLat) * k;
+    _displayLon += (targetLon - _displayLon) * k;
+}
 
+void MapboxPlayerMarker::PlaceOnMap() {
+    if (_hasPosition && _displayInitialized && IsMapReady(map)) {
         const MapFrame frame = MapFrame::Of(*map);
         const float s = static_cast<float>(frame.scale);
         Engine::Transform& t = gameObject().transform();

@@ -5,8 +5,10 @@
 // Where the dot is drawn is its own decision: the filtered GPS position, pulled towards a fresh
 // map-matched position and, in a run, towards the nearest point of the route when the player is
 // close to it, then smoothed over time so that the dot glides between fixes. Hidden until the
-// first GPS position with a ready map, visible from then on. Placed in LateUpdate, after the
-// camera follow has moved the map.
+// first GPS position with a ready map, visible from then on. The smoothing runs in LateUpdate
+// (the helicopter search reads where the dot is); the dot and its rings are placed on the map
+// right before a frame is drawn, after the camera follow has moved the map. The target is worked
+// out again only when what it depends on changes: a fix, a fresh match, the run's route.
 
 #include <limits>
 #include <vector>
@@ -79,8 +81,11 @@ public:
     bool TryGetMapTargetPosition(double& latitude, double& longitude) const;
     void SetMarkerColor(const Engine::Color& color);
 
+    // The nearest point of the route. Segments that are certainly farther than `withinMeters` are
+    // skipped, so the answer is exact whenever the nearest point lies within that distance.
     static NearestPoint NearestPointOnRoute(double latitude, double longitude,
-                                            const std::vector<Core::GpsCoordinate>& waypoints);
+                                            const std::vector<Core::GpsCoordinate>& waypoints,
+                                            float withinMeters = std::numeric_limits<float>::max());
 
     bool IsShown() const;
     const Engine::Color& ActiveColor() const { return _activeColor; }
@@ -92,8 +97,18 @@ public:
     void LateUpdate() override;
 
 private:
+    // What the target was worked out from; the same inputs give the same target.
+    struct TargetInputs {
+        double latitude = 0.0, longitude = 0.0;
+        const Core::GpsCoordinate* route = nullptr;
+        size_t routeSize = 0;
+        float snapThreshold = 0.0f, snapBlend = 0.0f;
+        bool operator==(const TargetInputs&) const = default;
+    };
+
     void BuildVisuals();
     void Show();
+    void PlaceOnMap();  // before a frame is drawn
     void ComputeMapTargetPosition(double& latitude, double& longitude) const;
     void OnLocationUpdated(double latitude, double longitude);
     void OnMatchedPositionUpdated(double latitude, double longitude);
@@ -114,7 +129,11 @@ private:
     float _matchReceivedTime = std::numeric_limits<float>::lowest();
     double _displayLat = 0.0, _displayLon = 0.0;
     bool _displayInitialized = false;
+    mutable TargetInputs _targetInputs;
+    mutable double _targetLat = 0.0, _targetLon = 0.0;
+    mutable bool _haveTarget = false;
 
+    Engine::Subscription _beforeDraw;
     Engine::Subscription _locationReady, _locationUpdated, _matched, _mapInitialized, _phaseChanged, _stateChanged,
         _runStarted;
 };

@@ -7,6 +7,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Light.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/Material.h"
@@ -151,6 +152,12 @@ void RouteVisualizer::PrepareVault() {
                                       routeColor, "VaultGlowMat", "RingMesh");
 }
 
+void RouteVisualizer::OnEnable() {
+    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &RouteVisualizer::PlaceForDrawing);
+}
+
+void RouteVisualizer::OnDisable() { _beforeDraw.Reset(); }
+
 void RouteVisualizer::Start() {
     Core::GameManager* hub = Core::GameManager::Instance();
     if (hub == nullptr) {
@@ -257,6 +264,20 @@ void RouteVisualizer::TriggerVaultExplosion() {
 }
 
 void RouteVisualizer::LateUpdate() {
+    const int n = static_cast<int>(_allWaypoints.size());
+    if (_hasRoute && IsMapReady(map)) {
+        Engine::GameObject* vault = _vaultTransform.Get();
+        if (_vaultSpawned && vault != nullptr && _wantVaultVisible && _vaultIndex >= 0 && _vaultIndex < n) {
+            if (!vault->activeSelf()) vault->SetActive(true);
+            _vaultGlowBaseSize = vaultSizeMeters * map->WorldRelativeScale();
+            for (GlowRing& ring : _vaultGlowRings)
+                if (_vaultGlowActive && !ring.R->enabled()) ring.R->SetEnabled(true);
+        }
+    }
+    if (_vaultExplosionActive && _vaultGlowBaseSize > 0.0f) BurstStep();
+}
+
+void RouteVisualizer::PlaceForDrawing() {
     if (_hasRoute && IsMapReady(map)) PlaceRoute();
     AnimateGlow();
 }
@@ -304,21 +325,12 @@ void RouteVisualizer::PlaceRoute() {
         const float lift = p.y - merged.min().y;
         if (std::fabs(lift) > 1e-4f) t.SetPosition(p + glm::vec3(0.0f, lift, 0.0f));
     }
-    if (!vault->activeSelf()) vault->SetActive(true);
-
-    if (_vaultGlowRings.empty()) return;
-    _vaultGlowBaseSize = vaultSizeMeters * s;
-    for (GlowRing& ring : _vaultGlowRings) {
-        ring.T->SetPosition({p.x, yOffset + lineHeightLiftMeters * s * 0.5f, p.z});
-        if (_vaultGlowActive && !ring.R->enabled()) ring.R->SetEnabled(true);
-    }
+    for (GlowRing& ring : _vaultGlowRings) ring.T->SetPosition({p.x, yOffset + lineHeightLiftMeters * s * 0.5f, p.z});
 }
 
+// The glow's pulse (the burst's scale and colour are its own step's, in LateUpdate).
 void RouteVisualizer::AnimateGlow() {
-    if (_vaultExplosionActive && _vaultGlowBaseSize > 0.0f) {
-        BurstStep();
-        return;
-    }
+    if (_vaultExplosionActive) return;
     if (_vaultGlowRings.empty() || !_wantVaultVisible || !_vaultGlowActive || _vaultGlowBaseSize <= 0.0f) return;
     const float now = Engine::Time::time();
     for (GlowRing& ring : _vaultGlowRings) {

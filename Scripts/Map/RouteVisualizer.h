@@ -6,8 +6,10 @@
 // one-shot burst.
 //
 // The route is loaded from the current run when the run starts, shown only while a run is active
-// (InRun, VaultEvent), and forgotten in the main menu. Placed in LateUpdate, after the camera
-// follow has moved the map. The component's object carries the approach line.
+// (InRun, VaultEvent), and forgotten in the main menu. What is shown and the vault's burst are
+// decided in LateUpdate; the lines, discs, vault and glow are placed on the map right before a
+// frame is drawn, after the camera follow has moved the map. The component's object carries the
+// approach line.
 
 #include <functional>
 #include <memory>
@@ -86,6 +88,8 @@ public:
     bool VaultExplosionActive() const { return _vaultExplosionActive; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void LateUpdate() override;
     void OnDestroy() override;
@@ -98,6 +102,7 @@ private:
     void PrepareVault();
     void SetMarkersVisible(bool visible);
     void CommonStep();
+    void PlaceForDrawing();  // before a frame is drawn
     void PlaceRoute();
     void AnimateGlow();
     void BurstStep();
@@ -123,7 +128,7 @@ private:
     float _vaultGlowBaseSize = 0.0f;
     std::shared_ptr<Engine::Material> _discMaterial;
 
-    Engine::Subscription _stateChanged, _phaseChanged;
+    Engine::Subscription _stateChanged, _phaseChanged, _beforeDraw;
 };
 
 }  // namespace Orvanta::Map

@@ -14,6 +14,7 @@
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Routing/RoutePolyline.h"
+#include "Scripts/Routing/SegmentDistanceBound.h"
 
 namespace Orvanta::Routing {
 
@@ -150,20 +151,7 @@ void OffRouteMonitor::Confirm() {
 
 float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
                                        double longitude) {
-    // A segment's nearest point lies between its ends' latitudes, and no great-circle distance is
-    // shorter than the difference of latitudes along a meridian: a bound without trigonometry that
-    // lets most segments of a long route be skipped without changing the result (a small margin
-    // covers rounding).
-    constexpr double MetersPerDegreeLatitude = RoutePolyline::EarthRadiusMeters * RoutePolyline::Pi / 180.0;
-    constexpr double BoundMarginMeters = 1e-6;
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
-        const Core::GpsCoordinate& a = route[i];
-        const Core::GpsCoordinate& b = route[i + 1];
-        const double low = std::min(a.Latitude, b.Latitude);
-        const double high = std::max(a.Latitude, b.Latitude);
-        const double latitudeGap = latitude < low ? low - latitude : latitude > high ? latitude - high : 0.0;
-        if (latitudeGap * MetersPerDegreeLatitude - BoundMarginMeters >= static_cast<double>(best)) continue;
+    const auto segmentDistance = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) {
         const double k = std::cos(a.Latitude * RoutePolyline::Pi / 180.0);
         const double dLat = b.Latitude - a.Latitude;
         const double dLon = (b.Longitude - a.Longitude) * k;
@@ -175,8 +163,17 @@ float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& r
         }
         const double nearestLat = a.Latitude + dLat * t;
         const double nearestLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-        const auto d = static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
-        best = std::min(best, d);
+        return static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
+    };
+    if (route.size() < 2) return std::numeric_limits<float>::max();
+    // The most promising segment first; then only segments that could come nearer than the best
+    // so far are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
+    const SegmentDistanceBound bound(route, latitude, longitude);
+    const size_t first = bound.MostPromising(route);
+    float best = segmentDistance(route[first], route[first + 1]);
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        if (i == first || bound.CannotBeat(route[i], route[i + 1], best)) continue;
+        best = std::min(best, segmentDistance(route[i], route[i + 1]));
     }
     return best;
 }

@@ -163,7 +163,9 @@ void HeatMeterController::ApplyGlowColors(const Engine::Color& color, float brig
     const Engine::Color glow(color.r, color.g, color.b, glowAlpha * brightness);
     const Engine::Color border(color.r, color.g, color.b, borderAlpha * brightness);
     for (UIGlowBorderFx* fx : {panelGlowFx.Get(), indicatorGlowFx.Get()}) {
-        if (!fx) continue;
+        // NOTE: the zone colour is set every frame and changes a few times a run; the effect's
+        // own pre-draw step keeps its material in step, so an unchanged colour costs nothing.
+        if (!fx || (fx->glowColor == glow && fx->borderColor == border)) continue;
         fx->glowColor = glow;
         fx->borderColor = border;
         fx->Apply();

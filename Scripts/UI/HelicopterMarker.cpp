@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
@@ -138,28 +139,16 @@ bool HelicopterMarker::IsWorldPositionOutside(double latitude, double longitude)
 
 // --- every frame -------------------------------------------------------------------
 
+void HelicopterMarker::OnEnable() {
+    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &HelicopterMarker::BuildMeshes);
+}
+
+void HelicopterMarker::OnDisable() { _beforeDraw.Reset(); }
+
 void HelicopterMarker::LateUpdate() {
     if (!_visible || !MapExists(map) || !PartsAlive()) return;
     const float s = map->WorldRelativeScale();
     _discCenterWorld = Map::GpsToWorld(*map, _targetLat, _targetLon, yOffset + s * markerLiftMeters);
-
-    RebuildGeodesicFillMesh(*_fill.filter, _radiusMeters, yOffset + s * radiusFillLiftMeters);
-    RebuildGeodesicRingMesh(*_border.filter, std::max(1.0f, _radiusMeters - radiusBorderWidthMeters), _radiusMeters,
-                            yOffset + s * radiusBorderLiftMeters);
-    const float bearing = _jamPaused ? _frozenSweepAngle : SweepBearingAt(Engine::Time::time());
-    RebuildRadarSweepMesh(*_sweep.filter, bearing, _radiusMeters, yOffset + s * radarSweepLiftMeters);
-    const float halfWidth = std::max(0.5f, 0.25f * radiusBorderWidthMeters);
-    for (size_t k = 0; k < _rangeRings.size(); ++k) {
-        const float f = std::clamp(k < radarRangeRingFractions.size() ? radarRangeRingFractions[k] : 0.5f, 0.0f, 1.0f);
-        const float r = _radiusMeters * f;
-        RebuildGeodesicRingMesh(*_rangeRings[k].filter, std::max(0.0f, r - halfWidth), r + halfWidth,
-                                yOffset + s * radarRangeRingLiftMeters);
-    }
-    // The meshes hold world points.
-    for (const Part* part : {&_fill, &_border}) {
-        part->object->transform().SetPosition(glm::vec3(0.0f));
-        part->object->transform().SetLocalScale(glm::vec3(1.0f));
-    }
 
     Engine::GameObject* heli = heliTransform.Get();
     if (heli == nullptr) return;
@@ -179,6 +168,29 @@ void HelicopterMarker::LateUpdate() {
     if (t >= 1.0f) {
         _entering = false;
         OnArrived.Invoke();
+    }
+}
+
+void HelicopterMarker::BuildMeshes() {
+    if (!_visible || !MapExists(map) || !PartsAlive()) return;
+    const float s = map->WorldRelativeScale();
+    RebuildGeodesicFillMesh(*_fill.filter, _radiusMeters, yOffset + s * radiusFillLiftMeters);
+    RebuildGeodesicRingMesh(*_border.filter, _borderInnerRim, std::max(1.0f, _radiusMeters - radiusBorderWidthMeters),
+                            _borderOuterRim, _radiusMeters, yOffset + s * radiusBorderLiftMeters);
+    const float bearing = _jamPaused ? _frozenSweepAngle : SweepBearingAt(Engine::Time::time());
+    RebuildRadarSweepMesh(*_sweep.filter, bearing, _radiusMeters, yOffset + s * radarSweepLiftMeters);
+    const float halfWidth = std::max(0.5f, 0.25f * radiusBorderWidthMeters);
+    _rangeRingRims.resize(2 * _rangeRings.size());
+    for (size_t k = 0; k < _rangeRings.size(); ++k) {
+        const float f = std::clamp(k < radarRangeRingFractions.size() ? radarRangeRingFractions[k] : 0.5f, 0.0f, 1.0f);
+        const float r = _radiusMeters * f;
+        RebuildGeodesicRingMesh(*_rangeRings[k].filter, _rangeRingRims[2 * k], std::max(0.0f, r - halfWidth),
+                                _rangeRingRims[2 * k + 1], r + halfWidth, yOffset + s * radarRangeRingLiftMeters);
+    }
+    // The meshes hold world points.
+    for (const Part* part : {&_fill, &_border}) {
+        part->object->transform().SetPosition(glm::vec3(0.0f));
+        part->object->transform().SetLocalScale(glm::vec3(1.0f));
     }
 }
 
@@ -202,17 +214,32 @@ glm::vec3 HelicopterMarker::ComputeOffscreenStart(const glm::vec3& centre) {
 
 // --- the geodesic meshes -----------------------------------------------------------
 
-glm::vec3 HelicopterMarker::RimPoint(double bearingDegrees, double distanceMeters, float y) const {
-    const Core::GpsCoordinate p =
-        Routing::RoutePolyline::Destination(_targetLat, _targetLon, bearingDegrees, distanceMeters);
+const std::vector<Core::GpsCoordinate>& HelicopterMarker::RimAt(Rim& rim, double distanceMeters) const {
+    if (rim.latitude == _targetLat && rim.longitude == _targetLon && rim.distanceMeters == distanceMeters)
+        return rim.points;
+    rim.latitude = _targetLat;
+    rim.longitude = _targetLon;
+    rim.distanceMeters = distanceMeters;
+    rim.points.resize(GeodesicSegments);
+    for (int i = 0; i < GeodesicSegments; ++i)
+        rim.points[i] = Routing::RoutePolyline::Destination(_targetLat, _targetLon, i * BearingStep, distanceMeters);
+    return rim.points;
+}
+
+glm::vec3 HelicopterMarker::OnMap(const Core::GpsCoordinate& p, float y) const {
     return Map::GpsToWorld(*map, p.Latitude, p.Longitude, y);
 }
 
+glm::vec3 HelicopterMarker::RimPoint(double bearingDegrees, double distanceMeters, float y) const {
+    return OnMap(Routing::RoutePolyline::Destination(_targetLat, _targetLon, bearingDegrees, distanceMeters), y);
+}
+
 void HelicopterMarker::RebuildGeodesicFillMesh(Engine::MeshFilter& filter, float radiusMeters, float y) {
+    const std::vector<Core::GpsCoordinate>& rim = RimAt(_fillRim, radiusMeters);
     std::vector<glm::vec3> vertices;
     vertices.reserve(GeodesicSegments + 1);
     vertices.push_back(Map::GpsToWorld(*map, _targetLat, _targetLon, y));
-    for (int i = 0; i < GeodesicSegments; ++i) vertices.push_back(RimPoint(i * BearingStep, radiusMeters, y));
+    for (const Core::GpsCoordinate& p : rim) vertices.push_back(OnMap(p, y));
     std::vector<int> triangles;
     triangles.reserve(GeodesicSegments * 3);
     for (int i = 0; i < GeodesicSegments - 1; ++i) triangles.insert(triangles.end(), {0, i + 2, i + 1});
@@ -224,13 +251,15 @@ void HelicopterMarker::RebuildGeodesicFillMesh(Engine::MeshFilter& filter, float
     mesh.RecalculateNormals();
 }
 
-void HelicopterMarker::RebuildGeodesicRingMesh(Engine::MeshFilter& filter, float innerMeters, float outerMeters,
-                                               float y) {
+void HelicopterMarker::RebuildGeodesicRingMesh(Engine::MeshFilter& filter, Rim& innerRim, float innerMeters,
+                                               Rim& outerRim, float outerMeters, float y) {
+    const std::vector<Core::GpsCoordinate>& inner = RimAt(innerRim, innerMeters);
+    const std::vector<Core::GpsCoordinate>& outer = RimAt(outerRim, outerMeters);
     std::vector<glm::vec3> vertices;
     vertices.reserve(GeodesicSegments * 2);
     for (int i = 0; i < GeodesicSegments; ++i) {
-        vertices.push_back(RimPoint(i * BearingStep, innerMeters, y));
-        vertices.push_back(RimPoint(i * BearingStep, outerMeters, y));
+        vertices.push_back(OnMap(inner[i], y));
+        vertices.push_back(OnMap(outer[i], y));
     }
     std::vector<int> triangles;
     triangles.reserve(GeodesicSegments * 6);

@@ -6,7 +6,8 @@
 // The circle is a true ground circle: every rim point is the great-circle destination from the
 // centre at the radius, so what is drawn as inside is what `IsWorldPositionOutside` calls inside
 // (up to the chords between the 64 rim points). The meshes hold world points and are rebuilt
-// every frame while shown, after all per-frame updates, so they follow the map as it moves.
+// right before each frame that is drawn while shown, so they follow the map as it moves; the rim
+// points' latitudes and longitudes are worked out once per circle, not once per frame.
 //
 // Driven by the helicopter search: `Show`, `Hide`, `SetJamPaused`; `OnArrived` tells it when the
 // entry flight has ended. A jam freezes the beam and holds the helicopter at the centre.
@@ -19,9 +20,11 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Map/TileMap.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Color.h"
+#include "Scripts/Core/GpsCoordinate.h"
 
 namespace Engine {
 class Material;
@@ -87,6 +90,8 @@ public:
     const std::vector<Part>& RangeRings() const { return _rangeRings; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
@@ -96,10 +101,20 @@ private:
     void SetDiscRenderersEnabled(bool enabled);
     bool PartsAlive() const;
     glm::vec3 ComputeOffscreenStart(const glm::vec3& centre);
+    // The rim's latitudes and longitudes at one distance from the centre, every 360/64 degrees,
+    // kept while the centre and the distance stay.
+    struct Rim {
+        double latitude = 0.0, longitude = 0.0, distanceMeters = -1.0;
+        std::vector<Core::GpsCoordinate> points;
+    };
+    const std::vector<Core::GpsCoordinate>& RimAt(Rim& rim, double distanceMeters) const;
     // The rim point at a bearing and distance from the centre, on the map at height y.
     glm::vec3 RimPoint(double bearingDegrees, double distanceMeters, float y) const;
+    glm::vec3 OnMap(const Core::GpsCoordinate& p, float y) const;
+    void BuildMeshes();  // before a frame is drawn
     void RebuildGeodesicFillMesh(Engine::MeshFilter& filter, float radiusMeters, float y);
-    void RebuildGeodesicRingMesh(Engine::MeshFilter& filter, float innerMeters, float outerMeters, float y);
+    void RebuildGeodesicRingMesh(Engine::MeshFilter& filter, Rim& inner, float innerMeters, Rim& outer,
+                                 float outerMeters, float y);
     void RebuildRadarSweepMesh(Engine::MeshFilter& filter, float bearing, float radiusMeters, float y);
 
     double _targetLat = 0.0, _targetLon = 0.0;
@@ -115,6 +130,9 @@ private:
     glm::vec3 _discCenterWorld{0.0f};
     Part _fill, _border, _sweep;
     std::vector<Part> _rangeRings;
+    Rim _fillRim, _borderInnerRim, _borderOuterRim;
+    std::vector<Rim> _rangeRingRims;  // inner and outer rim of each range ring
+    Engine::Subscription _beforeDraw;
 };
 
 }  // namespace Orvanta::UI

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
@@ -49,7 +50,14 @@ Core::GpsCoordinate PoliceCarMarker::GpsAtRouteDist(float distance) const {
     return Routing::RoutePolyline::GpsAtDistance(*_routeWaypoints, _cumDist, distance);
 }
 
+void PoliceCarMarker::OnEnable() {
+    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &PoliceCarMarker::UpdateGroundGlow);
+}
+
+void PoliceCarMarker::OnDisable() { _beforeDraw.Reset(); }
+
 void PoliceCarMarker::LateUpdate() {
+    _glowPlaced = false;
     Core::PolicePresenceService* police = Core::PolicePresenceService::Instance();
     const bool active = police != nullptr && police->IsActive();
     Engine::GameObject* car = carTransform.Get();
@@ -105,18 +113,19 @@ void PoliceCarMarker::LateUpdate() {
         _carRotInit = true;
     }
 
-    UpdateGroundGlow(position, carWorldSize);
+    _glowCentre = position;
+    _glowBaseSize = carWorldSize;
+    _glowPlaced = true;
+    for (GlowRing& ring : _glowRings) ring.R->SetEnabled(true);
     UpdateLightBar();
 }
 
-void PoliceCarMarker::UpdateGroundGlow(const glm::vec3& car, float carWorldSize) {
-    if (_glowRings.empty()) return;
-    _glowBaseSize = carWorldSize;
+void PoliceCarMarker::UpdateGroundGlow() {
+    if (_glowRings.empty() || !_glowPlaced) return;
     const float s = MapScale();
     const float now = Engine::Time::time();
     for (GlowRing& ring : _glowRings) {
-        ring.T->SetPosition({car.x, yOffset + s * glowLiftMeters, car.z});
-        ring.R->SetEnabled(true);
+        ring.T->SetPosition({_glowCentre.x, yOffset + s * glowLiftMeters, _glowCentre.z});
         const float p = Map::PulsePhase(ring.Phase, now, glowPeriod);
         ring.T->SetLocalScale(glm::vec3(_glowBaseSize * (glowStartScale + (glowMaxScale - glowStartScale) * p)));
         Engine::Color c = ring.Mat->GetColor("_BaseColor");

@@ -3,6 +3,7 @@
 // the police's route distance, moved smoothly and turned along the route, with pulsing blue rings
 // on the ground beneath it and a red and a blue roof beacon that flash in turn. Shown only while
 // the pursuit is active; placed in LateUpdate so it shows the pursuit state of the same frame.
+// The ground rings' pulse is set right before a frame is drawn.
 
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Subscription.h"
 #include "Engine/Map/TileMap.h"
 #include "Engine/Render/Color.h"
 #include "Scripts/Core/GpsCoordinate.h"
@@ -66,12 +68,14 @@ public:
     double DisplayLongitude() const { return _displayLon; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
     void CreateGroundGlowRings();
     Core::GpsCoordinate GpsAtRouteDist(float distance) const;
-    void UpdateGroundGlow(const glm::vec3& car, float carWorldSize);
+    void UpdateGroundGlow();  // before a frame is drawn
     void UpdateLightBar();
     void EnsureLightsSpawned();
     Engine::Renderer* SpawnBeacon(Engine::GameObject& point, const char* name, const Engine::Color& color);
@@ -86,6 +90,9 @@ private:
     bool _carRotInit = false;
     std::vector<GlowRing> _glowRings;
     float _glowBaseSize = 0.0f;
+    glm::vec3 _glowCentre{0.0f};
+    bool _glowPlaced = false;  // the car was placed this frame: its rings follow it
+    Engine::Subscription _beforeDraw;
     Engine::Renderer* _redLightRenderer = nullptr;
     Engine::Renderer* _blueLightRenderer = nullptr;
     bool _lightsSpawned = false;

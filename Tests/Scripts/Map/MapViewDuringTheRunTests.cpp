@@ -14,6 +14,7 @@
 #include "Scripts/Map/MapboxInteractionController.h"
 #include "Scripts/Map/MapboxPlayerMarker.h"
 #include "Scripts/Map/RouteVisualizer.h"
+#include "Tests/Support/DrawnFrames.h"
 #include "Tests/Support/RunTestSupport.h"
 
 namespace {
@@ -202,6 +203,7 @@ TEST_F(MapVaultEventTest, TheDotLeavesTheRouteAloneDuringTheVaultEventAndSnapsAg
 }
 
 TEST_F(MapVaultEventTest, TheVaultTurnsFromNorthTowardsEastForPositiveOffsets) {
+    const Tests::DrawnFrames drawn;  // the route's visuals are placed when a frame is drawn
     auto& object = Engine::GameObject::Create("RouteVisualizer", &Engine::GameObject::Create("MapView"));
     object.SetActive(false);
     auto& visuals = object.AddComponent<Orvanta::Map::RouteVisualizer>();

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "Engine/Core/Time.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Renderer.h"
 #include "Scripts/Map/MapPlacement.h"
 #include "Scripts/Map/MapboxPlayerMarker.h"
+#include "Tests/Support/DrawnFrames.h"
 #include "Tests/Support/RunTestSupport.h"
 
 namespace {
@@ -46,6 +50,7 @@ protected:
         return Orvanta::Map::HaversineMeters(lat, lon, p.Latitude, p.Longitude);
     }
 
+    std::optional<Tests::DrawnFrames> drawn{std::in_place};  // every frame is drawn, as in a window
     Engine::TileMap* map = nullptr;
     MapboxPlayerMarker* marker = nullptr;
     Orvanta::Location::MapMatchingService* matching = nullptr;
@@ -152,6 +157,36 @@ TEST(PlayerMarkerNearestPoint, ShortRoutesAndZeroLengthSegments) {
     const auto same = MapboxPlayerMarker::NearestPointOnRoute(a.Latitude, a.Longitude, {b, b});
     EXPECT_EQ(same.Latitude, b.Latitude) << "a zero-length segment projects to its start";
     EXPECT_NEAR(same.Distance, 10.0f, 0.01f);
+}
+
+TEST(PlayerMarkerNearestPoint, ABoundSkipsOnlySegmentsThatCouldNotBeNearer) {
+    // Random walks around the base point; points a few metres off them and far from them.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> step(-40.0, 40.0), off(-30.0, 30.0);
+    for (int route = 0; route < 50; ++route) {
+        std::vector<GpsCoordinate> waypoints;
+        double north = 0.0, east = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            waypoints.push_back(At(north, east));
+            north += step(random);
+            east += step(random);
+        }
+        for (int q = 0; q < 20; ++q) {
+            const GpsCoordinate& near = waypoints[static_cast<size_t>(q * 3)];
+            const GpsCoordinate p = At(off(random), off(random));
+            const double lat = near.Latitude + (p.Latitude - At(0.0, 0.0).Latitude);
+            const double lon = near.Longitude + (p.Longitude - At(0.0, 0.0).Longitude);
+            const auto full = MapboxPlayerMarker::NearestPointOnRoute(lat, lon, waypoints);
+            const auto bounded = MapboxPlayerMarker::NearestPointOnRoute(lat, lon, waypoints, 15.0f);
+            if (full.Distance <= 15.0f) {
+                EXPECT_EQ(bounded.Distance, full.Distance);
+                EXPECT_EQ(bounded.Latitude, full.Latitude);
+                EXPECT_EQ(bounded.Longitude, full.Longitude);
+            } else {
+                EXPECT_GT(bounded.Distance, 15.0f);
+            }
+        }
+    }
 }
 
 TEST_F(PlayerMarkerTest, RingsPulseAndTheCoreTakesThePhaseColour) {

@@ -2,6 +2,8 @@
 // placement, visibility by state and phase, the glow pulse and the one-shot burst.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Render/Camera.h"
@@ -11,6 +13,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Scripts/Map/MapPlacement.h"
 #include "Scripts/Map/RouteVisualizer.h"
+#include "Tests/Support/DrawnFrames.h"
 #include "Tests/Support/RunTestSupport.h"
 
 namespace {
@@ -53,6 +56,7 @@ protected:
         return {At(0, 0), At(0, 100), At(100, 100), At(100, 0), At(79, 0)};
     }
 
+    std::optional<Tests::DrawnFrames> drawn{std::in_place};  // every frame is drawn, as in a window
     Engine::TileMap* map = nullptr;
     Engine::GameObject* container = nullptr;
     RouteVisualizer* visuals = nullptr;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Primitives.h"
@@ -18,6 +20,7 @@
 #include "Scripts/UI/HelicopterMarker.h"
 #include "Scripts/UI/PoliceHelicopterVisual.h"
 #include "Tests/Scripts/Core/Pursuit/PursuitFixture.h"
+#include "Tests/Support/DrawnFrames.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ protected:
         return RoutePolyline::HaversineMeters(FixLatitude, FixLongitude, p.Latitude, p.Longitude);
     }
 
+    std::optional<Tests::DrawnFrames> drawn{std::in_place};  // every frame is drawn, as in a window
     Engine::TileMap* map = nullptr;
     Engine::GameObject* heli = nullptr;
     HelicopterMarker* marker = nullptr;
@@ -103,6 +107,24 @@ TEST_F(HelicopterMarkerTest, DrawsATrueGroundCircleWhoseRimIsWhereOutsideBegins)
     EXPECT_FALSE(heli->activeSelf());
     EXPECT_FALSE(marker->Border().renderer->enabled());
     EXPECT_FALSE(marker->IsWorldPositionOutside(beyond.Latitude, beyond.Longitude));
+}
+
+TEST_F(HelicopterMarkerTest, FramesThatAreNotDrawnBuildNoMeshesButTheFlightGoesOn) {
+    drawn.reset();
+    Build();
+    marker->Show(FixLatitude, FixLongitude, 150.0f, 0.25f);
+    runner().RunFrames(4);
+    EXPECT_EQ(arrivals, 1) << "the entry flight is the search's, drawn or not";
+    EXPECT_EQ(heli->transform().position(), marker->DiscCenterWorld());
+    for (const auto* part : {&marker->Fill(), &marker->Border(), &marker->Sweep()})
+        EXPECT_EQ(part->filter->mesh()->vertexCount(), 0) << part->object->name();
+
+    Engine::Graphics::Render();  // one drawn frame (no GPU here: what it would draw)
+    EXPECT_EQ(marker->Fill().filter->mesh()->vertexCount(), HelicopterMarker::GeodesicSegments + 1);
+    EXPECT_EQ(marker->Border().filter->mesh()->vertexCount(), 2 * HelicopterMarker::GeodesicSegments);
+    EXPECT_EQ(marker->Sweep().filter->mesh()->vertexCount(), 3);
+    for (const auto& ring : marker->RangeRings())
+        EXPECT_EQ(ring.filter->mesh()->vertexCount(), 2 * HelicopterMarker::GeodesicSegments);
 }
 
 TEST_F(HelicopterMarkerTest, SmallRadiusAndEntryAreRaisedToTheirMinimums) {

@@ -12,6 +12,7 @@
 #include "Scripts/Routing/RoutePolyline.h"
 #include "Scripts/UI/PoliceCarMarker.h"
 #include "Tests/Scripts/Core/Pursuit/PursuitFixture.h"
+#include "Tests/Support/DrawnFrames.h"
 #include "Tests/Support/RunTestSupport.h"
 
 namespace {
@@ -22,6 +23,7 @@ using Tests::At;
 
 class PoliceCarMarkerTest : public PursuitTest::PursuitFixture {
 protected:
+    Tests::DrawnFrames drawn;  // every frame is drawn, as in a window
     void Build(int rings = 2) {
         Boot({});
         map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();

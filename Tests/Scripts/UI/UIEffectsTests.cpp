@@ -16,6 +16,7 @@
 #include "Scripts/UI/UIFadeEdge.h"
 #include "Scripts/UI/UIGlowBorderFx.h"
 #include "Tests/Engine/UI/UiTestScene.h"
+#include "Tests/Support/DrawnFrames.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ TEST_F(UIEffects, GlowCornerRadiusIsNeverNegativeAndDirectWritesShowOnTheNextDra
     EXPECT_EQ(fx.cornerRadius, 0.0f);
     EXPECT_EQ(fx.RuntimeMaterial()->GetFloat("_CornerRadius"), 0.0f);
     fx.glowColor = {0.1f, 0.2f, 0.3f, 0.4f};  // as the heat meter writes it, without Apply
+    runner.Step();
+    EXPECT_EQ(fx.RuntimeMaterial()->GetColor("_GlowColor"), Color(1.0f, 0.42f, 0.21f, 0.38f)) << "no draw yet";
+    const Tests::DrawnFrames drawn;
     runner.Step();
     EXPECT_EQ(fx.RuntimeMaterial()->GetColor("_GlowColor"), Color(0.1f, 0.2f, 0.3f, 0.4f));
 }
