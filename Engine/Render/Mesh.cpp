@@ -36,6 +36,10 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     _vertices = std::move(vertices);
     Touch();
 }
+void Mesh::SetVertices(std::span<const glm::vec3> vertices) {
+    _vertices.assign(vertices.begin(), vertices.end());
+    Touch();
+}
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
     _normals = std::move(normals);
     Touch();
@@ -55,24 +59,36 @@ void Mesh::SetSubMeshCount(int count) {
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
+    if (!TrianglesFit(triangles, subMesh)) return;
+    _subMeshes[static_cast<size_t>(subMesh)] = std::move(triangles);
+    RecalculateBounds();
+    Touch();
+}
+
+void Mesh::SetTriangles(std::span<const int> triangles, int subMesh) {
+    if (!TrianglesFit(triangles, subMesh)) return;
+    _subMeshes[static_cast<size_t>(subMesh)].assign(triangles.begin(), triangles.end());
+    RecalculateBounds();
+    Touch();
+}
+
+bool Mesh::TrianglesFit(std::span<const int> triangles, int subMesh) {
     if (subMesh < 0) {
         Log::Error("[Mesh] Sub-mesh index " + std::to_string(subMesh) + " out of range in '" + name + "'.");
-        return;
+        return false;
     }
     if (triangles.size() % 3 != 0) {
         Log::Error("[Mesh] The number of triangle indices must be a multiple of 3 in '" + name + "'.");
-        return;
+        return false;
     }
     const int n = vertexCount();
     if (std::any_of(triangles.begin(), triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
         Log::Error("[Mesh] A triangle index is out of range of the " + std::to_string(n) + " vertices of '" + name +
                    "'.");
-        return;
+        return false;
     }
     if (subMesh >= subMeshCount()) _subMeshes.resize(static_cast<size_t>(subMesh) + 1);
-    _subMeshes[static_cast<size_t>(subMesh)] = std::move(triangles);
-    RecalculateBounds();
-    Touch();
+    return true;
 }
 
 void Mesh::RecalculateNormals() {
