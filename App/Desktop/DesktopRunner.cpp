@@ -31,8 +31,10 @@ constexpr float HintHeight = 72.0f;
 constexpr float HintPadding = 32.0f;
 constexpr float HintFontSize = 36.0f;
 
-bool InRun(Core::GameState state) {
-    return state == Core::GameState::InRun || state == Core::GameState::VaultEvent || state == Core::GameState::Paused;
+// The hint stands over the run screens while the run plays; the pause dialog's dim covers the
+// run, and a hint left bright above it would read as part of the dialog.
+bool ShowsHint(Core::GameState state) {
+    return state == Core::GameState::InRun || state == Core::GameState::VaultEvent;
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ void DesktopRunner::OnRouteGenerated() {
 }
 
 void DesktopRunner::OnStateChanged(Core::GameState state) {
-    if (_hintCanvas) _hintCanvas->SetActive(InRun(state));
+    if (_hintCanvas) _hintCanvas->SetActive(ShowsHint(state));
 }
 
 void DesktopRunner::BuildHint() {

@@ -107,7 +107,7 @@ Engine::Routine HeadlessDriver::Drive() {
     // A player first reads the disclaimer and confirms it.
     bool disclaimerShown = false;
     co_await MenuTabsPilot::ReadDisclaimer(disclaimerShown);
-    if (disclaimerShown) CaptureOnce("disclaimer");
+    if (disclaimerShown && CaptureOnce("disclaimer")) co_await PicturesTaken();
     co_await MenuTabsPilot::ConfirmDisclaimer(settings.maxWaitSeconds);
     if (settings.unlockAll) UnlockAllNodes();
     _error = SkillTreeVisit::UnknownNodeError(settings.buy);
@@ -116,8 +116,13 @@ Engine::Routine HeadlessDriver::Drive() {
         _finished = true;
         co_return;
     }
-    // The tree is visited for the nodes to buy, and for its pictures.
+    // The main menu as the disclaimer leaves it, then the tree, visited for the nodes to buy and
+    // for its pictures.
     auto* recorder = gameObject().GetComponent<ScreenshotRecorder>();
+    if (recorder) {
+        co_await MenuPilot::WaitUntilMenuIdle(settings.maxWaitSeconds);
+        if (CaptureOnce("main-menu")) co_await PicturesTaken();
+    }
     if (!settings.buy.empty() || recorder)
         co_await StartRoutine(SkillTreeVisit::Visit(settings.buy, recorder, &_nodesBought));
     _error = ClosedTierError();
@@ -192,9 +197,16 @@ std::string HeadlessDriver::ClosedModeError() const {
         Core::ToString(settings.mode));
 }
 
-void HeadlessDriver::CaptureOnce(const char* moment) {
-    if (!_captured.insert(moment).second) return;
-    if (auto* recorder = GetComponent<ScreenshotRecorder>()) recorder->Capture(moment);
+bool HeadlessDriver::CaptureOnce(const char* moment) {
+    auto* recorder = GetComponent<ScreenshotRecorder>();
+    if (!recorder || !_captured.insert(moment).second) return false;
+    recorder->Capture(moment);
+    return true;
+}
+
+Engine::WaitUntil HeadlessDriver::PicturesTaken() const {
+    const Engine::Ref<ScreenshotRecorder> recorder = GetComponent<ScreenshotRecorder>();
+    return Engine::WaitUntil([recorder] { return !recorder || !recorder->IsTaking(); });
 }
 
 Engine::Routine HeadlessDriver::PlayOneRun() {
@@ -231,11 +243,10 @@ Engine::Routine HeadlessDriver::PlayOneRun() {
         PublishReport(nullptr);
         co_return;
     }
-    CaptureOnce("main-menu");
     const ScreenControls* controls = ScreenControls::Find();
     co_await MenuPilot::PressButton(controls ? controls->startMission.Get() : nullptr, done);
     co_await MenuPilot::WaitUntilMenuIdle(settings.maxWaitSeconds);
-    CaptureOnce("route-setup");
+    if (CaptureOnce("route-setup")) co_await PicturesTaken();
 
     bool routeGenerated = false;
     bool generating = false;
@@ -299,14 +310,14 @@ Engine::Routine HeadlessDriver::VisitMenuTabs() {
     bool shown = false;
     if (const Engine::GameObject* missions = MenuTabsPilot::MissionsPanel())
         co_await MenuTabsPilot::ShowTab(*missions, settings.maxWaitSeconds, shown);
-    if (shown && pictures) CaptureOnce("missions-tab");
+    if (shown && pictures && CaptureOnce("missions-tab")) co_await PicturesTaken();
     if (shown && settings.claimJobs)
         co_await MenuTabsPilot::ClaimFinishedJobs(settings.maxWaitSeconds, _current.claimed_gold);
     if (settings.claimJobs && !shown)
         Engine::Log::Warning("[HeadlessDriver] --claim-jobs: no missions tab to claim on.");
     if (const Engine::GameObject* stats = MenuTabsPilot::StatsPanel(); stats && pictures) {
         co_await MenuTabsPilot::ShowTab(*stats, settings.maxWaitSeconds, shown);
-        if (shown) CaptureOnce("stats-tab");
+        if (shown && CaptureOnce("stats-tab")) co_await PicturesTaken();
     }
     co_await MenuTabsPilot::ShowDefaultTab(settings.maxWaitSeconds);
 }
@@ -336,6 +347,7 @@ Engine::Routine HeadlessDriver::PauseAndContinueOnce() {
         co_return;
     }
     co_await Engine::NextFrame();  // a frame of the dialog at rest, as a player sees it before the tap
+    if (CaptureOnce("pause-dialog")) co_await PicturesTaken();
     controls = ScreenControls::Find();
     const Engine::Button* continueButton = controls ? controls->continueRun.Get() : nullptr;
     if (!continueButton || !continueButton->rectTransform()) co_return;
@@ -361,6 +373,7 @@ Engine::Routine HeadlessDriver::LeaveResultScreen() {
     if (home && home->rectTransform()) {
         // As a player would: once the buttons have slid into place, a tap on Back to Home.
         co_await Engine::WaitForSecondsRealtime(ResultIntroSeconds);
+        if (GetComponent<ScreenshotRecorder>()) co_await PicturesTaken();
         LogResultScreen();
         co_await Engine::ScriptedInput::Tap(PressFingerId, home->rectTransform()->ScreenCentre());
         co_await Engine::WaitUntil(

@@ -12,6 +12,9 @@
 //
 // Before the first run it confirms the disclaimer; after each run, with `claimJobs`, it taps the
 // claim buttons of the finished daily jobs on the missions tab (the report follows the claims).
+// With a recorder on its object it pictures the menus as a player meets them (the disclaimer, the
+// main menu, the skill tree, the route setup, the pause dialog, the tabs after the first run) and
+// touches nothing while a picture is being taken.
 //
 // Like the menu, it plays only a tier that is open and a mode that is unlocked; a closed one ends
 // the job before any run with exit status 2 and a message naming the skill node that opens it (`unlockAll` first
@@ -93,9 +96,11 @@ private:
     void EndRun(const char* result);
     void PublishReport(const Core::RunSession* session);
     void UnlockAllNodes();
-    std::string ClosedTierError() const;   // empty when the tier is open
-    std::string ClosedModeError() const;   // empty when the mode is unlocked
-    void CaptureOnce(const char* moment);  // a picture of the menu, the first time it reaches `moment`
+    std::string ClosedTierError() const;  // empty when the tier is open
+    std::string ClosedModeError() const;  // empty when the mode is unlocked
+    // Asks for a picture of `moment` the first time it is reached; false when none is taken.
+    bool CaptureOnce(const char* moment);
+    Engine::WaitUntil PicturesTaken() const;  // until no picture is being taken
 
     bool _finished = false;
     int _exitCode = ExitOk;

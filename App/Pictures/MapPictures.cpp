@@ -24,30 +24,25 @@ bool SearchCountingDown() {
 }  // namespace
 
 void MapPictures::Start() {
-    StartRoutine(PictureApproachAndEscape());
+    StartRoutine(PictureEscape());
     StartRoutine(PictureHelicopterSearch());
 }
 
-void MapPictures::Capture(const char* moment) {
-    if (ScreenshotRecorder* pictures = recorder.Get()) pictures->Capture(moment);
+void MapPictures::Capture(const char* moment, float settledShare) {
+    if (ScreenshotRecorder* pictures = recorder.Get()) pictures->Capture(moment, settledShare);
 }
 
-Engine::Routine MapPictures::PictureApproachAndEscape() {
-    co_await Engine::WaitUntil([] {
-        return InRunPhase(Core::RunPhase::Approach) &&
-               Core::GameManager::Instance()->CurrentSession()->ElapsedSeconds >= ApproachSecondsIntoRun;
-    });
-    Capture("map-approach");
+Engine::Routine MapPictures::PictureEscape() {
     co_await Engine::WaitUntil([] { return InRunPhase(Core::RunPhase::Escape); });
     co_await Engine::WaitForSeconds(EscapeSecondsIntoEscape);
     co_await Engine::WaitUntil([] { return InRunPhase(Core::RunPhase::Escape); });
-    Capture("map-escape");
+    Capture("run-escape", ScreenshotRecorder::SettledShare);
 }
 
 Engine::Routine MapPictures::PictureHelicopterSearch() {
     co_await Engine::WaitUntil(SearchCountingDown);
     co_await Engine::WaitForSeconds(SecondsIntoSearch);
-    if (SearchCountingDown()) Capture("map-helicopter");
+    if (SearchCountingDown()) Capture("map-helicopter", SearchMovingShare);
 }
 
 }  // namespace Orvanta::App

@@ -1,6 +1,7 @@
 #include "App/Pictures/OverlayPictures.h"
 
 #include "App/Pictures/ScreenshotRecorder.h"
+#include "App/Scenes/OverlayControls.h"
 #include "App/Scenes/OverlayKeyShortcut.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -11,7 +12,6 @@
 #include "Engine/UI/Button.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
-#include "Scripts/Feedback/FeedbackPanelController.h"
 #include "Scripts/UI/DebugMenuController.h"
 
 namespace Orvanta::App {
@@ -31,8 +31,8 @@ bool InApproach() {
 void OverlayPictures::Start() { StartRoutine(TakePictures()); }
 
 Engine::Routine OverlayPictures::Picture(const char* moment) {
-    if (ScreenshotRecorder* pictures = recorder.Get()) pictures->Capture(moment);
-    co_await Engine::NextFrame();  // taken at the end of the frame before
+    // Nothing is tapped until the picture and its check frame are taken.
+    if (ScreenshotRecorder* pictures = recorder.Get()) co_await pictures->Capture(moment);
 }
 
 Engine::Routine OverlayPictures::Tap(const Engine::Button* button) {
@@ -57,12 +57,12 @@ Engine::Routine OverlayPictures::TakePictures() {
     co_await Engine::NextFrame();
     co_await Picture("overlay-main");
 
-    co_await Tap(overlay->_bugReportButton.Get());
+    const OverlayControls* controls = OverlayControls::Find();
+    if (!controls) co_return;
+    co_await Tap(controls->bugReport.Get());
     co_await Picture("feedback-stage1");
 
-    const Feedback::FeedbackPanelController* form = overlay->_feedbackPanel.Get();
-    if (!form) co_return;
-    co_await Tap(form->_bugButton.Get());
+    co_await Tap(controls->bugType.Get());
     Engine::ScriptedInput::Type(Description);
     co_await Engine::NextFrame();
     co_await Engine::NextFrame();

@@ -47,9 +47,9 @@ Engine::Routine OverviewPictures::TakePicture(Core::RunPhase phase) {
         MaxWaitSeconds, Engine::WaitTimeoutMode::InGameTime);
     overview = Overview();
     if (!overview || !overview->IsReadyToCloseByTap()) co_return;
+    // The tap that closes it waits for the picture and its check frame.
     if (ScreenshotRecorder* pictures = recorder.Get())
-        pictures->Capture(phase == Core::RunPhase::Escape ? "overview-escape" : "overview-approach");
-    co_await Engine::NextFrame();  // the picture is taken at the end of the frame before
+        co_await pictures->Capture(phase == Core::RunPhase::Escape ? "overview-escape" : "overview-approach");
 
     const glm::vec2 centre(Engine::Screen::width() / 2.0f, Engine::Screen::height() / 2.0f);
     co_await Engine::ScriptedInput::Tap(PressFingerId, centre);

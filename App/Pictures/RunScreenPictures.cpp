@@ -7,7 +7,6 @@
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/UI/CountdownController.h"
-#include "Scripts/UI/PauseDialogController.h"
 
 namespace Orvanta::App {
 
@@ -26,11 +25,6 @@ bool InApproachFor(float seconds) {
            hub->CurrentSession()->ElapsedSeconds >= seconds;
 }
 
-bool PauseDialogAtRest() {
-    const auto* dialog = Engine::FindFirstObjectByType<UI::PauseDialogController>();
-    return dialog && dialog->IsVisible() && !dialog->IsAnimating() && !dialog->IsQuitting();
-}
-
 }  // namespace
 
 void RunScreenPictures::Start() { StartRoutine(TakePictures()); }
@@ -43,9 +37,7 @@ Engine::Routine RunScreenPictures::TakePictures() {
     co_await Engine::WaitUntil(CountdownShowsTwo);
     Capture("countdown");
     co_await Engine::WaitUntil([] { return InApproachFor(HudSecondsIntoRun); });
-    Capture("hud-approach");
-    co_await Engine::WaitUntil(PauseDialogAtRest);
-    Capture("pause-dialog");
+    Capture("run-approach");
 }
 
 }  // namespace Orvanta::App

@@ -1,7 +1,8 @@
 #pragma once
-// RunScreenPictures: with pictures on, the headless run's first run is pictured at three
-// moments of its run screens: the countdown showing "2" at full strength, the HUD a few seconds
-// into the approach (its intro over), and the pause dialog at rest once the run is paused.
+// RunScreenPictures: with pictures on, the headless run's first run is pictured at two moments of
+// its run screens: the countdown showing "2" at full strength ("countdown") and the HUD a few
+// seconds into the approach, its intro over ("run-approach"). The driver pictures the pause
+// dialog at rest, as it presses its buttons.
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Object.h"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "Engine/IO/FileIO.h"
 
@@ -10,7 +12,7 @@ namespace Orvanta::App {
 
 namespace {
 
-// "07-vault-gold.png" → 7 and "vault gold"; false for any other name.
+// "07-pause-dialog.png" → 7 and "pause-dialog"; false for any other name.
 bool ParsePictureName(const std::string& fileName, int& number, std::string& name) {
     const size_t dash = fileName.find('-');
     if (dash == 0 || dash == std::string::npos || fileName.size() <= 4 ||
@@ -22,7 +24,6 @@ bool ParsePictureName(const std::string& fileName, int& number, std::string& nam
         return false;
     number = std::stoi(fileName.substr(0, dash));
     name = fileName.substr(dash + 1, fileName.size() - 4 - dash - 1);
-    std::replace(name.begin(), name.end(), '-', ' ');
     return !name.empty();
 }
 
@@ -55,6 +56,37 @@ std::string Escaped(const std::string& text) {
 
 }  // namespace
 
+std::string TourCaption(const std::string& moment) {
+    // In the order a player meets them.
+    static constexpr std::pair<std::string_view, std::string_view> Captions[] = {
+        {"disclaimer", "The disclaimer"},
+        {"main-menu", "The main menu"},
+        {"skill-tree", "The skill tree"},
+        {"skill-sheet", "A skill's sheet"},
+        {"route-setup", "Route setup"},
+        {"countdown", "Countdown"},
+        {"run-approach", "The run: approach"},
+        {"overview-approach", "The route overview: approach"},
+        {"overlay-main", "Developer tools"},
+        {"feedback-stage1", "Feedback: what to send"},
+        {"feedback-stage2", "Feedback: a bug report"},
+        {"pause-dialog", "Paused"},
+        {"vault-cracked", "The vault cracked"},
+        {"run-escape", "The run: escape"},
+        {"overview-escape", "The route overview: escape"},
+        {"heat-warning", "The heat warning"},
+        {"map-helicopter", "The helicopter search"},
+        {"results", "The result"},
+        {"missions-tab", "Today's jobs"},
+        {"stats-tab", "The statistics"},
+    };
+    for (const auto& [name, caption] : Captions)
+        if (name == moment) return std::string(caption);
+    std::string words = moment;
+    std::replace(words.begin(), words.end(), '-', ' ');
+    return words;
+}
+
 std::vector<TourPicture> ListTourPictures(const std::filesystem::path& folder) {
     struct Numbered {
         int number;
@@ -68,7 +100,7 @@ std::vector<TourPicture> ListTourPictures(const std::filesystem::path& folder) {
         int number = 0;
         std::string name;
         if (!ParsePictureName(fileName, number, name)) continue;
-        found.push_back({number, {fileName, std::to_string(number) + " · " + name}});
+        found.push_back({number, {number, fileName, TourCaption(name)}});
     }
     std::sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) {
         return a.number != b.number ? a.number < b.number : a.picture.fileName < b.picture.fileName;
@@ -89,11 +121,13 @@ std::string TourIndexHtml(const std::vector<TourPicture>& pictures) {
         "figure{margin:0}\n"
         "img{width:100%;border-radius:12px;display:block;background:#000}\n"
         "figcaption{margin-top:8px;font-size:14px;color:#9aa4b8}\n"
+        "figcaption b{color:#5d6679;font-weight:600;margin-right:6px}\n"
         "</style>\n</head>\n<body>\n<h1>Orvanta — picture tour</h1>\n<div class=\"grid\">\n";
     for (const TourPicture& p : pictures) {
         const std::string file = Escaped(p.fileName);
         html += "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" + Escaped(p.caption) +
-                "\" loading=\"lazy\"></a><figcaption>" + Escaped(p.caption) + "</figcaption></figure>\n";
+                "\" loading=\"lazy\"></a><figcaption><b>" + std::to_string(p.number) + "</b>" + Escaped(p.caption) +
+                "</figcaption></figure>\n";
     }
     html += "</div>\n</body>\n</html>\n";
     return html;

@@ -1,6 +1,6 @@
 #pragma once
-// TourIndex: the page that shows a picture tour — every "NN-name.png" of a folder, in number
-// order, in a grid with its name under it — written as "index.html" beside the pictures.
+// TourIndex: the page that shows a picture tour — every "NN-moment.png" of a folder, in number
+// order, in a grid with its caption under it — written as "index.html" beside the pictures.
 
 #include <filesystem>
 #include <string>
@@ -9,9 +9,14 @@
 namespace Orvanta::App {
 
 struct TourPicture {
-    std::string fileName;  // "07-vault-gold.png"
-    std::string caption;   // "7 · vault gold"
+    int number = 0;        // 7
+    std::string fileName;  // "07-pause-dialog.png"
+    std::string caption;   // "Paused"
 };
+
+// What a picture of `moment` shows, as the page says it ("pause-dialog": "Paused"); a moment
+// without a caption of its own is named by its words ("new-screen": "new screen").
+std::string TourCaption(const std::string& moment);
 
 // The numbered pictures of `folder`, in number order; other files are left out.
 std::vector<TourPicture> ListTourPictures(const std::filesystem::path& folder);

@@ -102,10 +102,7 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
     const auto unlockButton = [&]() -> Engine::Button* { return controls ? controls->unlockNode.Get() : nullptr; };
     const auto closeButton = [&]() -> Engine::Button* { return controls ? controls->closeSheet.Get() : nullptr; };
 
-    if (recorder) {
-        recorder->Capture("SkillTree");
-        co_await Engine::NextFrame();
-    }
+    if (recorder) co_await recorder->Capture("skill-tree");
     bool sheetPictured = false;
     for (size_t i = 0; i <= nodeIds.size(); ++i) {
         // After the nodes to buy, a sheet not pictured yet shows the first node a player can open.
@@ -113,11 +110,15 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         if (pictureOnly && (!recorder || sheetPictured)) break;
         UI::SkillTreeNodeView* view = nullptr;
         if (pictureOnly) {
-            for (const auto& v : tree->NodeViews())
-                if (v && v->CurrentState() == NodeState::Available) {
-                    view = v.Get();
-                    break;
-                }
+            // The first node a player can open; with every node owned, the first owned one.
+            for (const NodeState wanted : {NodeState::Available, NodeState::Active}) {
+                for (const auto& v : tree->NodeViews())
+                    if (v && v->CurrentState() == wanted) {
+                        view = v.Get();
+                        break;
+                    }
+                if (view) break;
+            }
             if (!view) break;
         } else {
             view = tree->FindNodeView(nodeIds[i]);
@@ -127,7 +128,8 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
             Engine::Log::Warning("[HeadlessDriver] --buy: the skill tree screen shows no node '" + nodeIds[i] + "'.");
             continue;
         }
-        if (view->CurrentState() == NodeState::Inactive || view->CurrentState() == NodeState::Active) {
+        if (!pictureOnly &&
+            (view->CurrentState() == NodeState::Inactive || view->CurrentState() == NodeState::Active)) {
             CannotBuy(*node);
             continue;
         }
@@ -137,9 +139,8 @@ Engine::Routine Visit(std::vector<std::string> nodeIds, ScreenshotRecorder* reco
         co_await PlayerTouch::Tap(view->gameObject());
         co_await SheetAtRest(sheet.Get());
         if (recorder && !sheetPictured && sheet && sheet->Node()) {
-            recorder->Capture("SkillNodeSheet");
             sheetPictured = true;
-            co_await Engine::NextFrame();
+            co_await recorder->Capture("skill-sheet");
         }
         Engine::Button* unlock = unlockButton();
         if (!pictureOnly && unlock && unlock->IsInteractable() && unlock->gameObject().activeInHierarchy()) {

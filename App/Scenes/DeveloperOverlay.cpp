@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "App/Scenes/OverlayControls.h"
 #include "App/Scenes/OverlayKeyShortcut.h"
 #include "App/Scenes/RunMonitorPanel.h"
 #include "App/Scenes/ScreenKit.h"
@@ -174,6 +175,16 @@ DeveloperOverlay BuildDeveloperOverlay() {
     overlay._feedbackPanel = &form;
     overlay._goldCheatPanel = &cheats;
     BuildMainPanel(root, overlay, monitor);
+
+    auto& controls = object.AddComponent<OverlayControls>();
+    controls.overlay = &overlay;
+    controls.bugReport = overlay._bugReportButton;
+    controls.cheats = overlay._goldCheatButton;
+    controls.close = overlay._closeButton;
+    controls.form = &form;
+    controls.bugType = form._bugButton;
+    controls.feedbackType = form._feedbackButton;
+    controls.submit = form._submitButton;
     Engine::DontDestroyOnLoad(object);
     return {&overlay, &form, &cheats};
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Engine/Render/Color.h"
+#include "Engine/Render/CreationSequence.h"
 #include "Engine/Render/Shader.h"
 
 namespace Engine {
@@ -46,6 +47,8 @@ public:
     std::string name;
 
     Shader* shader() const { return _shader; }
+    // Grows with every material made (copies too): the renderer batches by it.
+    uint64_t creationSequence() const { return _sequence.value(); }
     void SetShader(Shader* shader);  // null keeps the current shader
 
     bool HasProperty(int id) const;
@@ -100,6 +103,7 @@ public:
     const std::vector<Value>& values() const { return _values; }
 
 private:
+    CreationSequence _sequence;
     const Value* FindValue(int id) const;
     Value& ValueFor(int id, ShaderPropertyType type);
     glm::vec4 DefaultOf(int id) const;

@@ -15,6 +15,7 @@
 
 #include "Engine/Render/Bounds.h"
 #include "Engine/Render/Color.h"
+#include "Engine/Render/CreationSequence.h"
 #include "Engine/Render/GpuHandles.h"
 
 namespace Engine {
@@ -60,6 +61,8 @@ public:
     void Clear();  // removes every array and sub-mesh; the name stays
 
     uint64_t version() const { return _version; }
+    // Grows with every mesh made (copies too): the renderer batches by it.
+    uint64_t creationSequence() const { return _sequence.value(); }
 
 private:
     friend class RenderBackend;
@@ -75,6 +78,7 @@ private:
     std::vector<std::vector<int>> _subMeshes{1};
     Bounds _bounds;
     uint64_t _version = 1;
+    CreationSequence _sequence;
     mutable detail::GpuHandles _gpu;
 };
 

@@ -261,7 +261,7 @@ unsigned RenderBackend::TextureName(const Texture2D* texture) {
         h.uploadedVersion = texture->version();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->_pixels.data());
+                     texture->GetPixels32().data());
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);
         h.count = -1;  // sampler state to be set
     }
@@ -443,8 +443,10 @@ void RenderBackend::RenderCamera(Camera& camera) {
     // without the stable sort's temporary buffer.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        // By creation, not by address: the order of draws that meet at equal depth must not
+        // change with the heap's layout.
+        if (a.material != b.material) return a.material->creationSequence() < b.material->creationSequence();
+        if (a.mesh != b.mesh) return a.mesh->creationSequence() < b.mesh->creationSequence();
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         return a.order < b.order;
     });

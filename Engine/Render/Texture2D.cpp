@@ -43,7 +43,25 @@ Texture2D::Texture2D(int width, int height, bool mipChain) : _mipChain(mipChain)
 
 Texture2D::~Texture2D() { detail::ReleaseTextureHandles(_gpu); }
 
+std::shared_ptr<Texture2D> Texture2D::MadeOnFirstUse(int width, int height,
+                                                     std::function<void(std::span<Color32>)> make) {
+    auto texture = std::make_shared<Texture2D>(0, 0);
+    texture->_width = std::max(0, width);
+    texture->_height = std::max(0, height);
+    texture->_make = std::move(make);
+    return texture;
+}
+
+void Texture2D::MakePixels() const {
+    // Taken out first, so that `make` may read the texture itself without coming back here.
+    const std::function<void(std::span<Color32>)> make = std::move(_make);
+    _make = nullptr;
+    _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), Color32{});
+    if (make) make(_pixels);
+}
+
 void Texture2D::Reinitialize(int width, int height) {
+    _make = nullptr;
     _width = std::max(0, width);
     _height = std::max(0, height);
     _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), Color32{});
@@ -52,6 +70,7 @@ void Texture2D::Reinitialize(int width, int height) {
 }
 
 void Texture2D::SetPixels32(std::span<const Color32> pixels) {
+    Pixels();
     if (pixels.size() != _pixels.size()) {
         Log::Error("[Texture2D] SetPixels32 needs " + std::to_string(_pixels.size()) + " pixels, got " +
                    std::to_string(pixels.size()) + ".");
@@ -62,11 +81,11 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    _pixels[static_cast<size_t>(y) * _width + x] = Color32::FromColor(color);
+    Pixels()[static_cast<size_t>(y) * _width + x] = Color32::FromColor(color);
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-    if (_pixels.empty()) return Color::clear();
+    if (Pixels().empty()) return Color::clear();
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     return _pixels[static_cast<size_t>(y) * _width + x].ToColor();
@@ -78,6 +97,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxH
     // NOTE: stb's flip flag is global state; flip here instead.
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return false;
+    _make = nullptr;
     _width = w;
     _height = h;
     const std::span<const Color32> topDown(reinterpret_cast<const Color32*>(data), static_cast<size_t>(w) * h);
@@ -88,10 +108,11 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxH
     return true;
 }
 
-std::vector<uint8_t> Texture2D::EncodeToPNG() const { return EncodePng(_width, _height, _pixels); }
+std::vector<uint8_t> Texture2D::EncodeToPNG() const { return EncodePng(_width, _height, Pixels()); }
 
 void Texture2D::Destroy() {
     detail::ReleaseTextureHandles(_gpu);
+    _make = nullptr;
     _pixels.clear();
     _pixels.shrink_to_fit();
     _width = _height = 0;

@@ -7,6 +7,7 @@
 // GPU copy at once, for a component that owns a texture and replaces it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,11 @@ enum class TextureWrapMode { Repeat, Clamp };
 class Texture2D {
 public:
     Texture2D(int width, int height, bool mipChain = false);
+    // A texture of this size whose pixels are made only when something first reads, writes or
+    // uploads them: `make` is then given them, transparent black, to fill. A large texture that
+    // a process may never draw (a headless job) costs no memory until then.
+    static std::shared_ptr<Texture2D> MadeOnFirstUse(int width, int height,
+                                                     std::function<void(std::span<Color32>)> make);
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
     ~Texture2D();
@@ -36,9 +42,11 @@ public:
     bool mipChain() const { return _mipChain; }
     bool destroyed() const { return _destroyed; }
 
-    const std::vector<Color32>& GetPixels32() const { return _pixels; }
+    const std::vector<Color32>& GetPixels32() const { return Pixels(); }
     // The pixels themselves, to change in place (row 0 at the bottom); Apply uploads them.
-    std::span<Color32> GetPixelData() { return _pixels; }
+    std::span<Color32> GetPixelData() { return Pixels(); }
+    // False while the pixels of a texture made on first use are still to be made.
+    bool pixelsMade() const { return !_make; }
     // Needs exactly width * height pixels (else an error is logged and nothing changes).
     void SetPixels32(std::span<const Color32> pixels);
     void SetPixel(int x, int y, const Color& color);  // outside the image: ignored
@@ -70,7 +78,19 @@ private:
     int _width = 0, _height = 0;
     bool _mipChain = false;
     bool _destroyed = false;
-    std::vector<Color32> _pixels;
+    const std::vector<Color32>& Pixels() const {
+        if (_make) MakePixels();
+        return _pixels;
+    }
+    std::vector<Color32>& Pixels() {
+        if (_make) MakePixels();
+        return _pixels;
+    }
+    void MakePixels() const;
+
+    // Mutable: pixels made on first use are made by the first reader too.
+    mutable std::vector<Color32> _pixels;
+    mutable std::function<void(std::span<Color32>)> _make;
     uint64_t _version = 1;
     mutable detail::GpuHandles _gpu;
 };

@@ -26,19 +26,50 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 GlyphAtlas::GlyphAtlas() {
-    _texture = std::make_shared<Texture2D>(Size, Size);
+    _texture = Texture2D::MadeOnFirstUse(Size, Size, [this](std::span<Color32> pixels) { MakePixels(pixels); });
     _texture->name = "Glyph Atlas";
     Clear();
+}
+
+void GlyphAtlas::WipeGlyphArea(std::span<Color32> pixels, int spriteFloor) {
+    std::fill(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(spriteFloor) * Size,
+              Color32{255, 255, 255, 0});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) pixels[static_cast<size_t>(y * Size + x)].a = 255;
+}
+
+void GlyphAtlas::WriteGlyph(std::span<Color32> pixels, const GlyphBitmap& bm, int x, int y) {
+    // Bitmap rows run top to bottom; the atlas's row 0 is the bottom, so the glyph's top row
+    // goes to the highest row of its cell.
+    for (int row = 0; row < bm.height; ++row)
+        for (int col = 0; col < bm.width; ++col)
+            pixels[static_cast<size_t>((y + bm.height - 1 - row) * Size + x + col)].a =
+                bm.alpha[static_cast<size_t>(row * bm.width + col)];
+}
+
+void GlyphAtlas::WriteSprite(std::span<Color32> pixels, const Color32* from, int w, int h, int x, int y) {
+    for (int row = 0; row < h; ++row)
+        std::copy_n(from + static_cast<std::ptrdiff_t>(row) * w, w,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * Size + x);
+}
+
+void GlyphAtlas::MakePixels(std::span<Color32> pixels) {
+    // The same pixels as if every placement had been written at once: sprites lie above the
+    // glyphs' area, and glyphs placed before the last wipe were dropped by it.
+    WipeGlyphArea(pixels, Size);
+    for (const PendingSprite& s : _pendingSprites) WriteSprite(pixels, s.pixels.data(), s.width, s.height, s.x, s.y);
+    for (const PendingGlyph& g : _pendingGlyphs) WriteGlyph(pixels, g.bitmap, g.x, g.y);
+    _pendingSprites = {};
+    _pendingGlyphs = {};
 }
 
 void GlyphAtlas::Clear() {
     _glyphs.clear();
     // Sprites above the floor stay; the glyph area is wiped.
-    const std::span<Color32> pixels = Pixels();
-    std::fill(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(_spriteFloor) * Size,
-              Color32{255, 255, 255, 0});
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) pixels[static_cast<size_t>(y * Size + x)].a = 255;
+    if (_texture->pixelsMade())
+        WipeGlyphArea(Pixels(), _spriteFloor);
+    else
+        _pendingGlyphs.clear();
     _shelfX = 4;
     _shelfY = 0;
     _shelfHeight = 4;
@@ -72,13 +103,6 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
         Clear();
         if (!Place(bm.width + Padding, bm.height + Padding, x, y)) return nullptr;
     }
-    // Bitmap rows run top to bottom; the atlas's row 0 is the bottom, so the glyph's top row
-    // goes to the highest row of its cell.
-    const std::span<Color32> pixels = Pixels();
-    for (int row = 0; row < bm.height; ++row)
-        for (int col = 0; col < bm.width; ++col)
-            pixels[static_cast<size_t>((y + bm.height - 1 - row) * Size + x + col)].a =
-                bm.alpha[static_cast<size_t>(row * bm.width + col)];
     AtlasGlyph g;
     g.width = bm.width;
     g.height = bm.height;
@@ -86,6 +110,10 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
     g.top = bm.top;
     g.uvMin = glm::vec2(x, y) / static_cast<float>(Size);
     g.uvMax = glm::vec2(x + bm.width, y + bm.height) / static_cast<float>(Size);
+    if (_texture->pixelsMade())
+        WriteGlyph(Pixels(), bm, x, y);
+    else
+        _pendingGlyphs.push_back({std::move(bm), x, y});
     _dirty = true;
     return &_glyphs.emplace(key, g).first->second;
 }
@@ -106,10 +134,10 @@ bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int
     _spriteTop = top;
     _spriteShelfHeight = std::max(shelf, h + pad);
     _spriteFloor = std::min(_spriteFloor, bottom);
-    const std::span<Color32> atlas = Pixels();
-    for (int row = 0; row < h; ++row)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
-                    atlas.begin() + static_cast<std::ptrdiff_t>(bottom + row) * Size + x);
+    if (_texture->pixelsMade())
+        WriteSprite(Pixels(), pixels.data(), w, h, x, bottom);
+    else
+        _pendingSprites.push_back({pixels, w, h, x, bottom});
     outX = x;
     outY = bottom;
     _dirty = true;

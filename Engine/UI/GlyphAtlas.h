@@ -5,6 +5,9 @@
 // face and pixel size. When the atlas is full it is cleared and its generation advances, which makes every text rebuild
 // its mesh on the next draw (glyphs in use then come back). A 2 x 2 white block at the origin serves underlines and
 // strikethroughs.
+//
+// Its 16 MB of pixels are made when something first reads or draws them (a headless job never
+// does): until then the sprites and glyphs placed are kept aside and written in then.
 
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -15,10 +18,9 @@
 
 #include "Engine/Render/Color.h"
 #include "Engine/Render/Texture2D.h"
+#include "Engine/UI/Font.h"
 
 namespace Engine {
-
-class Font;
 
 struct AtlasGlyph {
     glm::vec2 uvMin{0.0f}, uvMax{0.0f};
@@ -46,6 +48,22 @@ private:
     bool Place(int w, int h, int& x, int& y);
     // The texture's own pixels, written in place (one copy of the atlas, uploaded when drawn).
     std::span<Color32> Pixels() { return _texture->GetPixelData(); }
+    // Fills the pixels when they are first made: the empty atlas, then what was placed before.
+    void MakePixels(std::span<Color32> pixels);
+    static void WipeGlyphArea(std::span<Color32> pixels, int spriteFloor);
+    static void WriteGlyph(std::span<Color32> pixels, const GlyphBitmap& bm, int x, int y);
+    static void WriteSprite(std::span<Color32> pixels, const Color32* from, int w, int h, int x, int y);
+
+    struct PendingSprite {
+        std::vector<Color32> pixels;
+        int width, height, x, y;
+    };
+    struct PendingGlyph {
+        GlyphBitmap bitmap;
+        int x, y;
+    };
+    std::vector<PendingSprite> _pendingSprites;
+    std::vector<PendingGlyph> _pendingGlyphs;
 
     struct Key {
         const Font* font;

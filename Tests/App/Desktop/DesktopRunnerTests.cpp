@@ -160,7 +160,10 @@ TEST_F(DesktopRunnerInARun, APauseOfAMinuteStandsTheRunnerAndTheRunsDistanceStil
     auto session = StartRun();
     Seconds(30);
     ASSERT_GT(session->DistanceCoveredMeters, 50.0f) << "the runner is on the route";
+    ASSERT_TRUE(runner->Hint());
+    EXPECT_TRUE(runner->Hint()->gameObject().activeInHierarchy()) << "the pace line over the run";
     hub->PauseRun();
+    EXPECT_FALSE(runner->Hint()->gameObject().activeInHierarchy()) << "not over the pause dialog's dim";
     const double travelled = location->DistanceTravelledMeters();
     Seconds(2);  // the fix in flight brings the run up to where the runner stopped
     const float covered = session->DistanceCoveredMeters;
@@ -171,6 +174,7 @@ TEST_F(DesktopRunnerInARun, APauseOfAMinuteStandsTheRunnerAndTheRunsDistanceStil
     EXPECT_EQ(session->ElapsedSeconds, elapsed);
     EXPECT_FLOAT_EQ(runner->Pace(), 3.0f) << "the pace is kept for the way on";
     hub->ResumeRun();
+    EXPECT_TRUE(runner->Hint()->gameObject().activeInHierarchy());
     Seconds(30);
     EXPECT_GT(location->DistanceTravelledMeters(), travelled + 50.0) << "and runs on after it";
     ASSERT_GT(session->ElapsedSeconds, 0.0f);

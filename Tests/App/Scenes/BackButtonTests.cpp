@@ -24,7 +24,7 @@
 #include "Scripts/UI/PauseDialogController.h"
 #include "Scripts/UI/SkillTreeBottomSheet.h"
 #include "Tests/Support/GameManagerTestAccess.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/GameSceneFixture.h"
 
 namespace {
 
@@ -33,28 +33,8 @@ using Engine::ScriptedInput;
 using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 
-class BackButton : public ::testing::Test {
+class BackButton : public Tests::GameSceneFixture {
 protected:
-    void SetUp() override {
-        Engine::Log::SetPrintEnabled(false);
-        Engine::ResetForTests();
-        Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
-        game = std::make_unique<Orvanta::App::GameStart>(
-            Orvanta::App::GameStartSettings{.dataDir = folder.Path(), .seed = 3, .noiseSigmaMeters = 0.0});
-        game->Boot();
-        for (int i = 0; i < 60 * 30 && !InMenu(); ++i) game->Runner().Step();
-        ASSERT_TRUE(InMenu()) << "the Game scene did not come up";
-    }
-    void TearDown() override {
-        game.reset();
-        Engine::ResetForTests();
-        Engine::Log::SetPrintEnabled(true);
-    }
-    static bool InMenu() {
-        const GameManager* hub = GameManager::Instance();
-        return hub && hub->CurrentState() == GameState::MainMenu;
-    }
-    void Seconds(float seconds) { game->Runner().RunFrames(static_cast<int>(seconds * 60.0f)); }
     void Escape() {
         ScriptedInput::KeyPress(KeyCode::Escape);
         Seconds(1.0f);  // the press, and the screen's transition played out
@@ -68,9 +48,6 @@ protected:
         ASSERT_TRUE(button);
         button->Press();
     }
-
-    Tests::TempFolder folder{"orvanta-back"};
-    std::unique_ptr<Orvanta::App::GameStart> game;
 };
 
 TEST_F(BackButton, TheRouteSetupGoesBackToTheMenu) {

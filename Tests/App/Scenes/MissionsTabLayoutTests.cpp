@@ -20,42 +20,19 @@
 #include "Scripts/UI/DailyJobCardController.h"
 #include "Scripts/UI/MissionsTabController.h"
 #include "Scripts/UI/TabBarController.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/GameSceneFixture.h"
 
 namespace {
 
 using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 
-class MissionsTabLayout : public ::testing::Test {
+class MissionsTabLayout : public Tests::GameSceneFixture {
 protected:
     static constexpr int MissionsTab = 1;
 
-    void SetUp() override {
-        Engine::Log::SetPrintEnabled(false);
-        Engine::ResetForTests();
-        Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
-        game = std::make_unique<Orvanta::App::GameStart>(
-            Orvanta::App::GameStartSettings{.dataDir = folder.Path(), .seed = 3, .noiseSigmaMeters = 0.0});
-        game->Boot();
-        for (int i = 0; i < 60 * 30 && !InMenu(); ++i) game->Runner().Step();
-        ASSERT_TRUE(InMenu()) << "the Game scene did not come up";
-        controls = Orvanta::App::ScreenControls::Find();
-        ASSERT_NE(controls, nullptr);
-    }
-    void TearDown() override {
-        game.reset();
-        Engine::ResetForTests();
-        Engine::Log::SetPrintEnabled(true);
-    }
-    static bool InMenu() {
-        const GameManager* hub = GameManager::Instance();
-        return hub && hub->CurrentState() == GameState::MainMenu;
-    }
     void ShowMissions() {
-        // The disclaimer first, as a player meets it; the tab's card then grows to its height.
-        if (Engine::Button* confirm = controls->disclaimerConfirm.Get()) confirm->Press();
-        game->Runner().RunFrames(60);
+        ConfirmDisclaimer();
         controls->tabBar->SelectTab(MissionsTab);
         game->Runner().RunFrames(90);  // the card grows to the tab's height
     }
@@ -79,10 +56,6 @@ protected:
         }
         return inside;
     }
-
-    Tests::TempFolder folder{"orvanta-missions"};
-    std::unique_ptr<Orvanta::App::GameStart> game;
-    Orvanta::App::ScreenControls* controls = nullptr;
 };
 
 TEST_F(MissionsTabLayout, TheDaysFourJobsStandWhollyInTheCardWithNoHint) {

@@ -25,7 +25,7 @@
 #include "Scripts/UI/SkillTreeView.h"
 #include "Scripts/UI/TabBarController.h"
 #include "Scripts/UI/TabContentSlider.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/GameSceneFixture.h"
 
 namespace {
 
@@ -33,33 +33,9 @@ using Orvanta::App::ScreenControls;
 using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 
-class GameSceneControls : public ::testing::Test {
+class GameSceneControls : public Tests::GameSceneFixture {
 protected:
-    void SetUp() override {
-        Engine::Log::SetPrintEnabled(false);
-        Engine::ResetForTests();
-        Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
-        game = std::make_unique<Orvanta::App::GameStart>(
-            Orvanta::App::GameStartSettings{.dataDir = folder.Path(), .seed = 5, .noiseSigmaMeters = 0.0});
-        game->Boot();
-        for (int i = 0; i < 60 * 30 && !InMenu(); ++i) game->Runner().Step();
-        ASSERT_TRUE(InMenu()) << "the Game scene did not come up";
-        controls = ScreenControls::Find();
-        ASSERT_NE(controls, nullptr);
-    }
-    void TearDown() override {
-        game.reset();
-        Engine::ResetForTests();
-        Engine::Log::SetPrintEnabled(true);
-    }
-    static bool InMenu() {
-        const GameManager* hub = GameManager::Instance();
-        return hub && hub->CurrentState() == GameState::MainMenu;
-    }
-
-    Tests::TempFolder folder{"orvanta-controls"};
-    std::unique_ptr<Orvanta::App::GameStart> game;
-    ScreenControls* controls = nullptr;
+    GameSceneControls() : GameSceneFixture(5) {}
 };
 
 TEST_F(GameSceneControls, EveryControlAFingerTouchesIsThere) {

@@ -18,40 +18,22 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/UI/MissionTierOption.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/GameSceneFixture.h"
 
 namespace {
 
 using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 
-class TierStrip : public ::testing::Test {
+class TierStrip : public Tests::GameSceneFixture {
 protected:
     void SetUp() override {
-        Engine::Log::SetPrintEnabled(false);
-        Engine::ResetForTests();
-        Engine::Paths::SetAssetsPath(ORVANTA_ASSETS_DIR);
-        game = std::make_unique<Orvanta::App::GameStart>(
-            Orvanta::App::GameStartSettings{.dataDir = folder.Path(), .seed = 3, .noiseSigmaMeters = 0.0});
-        game->Boot();
-        for (int i = 0; i < 60 * 30 && !InMenu(); ++i) game->Runner().Step();
-        ASSERT_TRUE(InMenu()) << "the Game scene did not come up";
-        controls = Orvanta::App::ScreenControls::Find();
-        ASSERT_NE(controls, nullptr);
-        if (Engine::Button* confirm = controls->disclaimerConfirm.Get()) confirm->Press();
-        game->Runner().RunFrames(60);
+        GameSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ConfirmDisclaimer();
         ASSERT_FALSE(controls->tierCards.empty());
         follower = controls->tierCards.front()->gameObject().GetComponentInParent<Orvanta::App::TierStripFollower>();
         ASSERT_TRUE(follower && follower->strip);
-    }
-    void TearDown() override {
-        game.reset();
-        Engine::ResetForTests();
-        Engine::Log::SetPrintEnabled(true);
-    }
-    static bool InMenu() {
-        const GameManager* hub = GameManager::Instance();
-        return hub && hub->CurrentState() == GameState::MainMenu;
     }
     Engine::RectTransform& Content() const { return *follower->strip->content->rectTransform(); }
 
@@ -72,9 +54,6 @@ protected:
         EXPECT_GT(whole, 0);
     }
 
-    Tests::TempFolder folder{"orvanta-strip"};
-    std::unique_ptr<Orvanta::App::GameStart> game;
-    Orvanta::App::ScreenControls* controls = nullptr;
     Orvanta::App::TierStripFollower* follower = nullptr;
 };
 

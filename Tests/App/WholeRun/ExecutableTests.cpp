@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "App/Pictures/ScreenshotRecorder.h"
+#include "App/Pictures/TourIndex.h"
 #include "Engine/IO/FileIO.h"
 #include "Engine/IO/FolderLock.h"
 #include "Engine/IO/Json.h"
@@ -484,55 +487,60 @@ TEST_F(Executable, AFrameTimeBelowTheClocksResolutionIsExitTwo) {
     EXPECT_FALSE(fs::exists(Data()));
 }
 
-TEST_F(Executable, ScreenshotsAreWrittenAtBootAtEveryStateTheRunEntersAndAtTheRunScreensMoments) {
+TEST_F(Executable, ScreenshotsShowEachScreenSettledInTheOrderAPlayerMeetsThem) {
     if (!Tests::RequireHeadlessGpu()) return;
     const fs::path shots = folder.Path() / "shots";
     const Outcome o = RunOrvanta(
         "--headless --seed 5 --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(), folder.Path());
     ASSERT_EQ(o.status, 0) << o.err;
-    // The pictures are numbered in the order taken: the disclaimer, the skill tree and a node sheet, the main menu
-    // and the route setup before the run, then the states the run enters with the map's, the route
-    // overview's, the developer overlay's and the run screens' moments among them (pictures pause
-    // the run once, 40 s in), and any other screen's moments in between.
-    // After the run: the missions and statistics tabs.
+    // The pictures are numbered in the order taken: the disclaimer, the main menu, the skill tree and
+    // a node's sheet, the route setup and the countdown, then the run with the route overview's, the
+    // developer overlay's and the pause dialog's moments in the approach (pictures pause the run
+    // once, 40 s in), the vault and the escape, the result, and the missions and statistics tabs.
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
     std::ranges::sort(files);
     std::vector<std::string> moments;
     for (const fs::path& file : files) moments.push_back(file.stem().string().substr(3));
     const std::vector<std::string> expected = {
-        "boot",         "disclaimer",      "SkillTree",         "SkillNodeSheet",
-        "main-menu",    "route-setup",     "GeneratingRoute",   "countdown",
-        "InRun",        "hud-approach",    "overview-approach", "map-approach",
-        "overlay-main", "feedback-stage1", "feedback-stage2",   "Paused",
-        "pause-dialog", "InRun",           "VaultEvent",        "vault-gold-count",
-        "InRun",        "heat-warning",    "overview-escape",   "map-escape",
-        "RunFinished",  "results",         "MainMenu",          "missions-tab",
-        "stats-tab"};
+        "disclaimer",    "main-menu",         "skill-tree",      "skill-sheet",     "route-setup",     "countdown",
+        "run-approach",  "overview-approach", "overlay-main",    "feedback-stage1", "feedback-stage2", "pause-dialog",
+        "vault-cracked", "run-escape",        "overview-escape", "results",         "missions-tab",    "stats-tab"};
     auto next = moments.begin();
     for (const std::string& moment : expected) {
         next = std::find(next, moments.end(), moment);
         ASSERT_NE(next, moments.end()) << moment << " is missing or out of order";
         ++next;
     }
+    // Every picture had settled: the frame after it looked the same (the recorder compares them).
+    EXPECT_FALSE(Has(o.err, "had not settled")) << o.err;
+    std::unique_ptr<Engine::Texture2D> previous;
+    std::string previousName;
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
+        const std::string moment = file.stem().string().substr(3);
+        std::string words = moment;
+        std::ranges::replace(words, '-', ' ');
+        EXPECT_NE(Orvanta::App::TourCaption(moment), words) << name << " has no caption of its own";
         EXPECT_NE(o.err.find("[Screenshots] Wrote " + file.string()), std::string::npos) << name;
         const auto bytes = Engine::FileIO::ReadAllBytes(file);
         ASSERT_TRUE(bytes.IsOk()) << name;
-        Engine::Texture2D picture(1, 1);
-        ASSERT_TRUE(
-            picture.LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.Value().data()), bytes.Value().size())));
-        EXPECT_EQ(picture.width(), 108);
-        EXPECT_EQ(picture.height(), 240);
-        // The map camera's ground colour, opaque: the frame was drawn, not left empty. In the vault's
-        // picture the corner glows in the loot's gold: the border flash is up.
-        const Engine::Color32 c = picture.GetPixels32()[0];
+        auto picture = std::make_unique<Engine::Texture2D>(1, 1);
+        ASSERT_TRUE(picture->LoadImage(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.Value().data()), bytes.Value().size())));
+        EXPECT_EQ(picture->width(), 108);
+        EXPECT_EQ(picture->height(), 240);
+        // The map camera's ground colour, opaque: the frame was drawn, not left empty.
+        const Engine::Color32 c = picture->GetPixels32()[0];
         EXPECT_EQ(c.a, 255);
-        if (file.stem().string().substr(3) == "vault-gold-count")
-            EXPECT_GT(c.r, c.b) << name;
-        else
-            EXPECT_GT(c.b, c.r) << name;
+        EXPECT_GT(c.b, c.r) << name;
+        // No two pictures in a row show the same.
+        if (previous)
+            EXPECT_GT(Orvanta::App::ChangedShare(*previous, *picture, Orvanta::App::ScreenshotRecorder::SettledLevels),
+                      0.005f)
+                << name << " shows what " << previousName << " shows";
+        previous = std::move(picture);
+        previousName = name;
     }
 }
 
@@ -547,6 +555,25 @@ TEST_F(Executable, ADemoRunPicturesItsHelicopterSearch) {
         searches += entry.path().stem().string().ends_with("-map-helicopter");
     EXPECT_EQ(searches, 1);
     EXPECT_TRUE(Has(o.err, "[SpecialEventDirector] Demo run — forced helicopter count: 1.")) << o.err;
+}
+
+TEST_F(Executable, TheTourPagesItsPicturesUnderPlainCaptionsInTheOrderTaken) {
+    if (!Tests::RequireHeadlessGpu()) return;
+    const fs::path shots = folder.Path() / "tour";
+    const Outcome o =
+        RunOrvanta("--headless --seed 11 --tour --screen 108x240 --screenshots '" + shots.string() + "'" + DataDir(),
+                   folder.Path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(Has(o.err, "had not settled")) << o.err;
+    const auto page = Engine::FileIO::ReadAllText(shots / "index.html");
+    ASSERT_TRUE(page.IsOk());
+    size_t at = 0;
+    for (const char* caption : {"The disclaimer", "The main menu", "The skill tree", "Route setup", "Countdown",
+                                "The run: approach", "Paused", "The vault cracked", "The run: escape",
+                                "The helicopter search", "The result", "Today&#39;s jobs", "The statistics"}) {
+        at = page.Value().find(std::string("</b>") + caption + "</figcaption>", at);
+        ASSERT_NE(at, std::string::npos) << caption << " is missing or out of order";
+    }
 }
 
 TEST_F(Executable, WithoutScreenshotsNothingIsDrawnAndNoPictureWritten) {

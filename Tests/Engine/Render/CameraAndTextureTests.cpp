@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <span>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/HeadlessRunner.h"
@@ -114,6 +115,29 @@ TEST(Texture2DTests, SetPixelsWithTheWrongCountChangesNothing) {
     const std::vector<Engine::Color32> three(3, Engine::Color32{1, 2, 3, 4});
     texture.SetPixels32(three);
     EXPECT_EQ(texture.GetPixels32(), std::vector<Engine::Color32>(4));
+}
+
+TEST(Texture2DTests, PixelsMadeOnFirstUseAreMadeOnceByTheFirstReaderAndAReinitialisationDropsTheMaker) {
+    int made = 0;
+    auto texture = Engine::Texture2D::MadeOnFirstUse(3, 2, [&](std::span<Engine::Color32> pixels) {
+        ++made;
+        ASSERT_EQ(pixels.size(), 6u);
+        pixels[5] = Engine::Color32{9, 8, 7, 6};
+    });
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_FALSE(texture->pixelsMade());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(texture->GetPixels32()[5], (Engine::Color32{9, 8, 7, 6}));
+    EXPECT_TRUE(texture->pixelsMade());
+    texture->SetPixel(0, 0, Engine::Color::red());
+    EXPECT_EQ(texture->GetPixel(0, 0), Engine::Color::red());
+    EXPECT_EQ(made, 1);
+
+    auto unused = Engine::Texture2D::MadeOnFirstUse(4, 4, [&](std::span<Engine::Color32>) { ++made; });
+    unused->Reinitialize(1, 1);
+    EXPECT_EQ(unused->GetPixels32(), std::vector<Engine::Color32>(1));
+    EXPECT_EQ(made, 1);
 }
 
 }  // namespace

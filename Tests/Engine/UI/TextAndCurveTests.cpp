@@ -3,6 +3,7 @@
 
 #include "Engine/UI/AnimationCurve.h"
 #include "Engine/UI/Font.h"
+#include "Engine/UI/GlyphAtlas.h"
 #include "Engine/UI/Text.h"
 #include "Tests/Engine/UI/UiTestScene.h"
 
@@ -153,6 +154,39 @@ TEST(TextShaping, WeightsMapToTheirOwnFacesAndAMissingCharacterDrawsABox) {
     text.SetText("A\xF0\x9F\x9B\xB8");  // a character outside Inter
     EXPECT_EQ(text.missingGlyphCount(), 1);
     EXPECT_GE(text.mesh().vertices().size(), 4u * 5u);  // the letter and the four sides of the box
+}
+
+// The atlas's pixels are made when first read; what was placed before and after must be in them.
+TEST(TextShaping, GlyphsAndSpritesPlacedBeforeAndAfterTheAtlasPixelsAreMadeAreInThem) {
+    auto font = Engine::Font::Default();
+    ASSERT_NE(font, nullptr);
+    Engine::GlyphAtlas& atlas = Engine::GlyphAtlas::Shared();
+    const int face = font->FaceFor(Engine::FontWeight::Regular, false);
+    const auto coverageMatches = [&](char32_t c, float size) {
+        const uint32_t glyph = font->GlyphFor(face, c);
+        Engine::GlyphBitmap bm;
+        EXPECT_TRUE(font->Rasterize(face, size, glyph, bm));
+        const Engine::AtlasGlyph* placed = atlas.Get(*font, face, size, glyph);
+        EXPECT_NE(placed, nullptr);
+        if (!placed) return;
+        const int x0 = static_cast<int>(placed->uvMin.x * Engine::GlyphAtlas::Size);
+        const int y0 = static_cast<int>(placed->uvMin.y * Engine::GlyphAtlas::Size);
+        const std::vector<Engine::Color32>& pixels = atlas.texture()->GetPixels32();
+        for (int row = 0; row < bm.height; ++row)
+            for (int col = 0; col < bm.width; ++col)
+                ASSERT_EQ(
+                    pixels[static_cast<size_t>((y0 + bm.height - 1 - row) * Engine::GlyphAtlas::Size + x0 + col)].a,
+                    bm.alpha[static_cast<size_t>(row * bm.width + col)]);
+    };
+    const std::vector<Engine::Color32> sprite(6, Engine::Color32{10, 20, 30, 40});
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(atlas.AddSprite(sprite, 3, 2, sx, sy));
+    coverageMatches(U'Q', 37.0f);  // the pixels are made here when no test made them before
+    coverageMatches(U'g', 41.0f);
+    const std::vector<Engine::Color32>& pixels = atlas.texture()->GetPixels32();
+    EXPECT_EQ(pixels[static_cast<size_t>((sy + 1) * Engine::GlyphAtlas::Size + sx + 2)],
+              (Engine::Color32{10, 20, 30, 40}));
+    EXPECT_EQ(pixels[0].a, 255);  // the white block of underlines
 }
 
 TEST(TextShaping, CaseFlagsChangeTheShownTextAndBothTogetherChangeNothing) {
