@@ -167,25 +167,6 @@ void TileMapView::Draw(const TileMap& map, TileLoader& loader, const std::vector
     const int zoom = map.TileZoom();
     const double tileWorld = WebMercator::TileSizeMeters(zoom) * scale;
 
-    // The ground spans the footprint's bounding box.
-    if (footprint.empty()) {
-        _ground.renderer->SetEnabled(false);
-    } else {
-        glm::dvec2 lo = footprint[0], hi = footprint[0];
-        for (const auto& p : footprint) lo = glm::min(lo, p), hi = glm::max(hi, p);
-        _ground.object->transform().SetLocalPosition({static_cast<float>(lo.x), 0.0f, static_cast<float>(hi.y)});
-        _ground.object->transform().SetLocalScale(
-            {static_cast<float>(hi.x - lo.x), 1.0f, static_cast<float>(hi.y - lo.y)});
-        // Offsets that put a major line wherever a tile edge lies (world = (mercator − centre) × s).
-        const double tileMeters = WebMercator::TileSizeMeters(zoom);
-        const double fx = (centre.x + WebMercator::OriginShiftMeters) / tileMeters;
-        const double fy = (centre.y - WebMercator::OriginShiftMeters) / tileMeters;
-        _ground.material->SetVector(Ids().grid, {static_cast<float>(tileWorld / 4.0), static_cast<float>(tileWorld),
-                                                 static_cast<float>((fx - std::floor(fx)) * tileWorld),
-                                                 static_cast<float>((fy - std::floor(fy)) * tileWorld)});
-        _ground.renderer->SetEnabled(true);
-    }
-
     int budget = _look.texturesMadePerFrame;
     std::size_t used = 0;
     for (const TileId& tile : map.TilesInView()) {
@@ -216,6 +197,29 @@ void TileMapView::Draw(const TileMap& map, TileLoader& loader, const std::vector
     for (std::size_t i = used; i < _tiles.size(); ++i) {
         _tiles[i].renderer->SetEnabled(false);
         _tiles[i].material->SetTexture(Ids().mainTex, nullptr);  // no texture kept alive by a hidden quad
+    }
+
+    // The ground spans the footprint's bounding box. The tiles in view are every tile the footprint
+    // touches (unless the view held more than the map keeps), so where each of them is drawn they
+    // hide the ground entirely, and it is left out: a screen of fill saved.
+    const std::size_t inView = map.TilesInView().size();
+    const bool tilesCoverView = inView > 0 && used == inView && inView < map.settings.maxTilesInView;
+    if (footprint.empty() || tilesCoverView) {
+        _ground.renderer->SetEnabled(false);
+    } else {
+        glm::dvec2 lo = footprint[0], hi = footprint[0];
+        for (const auto& p : footprint) lo = glm::min(lo, p), hi = glm::max(hi, p);
+        _ground.object->transform().SetLocalPosition({static_cast<float>(lo.x), 0.0f, static_cast<float>(hi.y)});
+        _ground.object->transform().SetLocalScale(
+            {static_cast<float>(hi.x - lo.x), 1.0f, static_cast<float>(hi.y - lo.y)});
+        // Offsets that put a major line wherever a tile edge lies (world = (mercator − centre) × s).
+        const double tileMeters = WebMercator::TileSizeMeters(zoom);
+        const double fx = (centre.x + WebMercator::OriginShiftMeters) / tileMeters;
+        const double fy = (centre.y - WebMercator::OriginShiftMeters) / tileMeters;
+        _ground.material->SetVector(Ids().grid, {static_cast<float>(tileWorld / 4.0), static_cast<float>(tileWorld),
+                                                 static_cast<float>((fx - std::floor(fx)) * tileWorld),
+                                                 static_cast<float>((fy - std::floor(fy)) * tileWorld)});
+        _ground.renderer->SetEnabled(true);
     }
 }
 

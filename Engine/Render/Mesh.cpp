@@ -36,6 +36,10 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     _vertices = std::move(vertices);
     Touch();
 }
+void Mesh::SetVertices(std::span<const glm::vec3> vertices) {
+    _vertices.assign(vertices.begin(), vertices.end());
+    Touch();
+}
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
     _normals = std::move(normals);
     Touch();
@@ -55,28 +59,42 @@ void Mesh::SetSubMeshCount(int count) {
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
-    if (subMesh < 0) {
-        Log::Error("[Mesh] Sub-mesh index " + std::to_string(subMesh) + " out of range in '" + name + "'.");
-        return;
-    }
-    if (triangles.size() % 3 != 0) {
-        Log::Error("[Mesh] The number of triangle indices must be a multiple of 3 in '" + name + "'.");
-        return;
-    }
-    const int n = vertexCount();
-    if (std::any_of(triangles.begin(), triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
-        Log::Error("[Mesh] A triangle index is out of range of the " + std::to_string(n) + " vertices of '" + name +
-                   "'.");
-        return;
-    }
-    if (subMesh >= subMeshCount()) _subMeshes.resize(static_cast<size_t>(subMesh) + 1);
+    if (!TrianglesFit(triangles, subMesh)) return;
     _subMeshes[static_cast<size_t>(subMesh)] = std::move(triangles);
     RecalculateBounds();
     Touch();
 }
 
+void Mesh::SetTriangles(std::span<const int> triangles, int subMesh) {
+    if (!TrianglesFit(triangles, subMesh)) return;
+    _subMeshes[static_cast<size_t>(subMesh)].assign(triangles.begin(), triangles.end());
+    RecalculateBounds();
+    Touch();
+}
+
+bool Mesh::TrianglesFit(std::span<const int> triangles, int subMesh) {
+    if (subMesh < 0) {
+        Log::Error("[Mesh] Sub-mesh index " + std::to_string(subMesh) + " out of range in '" + name + "'.");
+        return false;
+    }
+    if (triangles.size() % 3 != 0) {
+        Log::Error("[Mesh] The number of triangle indices must be a multiple of 3 in '" + name + "'.");
+        return false;
+    }
+    const int n = vertexCount();
+    if (std::any_of(triangles.begin(), triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
+        Log::Error("[Mesh] A triangle index is out of range of the " + std::to_string(n) + " vertices of '" + name +
+                   "'.");
+        return false;
+    }
+    if (subMesh >= subMeshCount()) _subMeshes.resize(static_cast<size_t>(subMesh) + 1);
+    return true;
+}
+
 void Mesh::RecalculateNormals() {
-    std::vector<glm::vec3> normals(_vertices.size(), glm::vec3(0.0f));
+    // Summed in the mesh's own array, so that a mesh rebuilt every frame allocates nothing here.
+    std::vector<glm::vec3>& normals = _normals;
+    normals.assign(_vertices.size(), glm::vec3(0.0f));
     for (const auto& s : _subMeshes) {
         for (size_t t = 0; t + 2 < s.size(); t += 3) {
             const glm::vec3& a = _vertices[static_cast<size_t>(s[t])];
@@ -91,7 +109,6 @@ void Mesh::RecalculateNormals() {
         const float len = glm::length(n);
         n = len > 0.0f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
     }
-    _normals = std::move(normals);
     Touch();
 }
 

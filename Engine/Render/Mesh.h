@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,16 @@ public:
     // Setting the vertices keeps the other arrays; arrays whose length differs from the vertex
     // count are ignored when drawing (normals then point up, UVs are 0, colours white).
     void SetVertices(std::vector<glm::vec3> vertices);
+    // The same, copied into the mesh's own array: a mesh rebuilt every frame from a caller's kept
+    // buffer allocates nothing once its arrays are large enough.
+    void SetVertices(std::span<const glm::vec3> vertices);
     void SetNormals(std::vector<glm::vec3> normals);
     void SetUVs(std::vector<glm::vec2> uv);
     void SetColors(std::vector<Color> colors);
     // Indices must name existing vertices and come in threes; otherwise an error is logged and the
     // sub-mesh is left as it was. Setting triangles recalculates the bounds.
     void SetTriangles(std::vector<int> triangles, int subMesh = 0);
+    void SetTriangles(std::span<const int> triangles, int subMesh = 0);  // copied, as SetVertices
     void SetSubMeshCount(int count);
 
     // Smooth normals: the area-weighted face normals around each vertex, for clockwise front faces.
@@ -63,6 +68,8 @@ private:
     friend class RenderBackend;
     friend class LineRenderer;  // rebuilds its strip in the mesh's own arrays every frame
     void Touch() { ++_version; }
+    // Logs and answers false when the indices do not fit; makes room for the sub-mesh otherwise.
+    bool TrianglesFit(std::span<const int> triangles, int subMesh);
 
     std::vector<glm::vec3> _vertices;
     std::vector<glm::vec3> _normals;

@@ -48,7 +48,9 @@ bool ParseInt(std::string_view text, int& value) {
 
 std::string FormatComposite(const Culture& culture, std::string_view composite, std::span<const Arg> args) {
     std::string out;
-    out.reserve(composite.size() + 16 * args.size());
+    // NOTE: no room reserved for the arguments: a short result (a clock on screen, redrawn every
+    // frame) then stays in the string's own buffer and allocates nothing.
+    out.reserve(composite.size());
     AppendComposite(out, culture, composite, args);
     return out;
 }

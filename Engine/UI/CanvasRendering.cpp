@@ -78,7 +78,8 @@ void Walk(GameObject& o, const Canvas& canvas, const WalkState& parent, const gl
 
 // The state above a canvas's own object (its parents' groups, masks and matrix).
 WalkState StateAbove(const GameObject& o, glm::mat4& matrixAbove) {
-    std::vector<const GameObject*> chain;
+    static std::vector<const GameObject*> chain;  // kept: a steady frame allocates nothing
+    chain.clear();
     for (const GameObject* p = o.parent(); p; p = p->parent()) chain.push_back(p);
     WalkState s;
     glm::mat4 m(1.0f);
@@ -106,6 +107,15 @@ void DriveRootRect(Canvas& canvas) {
 std::vector<Canvas*>& Scratch() {
     static std::vector<Canvas*> canvases;
     return canvases;
+}
+
+// The default UI material multiplies its output by the vertex alpha and blends over what is
+// there, so a mesh whose every vertex has alpha 0 leaves each pixel exactly as it was: it is
+// left out, which spares the fill of an invisible full-screen flash.
+bool FullyTransparent(const VertexHelper& mesh) {
+    for (const UIVertex& v : mesh.vertices())
+        if (v.color.a != 0) return false;
+    return true;
 }
 
 // The root canvases with their scalers, made again when the registry changes (finding roots
@@ -241,6 +251,7 @@ void CanvasRendering::BuildDrawList(CanvasDrawList& out) {
         if (alpha <= 0.0f) return;
         const VertexHelper& mesh = g.mesh();
         if (mesh.indices().empty()) return;
+        if (!g.material() && FullyTransparent(mesh)) return;
         const std::shared_ptr<Texture2D> texture = g.mainTexture();
         const Texture2D* tex = texture.get();
         const Material* mat = g.material().get();

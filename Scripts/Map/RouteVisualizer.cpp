@@ -25,10 +25,12 @@ constexpr const char* LogPrefix = "[RouteVisualizer] ";
 constexpr int DiscSegments = 32;
 constexpr int LineRoundingVertices = 8;
 
-// The merged world bounds of every renderer below `root`, inactive ones included.
-bool MergedBounds(const Engine::GameObject& root, Engine::Bounds& merged) {
-    bool any = false;
-    for (Engine::Renderer* r : root.GetComponentsInChildren<Engine::Renderer>(true)) {
+// The merged world bounds of every renderer below `root`, inactive ones included. Walked in
+// place: it runs for every drawn frame, and a list of the renderers would be an allocation.
+void MergeBounds(Engine::GameObject& object, Engine::Bounds& merged, bool& any) {
+    for (const auto& component : object.components()) {
+        const auto* r = dynamic_cast<const Engine::Renderer*>(component.get());
+        if (!r || component->IsDestroyRequested()) continue;
         const Engine::Bounds b = r->bounds();
         if (!any)
             merged = b;
@@ -36,6 +38,12 @@ bool MergedBounds(const Engine::GameObject& root, Engine::Bounds& merged) {
             merged.Encapsulate(b);
         any = true;
     }
+    for (int i = 0; i < object.childCount(); ++i) MergeBounds(*object.GetChild(i), merged, any);
+}
+
+bool MergedBounds(Engine::GameObject& root, Engine::Bounds& merged) {
+    bool any = false;
+    MergeBounds(root, merged, any);
     return any;
 }
 

@@ -236,52 +236,51 @@ glm::vec3 HelicopterMarker::RimPoint(double bearingDegrees, double distanceMeter
 
 void HelicopterMarker::RebuildGeodesicFillMesh(Engine::MeshFilter& filter, float radiusMeters, float y) {
     const std::vector<Core::GpsCoordinate>& rim = RimAt(_fillRim, radiusMeters);
-    std::vector<glm::vec3> vertices;
-    vertices.reserve(GeodesicSegments + 1);
+    std::vector<glm::vec3>& vertices = _scratchVertices;
+    vertices.clear();
     vertices.push_back(Map::GpsToWorld(*map, _targetLat, _targetLon, y));
     for (const Core::GpsCoordinate& p : rim) vertices.push_back(OnMap(p, y));
-    std::vector<int> triangles;
-    triangles.reserve(GeodesicSegments * 3);
+    std::vector<int>& triangles = _scratchTriangles;
+    triangles.clear();
     for (int i = 0; i < GeodesicSegments - 1; ++i) triangles.insert(triangles.end(), {0, i + 2, i + 1});
     triangles.insert(triangles.end(), {0, 1, GeodesicSegments});
-    Engine::Mesh& mesh = *filter.mesh();
-    mesh.Clear();
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetTriangles(std::move(triangles));
-    mesh.RecalculateNormals();
+    SetMesh(*filter.mesh());
 }
 
 void HelicopterMarker::RebuildGeodesicRingMesh(Engine::MeshFilter& filter, Rim& innerRim, float innerMeters,
                                                Rim& outerRim, float outerMeters, float y) {
     const std::vector<Core::GpsCoordinate>& inner = RimAt(innerRim, innerMeters);
     const std::vector<Core::GpsCoordinate>& outer = RimAt(outerRim, outerMeters);
-    std::vector<glm::vec3> vertices;
-    vertices.reserve(GeodesicSegments * 2);
+    std::vector<glm::vec3>& vertices = _scratchVertices;
+    vertices.clear();
     for (int i = 0; i < GeodesicSegments; ++i) {
         vertices.push_back(OnMap(inner[i], y));
         vertices.push_back(OnMap(outer[i], y));
     }
-    std::vector<int> triangles;
-    triangles.reserve(GeodesicSegments * 6);
+    std::vector<int>& triangles = _scratchTriangles;
+    triangles.clear();
     for (int i = 0; i < GeodesicSegments; ++i) {
         const int k = i == GeodesicSegments - 1 ? 0 : 2 * i + 2;
         triangles.insert(triangles.end(), {2 * i, k, 2 * i + 1, 2 * i + 1, k, k + 1});
     }
-    Engine::Mesh& mesh = *filter.mesh();
-    mesh.Clear();
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetTriangles(std::move(triangles));
-    mesh.RecalculateNormals();
+    SetMesh(*filter.mesh());
 }
 
 void HelicopterMarker::RebuildRadarSweepMesh(Engine::MeshFilter& filter, float bearing, float radiusMeters, float y) {
     const double h = std::max(0.5, static_cast<double>(radarSweepDegrees) / 2.0);
-    std::vector<glm::vec3> vertices{Map::GpsToWorld(*map, _targetLat, _targetLon, y),
-                                    RimPoint(bearing - h, radiusMeters, y), RimPoint(bearing + h, radiusMeters, y)};
-    Engine::Mesh& mesh = *filter.mesh();
-    mesh.Clear();
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetTriangles({0, 1, 2});
+    _scratchVertices.assign({Map::GpsToWorld(*map, _targetLat, _targetLon, y), RimPoint(bearing - h, radiusMeters, y),
+                             RimPoint(bearing + h, radiusMeters, y)});
+    _scratchTriangles.assign({0, 1, 2});
+    SetMesh(*filter.mesh());
+}
+
+// The scratch arrays into the mesh, copied into its own arrays: rebuilt every drawn frame, the
+// meshes allocate nothing once their arrays have grown. The old triangles go first, so that they
+// never name vertices the new array lacks.
+void HelicopterMarker::SetMesh(Engine::Mesh& mesh) {
+    mesh.SetTriangles(std::span<const int>());
+    mesh.SetVertices(std::span<const glm::vec3>(_scratchVertices));
+    mesh.SetTriangles(std::span<const int>(_scratchTriangles));
     mesh.RecalculateNormals();
 }
 

@@ -28,6 +28,7 @@
 
 namespace Engine {
 class Material;
+class Mesh;
 class MeshFilter;
 class Renderer;
 }  // namespace Engine
@@ -131,7 +132,10 @@ private:
     Part _fill, _border, _sweep;
     std::vector<Part> _rangeRings;
     Rim _fillRim, _borderInnerRim, _borderOuterRim;
-    std::vector<Rim> _rangeRingRims;  // inner and outer rim of each range ring
+    std::vector<Rim> _rangeRingRims;          // inner and outer rim of each range ring
+    std::vector<glm::vec3> _scratchVertices;  // a mesh's arrays while it is rebuilt
+    std::vector<int> _scratchTriangles;
+    void SetMesh(Engine::Mesh& mesh);
     Engine::Subscription _beforeDraw;
 };
 

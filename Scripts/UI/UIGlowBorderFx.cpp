@@ -177,7 +177,10 @@ void UIGlowBorderFx::Apply() {
     const float w = outer.x - 2.0f * glowPadding.x;
     const float h = outer.y - 2.0f * glowPadding.y;
     const bool hostHasSize = w > 0.0f && h > 0.0f;
-    image->SetEnabled(hostHasSize && visible && (useGlow || useBorder));
+    // A glow and a border that are both fully transparent draw nothing; the quad (often the whole
+    // screen, for a flash at rest) is not drawn at all then.
+    const bool shows = (useGlow && glowColor.a > 0.0f) || (useBorder && borderColor.a > 0.0f);
+    image->SetEnabled(hostHasSize && visible && shows);
     if (!hostHasSize) return;
 
     const glm::vec2 shape(std::max(w + shapeSizeOffset.x, 1.0f), std::max(h + shapeSizeOffset.y, 1.0f));

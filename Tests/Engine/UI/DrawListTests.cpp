@@ -2,6 +2,8 @@
 // batching.
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasRendering.h"
 #include "Engine/UI/RectMask2D.h"
@@ -46,6 +48,23 @@ TEST_F(DrawList, HierarchyOrderThenSortingOrderAndInactiveOrInvisibleLeftOut) {
     EXPECT_EQ(list.drawn[4], G(d));
     EXPECT_EQ(list.drawn[5], G(popup));
     EXPECT_EQ(list.batches.size(), 1u);  // one texture, one material, no clip
+}
+
+TEST_F(DrawList, AFullyTransparentImageIsLeftOutUnlessItsMaterialIsItsOwn) {
+    GameObject& canvas = Tests::MakeCanvas("Canvas", 0);
+    GameObject& clear = Tests::MakeImage(canvas, "Clear", {0, 0}, {1080, 2400});
+    clear.GetComponent<Engine::Graphic>()->SetColor({1, 0, 0, 0});
+    GameObject& faint = Tests::MakeImage(canvas, "Faint", {0, 0}, {10, 10});
+    faint.GetComponent<Engine::Graphic>()->SetColor({1, 0, 0, 1.0f / 255.0f});
+    GameObject& own = Tests::MakeImage(canvas, "OwnMaterial", {0, 0}, {10, 10});
+    own.GetComponent<Engine::Graphic>()->SetColor({1, 0, 0, 0});
+    own.GetComponent<Engine::Graphic>()->SetMaterial(
+        std::make_shared<Engine::Material>(Engine::Shader::Find("UI/Default")));
+    runner.Step();
+    Engine::CanvasRendering::BuildDrawList(list);
+    ASSERT_EQ(list.drawn.size(), 2u) << "the default material over alpha 0 changes no pixel";
+    EXPECT_EQ(list.drawn[0], G(faint));
+    EXPECT_EQ(list.drawn[1], G(own)) << "another material may draw whatever the vertex alpha";
 }
 
 TEST_F(DrawList, GroupAlphaMultipliesDownUnlessAGroupIgnoresItsParentsAndMasksClip) {

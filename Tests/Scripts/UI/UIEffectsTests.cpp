@@ -124,6 +124,15 @@ TEST_F(UIEffects, GlowPushesEverySettingEvenWhenTheChildIsHidden) {
     fx.SetBorderEnabled(false);
     EXPECT_FALSE(fx.FxImage()->enabled()) << "neither glow nor border";
     EXPECT_EQ(m.GetFloat("_BorderEnabled"), 0.0f);
+
+    fx.SetBorderEnabled(true);
+    fx.SetGlowEnabled(true);
+    fx.SetColors({0, 1, 0, 0}, {0, 0, 1, 0});
+    EXPECT_FALSE(fx.FxImage()->enabled()) << "a transparent glow and border";
+    fx.SetColors({0, 1, 0, 0}, {0, 0, 1, 0.01f});
+    EXPECT_TRUE(fx.FxImage()->enabled()) << "the faintest border shows";
+    fx.SetColors({0, 1, 0, 0.01f}, {0, 0, 1, 0});
+    EXPECT_TRUE(fx.FxImage()->enabled()) << "the faintest glow shows";
 }
 
 TEST_F(UIEffects, GlowCornerRadiusIsNeverNegativeAndDirectWritesShowOnTheNextDraw) {
