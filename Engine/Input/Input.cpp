@@ -45,6 +45,8 @@ struct InputState {
 
     std::array<bool, Keys> keyHeld{}, keyDown{}, keyUp{}, keyUpPending{};
     bool anyKeyDown = false;
+    // Whether keyDown, keyUp or keyUpPending hold any true at all: a frame without keys skips them.
+    bool keyFlagsSet = false;
     std::string typed;
 
     // Mouse-as-touch.
@@ -226,6 +228,7 @@ void Apply(InputState& s, const InputEvent& e) {
                 s.keyHeld[k] = true;
                 s.keyDown[k] = true;
                 s.anyKeyDown = true;
+                s.keyFlagsSet = true;
             }
             break;
         }
@@ -238,6 +241,7 @@ void Apply(InputState& s, const InputEvent& e) {
                     s.keyHeld[k] = false;
                     s.keyUp[k] = true;
                 }
+                s.keyFlagsSet = true;
             }
             break;
         }
@@ -272,15 +276,19 @@ void Update() {
             s.held[static_cast<size_t>(b)] = false;
             s.up[static_cast<size_t>(b)] = true;
         }
-    s.keyDown.fill(false);
-    s.keyUp.fill(false);
     s.anyKeyDown = false;
-    for (size_t k = 0; k < s.keyUpPending.size(); ++k)
-        if (s.keyUpPending[k]) {
-            s.keyUpPending[k] = false;
-            s.keyHeld[k] = false;
-            s.keyUp[k] = true;
-        }
+    if (s.keyFlagsSet) {
+        s.keyFlagsSet = false;
+        s.keyDown.fill(false);
+        s.keyUp.fill(false);
+        for (size_t k = 0; k < s.keyUpPending.size(); ++k)
+            if (s.keyUpPending[k]) {
+                s.keyUpPending[k] = false;
+                s.keyHeld[k] = false;
+                s.keyUp[k] = true;
+                s.keyFlagsSet = true;  // this frame's key up, cleared on the next
+            }
+    }
     s.typed.clear();
     s.wheel = 0.0f;
 

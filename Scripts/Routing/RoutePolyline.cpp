@@ -45,7 +45,11 @@ GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& way
     }
     const float total = cumulativeDistances.back();
     const float d = std::clamp(distanceMeters, 0.0f, total);
-    for (size_t i = 1; i < waypoints.size(); ++i) {
+    if (!(d <= total)) return waypoints.back();  // not a number
+    // The first point at or beyond the distance: cumulative distances never fall, so a binary
+    // search finds the point a scan from the start would.
+    const auto first = std::lower_bound(cumulativeDistances.begin() + 1, cumulativeDistances.end(), d);
+    for (size_t i = static_cast<size_t>(first - cumulativeDistances.begin()); i < waypoints.size(); ++i) {
         if (d <= cumulativeDistances[i]) {
             const float a = cumulativeDistances[i - 1];
             const float b = cumulativeDistances[i];
