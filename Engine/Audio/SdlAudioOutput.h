@@ -3,7 +3,8 @@
 // when the device wants another format). The device's thread pulls from the mixer.
 //
 // It initialises only SDL's audio subsystem and quits only that again, so the window and the
-// game controllers keep their own subsystems.
+// game controllers keep their own subsystems. When no device opens, the subsystem stays up for
+// the process (see Open).
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ private:
     static void Callback(void* self, unsigned char* stream, int length);
 
     unsigned int _device = 0;
+    bool _quitSubsystem = true;
     std::string _driver;
 };
 
