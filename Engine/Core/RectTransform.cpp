@@ -95,6 +95,9 @@ void RectTransform::SetPivot(glm::vec2 value) {
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 value) {
+    // The local position follows every change of the parent's rectangle (ChildrenFollow), so the
+    // same anchored position again, as animated controls write each frame at rest, changes nothing.
+    if (value == _anchoredPosition) return;
     _anchoredPosition = value;
     UpdateLocalPosition();
 }

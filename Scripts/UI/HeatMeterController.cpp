@@ -163,12 +163,11 @@ void HeatMeterController::ApplyGlowColors(const Engine::Color& color, float brig
     const Engine::Color glow(color.r, color.g, color.b, glowAlpha * brightness);
     const Engine::Color border(color.r, color.g, color.b, borderAlpha * brightness);
     for (UIGlowBorderFx* fx : {panelGlowFx.Get(), indicatorGlowFx.Get()}) {
-        // NOTE: the zone colour is set every frame and changes a few times a run; the effect's
-        // own pre-draw step keeps its material in step, so an unchanged colour costs nothing.
-        if (!fx || (fx->glowColor == glow && fx->borderColor == border)) continue;
+        // NOTE: only the colours are written (the siren changes them every frame); the effect's own
+        // pre-draw step hands them to its material, so frames that nobody draws cost nothing more.
+        if (!fx) continue;
         fx->glowColor = glow;
         fx->borderColor = border;
-        fx->Apply();
     }
 }
 
@@ -227,7 +226,8 @@ void HeatMeterController::HandleCountdownTick(float remainingSeconds) {
     const float whole = std::floor(remaining);
     const int seconds = static_cast<int>(whole);
     const int milliseconds = std::min(static_cast<int>((remaining - whole) * 1000.0f), 999);
-    countdownValue->SetText(Engine::Format("{0}:{1:D3}", seconds, milliseconds));
+    Engine::FormatInto(_countdownText, "{0}:{1:D3}", seconds, milliseconds);
+    countdownValue->SetText(_countdownText);
 }
 
 void HeatMeterController::RefreshJammerUi() {
