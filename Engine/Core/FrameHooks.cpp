@@ -22,8 +22,11 @@ struct HookTable {
     int nextKey = 1;
     int running = 0;
 
+    bool changed = false;  // a hook was added or removed since the last settling
+
     void Settle() {
-        if (running > 0) return;
+        if (running > 0 || !changed) return;
+        changed = false;
         std::erase_if(hooks, [](const HookEntry& h) { return h.removed; });
         for (HookEntry& h : added)
             if (!h.removed) hooks.push_back(std::move(h));
@@ -66,6 +69,7 @@ int FrameHooks::Add(FramePhase phase, std::function<void()> hook) {
     HookTable& t = Table();
     // NOTE: never grow the list being iterated: a hook that adds a hook would move the one running.
     (t.running > 0 ? t.added : t.hooks).push_back(HookEntry{t.nextKey, phase, std::move(hook)});
+    t.changed = true;
     return t.nextKey++;
 }
 
@@ -74,6 +78,7 @@ void FrameHooks::Remove(int key) {
     for (auto* list : {&t.hooks, &t.added})
         for (auto& h : *list)
             if (h.key == key) h.removed = true;
+    t.changed = true;
     t.Settle();
 }
 

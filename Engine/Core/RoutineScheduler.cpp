@@ -66,6 +66,7 @@ void World::ResumeRoutine(RoutineState& state) {
 void World::FinishRoutine(RoutineState& state) {
     if (state.finished) return;
     state.finished = true;
+    _routinesToCompact = true;
     Routine::Handle handle = std::exchange(state.handle, {});
     if (handle) handle.destroy();  // releases the frame's locals (pending requests are abandoned)
 }
@@ -139,12 +140,17 @@ void World::ResumeRoutines(bool endOfFrame) {
 void World::CompactRoutines() {
     // In place and in order (the order is the resume order); finished states are kept for reuse,
     // so starting routines in the steady state allocates nothing.
+    // Most frames finish no routine: those skip the scan.
+    if (!_routinesToCompact) return;
+    _routinesToCompact = false;
     size_t kept = 0;
     for (size_t i = 0; i < _routines.size(); ++i) {
-        if (_routines[i]->finished && !_routines[i]->executing)
+        if (_routines[i]->finished && !_routines[i]->executing) {
             _freeRoutineStates.push_back(std::move(_routines[i]));
-        else if (kept++ != i)
-            _routines[kept - 1] = std::move(_routines[i]);
+            continue;
+        }
+        if (_routines[i]->finished) _routinesToCompact = true;  // still executing: the next pass frees it
+        if (kept++ != i) _routines[kept - 1] = std::move(_routines[i]);
     }
     _routines.resize(kept);
 }

@@ -116,6 +116,7 @@ private:
     uint64_t _nextRoutineId = 1;
     Component* _currentRoutineOwner = nullptr;
     int _routineResumeDepth = 0;
+    bool _routinesToCompact = false;  // a routine finished since the last compaction
 
     std::vector<std::shared_ptr<ObjectLife>> _destroyQueue;
     bool _inEndOfFrame = false;
