@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Engine/Core/Log.h"
 
@@ -11,12 +12,31 @@ namespace {
 // Written as "× π / 180" left to right, as every distance in the game is computed.
 constexpr double ToRadians(double degrees) { return degrees * RoutePolyline::Pi / 180.0; }
 constexpr double ToDegrees(double radians) { return radians * 180.0 / RoutePolyline::Pi; }
+
+// The cosine of a latitude, remembered for the last two latitudes asked: a scan measures many
+// points from one place, and the cosine is the costliest step of a distance. The same value as
+// computing it again, bit for bit.
+double CosOfLatitude(double degrees) {
+    struct Memo {
+        double in[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+        double out[2] = {};
+        int next = 0;
+    };
+    thread_local Memo memo;
+    if (memo.in[0] == degrees) return memo.out[0];
+    if (memo.in[1] == degrees) return memo.out[1];
+    const double c = std::cos(ToRadians(degrees));
+    memo.in[memo.next] = degrees;
+    memo.out[memo.next] = c;
+    memo.next ^= 1;
+    return c;
+}
 }  // namespace
 
 double RoutePolyline::HaversineMeters(double lat1, double lon1, double lat2, double lon2) {
     const double sinDLat = std::sin(ToRadians(lat2 - lat1) / 2.0);
     const double sinDLon = std::sin(ToRadians(lon2 - lon1) / 2.0);
-    const double a = sinDLat * sinDLat + std::cos(ToRadians(lat1)) * std::cos(ToRadians(lat2)) * sinDLon * sinDLon;
+    const double a = sinDLat * sinDLat + CosOfLatitude(lat1) * CosOfLatitude(lat2) * sinDLon * sinDLon;
     return 2.0 * EarthRadiusMeters * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
 }
 

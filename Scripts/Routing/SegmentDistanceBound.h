@@ -27,10 +27,22 @@ namespace Orvanta::Routing {
 
 class SegmentDistanceBound {
 public:
+    // What a scan needs of its route beyond the points: the largest latitude (in size) and the box
+    // round each group of segments. Worked out once per route and kept while the route's points
+    // stay the same (compared byte for byte at each scan: far cheaper than working them out again).
+    struct RouteSummary {
+        std::vector<Core::GpsCoordinate> points;  // the route it was worked out for
+        double largestLatitude = 0.0;
+        std::vector<Core::GpsCoordinate> groupLow, groupHigh;  // per group of GroupSize segments
+        std::vector<Core::GpsCoordinate> bandLow, bandHigh;    // per band of GroupSize groups
+    };
+    static const RouteSummary& SummaryOf(const std::vector<Core::GpsCoordinate>& route);
+
     SegmentDistanceBound(const std::vector<Core::GpsCoordinate>& route, double latitude, double longitude)
-        : _latitude(latitude), _longitude(longitude) {
-        double largest = std::fabs(latitude);
-        for (const Core::GpsCoordinate& p : route) largest = std::max(largest, std::fabs(p.Latitude));
+        : _latitude(latitude), _longitude(longitude), _summary(SummaryOf(route)) {
+        // The largest of values that are never negative does not depend on their order: the same
+        // as folding the point's latitude and then the route's.
+        const double largest = std::max(std::fabs(latitude), _summary.largestLatitude);
         _cosLargest = std::cos(std::min(largest, 90.0) * Radian);
     }
 
@@ -49,8 +61,8 @@ public:
     // every other segment i (from route[i] to route[i + 1]) whose bound is below limit() at that
     // moment, in route order. Segments go in groups: the box round a group's points bounds all its
     // segments at once (a segment lies inside its ends' box, which lies inside the group's), so a
-    // far group costs one bound. Every segment that could come nearer than the limit is measured:
-    // a scan's nearest is the full scan's.
+    // far group costs one bound; a band of groups, likewise, the box round its groups' boxes. Every segment that could
+    // come nearer than the limit is measured: a scan's nearest is the full scan's.
     template <class Limit, class Measure>
     void ForEachCandidate(const std::vector<Core::GpsCoordinate>& route, size_t first, Limit limit,
                           Measure measure) const {
@@ -58,18 +70,15 @@ public:
         const size_t segments = route.size() - 1;
         if (first >= segments) first = 0;
         measure(first);
-        for (size_t group = 0; group < segments; group += GroupSize) {
-            const size_t end = std::min(group + GroupSize, segments);
-            Core::GpsCoordinate low = route[group], high = low;
-            for (size_t p = group + 1; p <= end; ++p) {
-                low.Latitude = std::min(low.Latitude, route[p].Latitude);
-                low.Longitude = std::min(low.Longitude, route[p].Longitude);
-                high.Latitude = std::max(high.Latitude, route[p].Latitude);
-                high.Longitude = std::max(high.Longitude, route[p].Longitude);
+        const size_t groups = _summary.groupLow.size();
+        for (size_t band = 0; band < groups; band += GroupSize) {
+            if (ToSegment(_summary.bandLow[band / GroupSize], _summary.bandHigh[band / GroupSize]) >= limit()) continue;
+            for (size_t g = band; g < std::min(band + GroupSize, groups); ++g) {
+                if (ToSegment(_summary.groupLow[g], _summary.groupHigh[g]) >= limit()) continue;
+                const size_t group = g * GroupSize, end = std::min(group + GroupSize, segments);
+                for (size_t i = group; i < end; ++i)
+                    if (i != first && ToSegment(route[i], route[i + 1]) < limit()) measure(i);
             }
-            if (ToSegment(low, high) >= limit()) continue;
-            for (size_t i = group; i < end; ++i)
-                if (i != first && ToSegment(route[i], route[i + 1]) < limit()) measure(i);
         }
     }
 
@@ -93,6 +102,7 @@ private:
     }
 
     double _latitude, _longitude;
+    const RouteSummary& _summary;
     double _cosLargest = 1.0;
 };
 

@@ -207,6 +207,17 @@ TEST(OffRouteDistance, MeasuresToTheNearestPointOfAnySegment) {
         << "beyond an end, to that end";
 }
 
+TEST(OffRouteDistance, ARouteChangedInPlaceIsMeasuredAsItIsNow) {
+    // Same vector, same size, same storage: only its points moved. What a scan keeps of its last
+    // route (the boxes round groups of segments) must not outlive the points.
+    std::vector<GpsCoordinate> route;
+    for (int i = 0; i < 20; ++i) route.push_back(At(0, 100.0 * i));
+    const GpsCoordinate probe = At(0, -50);
+    EXPECT_NEAR(OffRouteMonitor::DistanceToRoute(route, probe.Latitude, probe.Longitude), 50.0f, 0.05f);
+    route[15] = At(3, -50);  // the far end comes back past the probe
+    EXPECT_NEAR(OffRouteMonitor::DistanceToRoute(route, probe.Latitude, probe.Longitude), 3.0f, 0.05f);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,54 @@
+#include "Scripts/Routing/SegmentDistanceBound.h"
+
+#include <cstring>
+
+namespace Orvanta::Routing {
+
+static_assert(sizeof(Core::GpsCoordinate) == 2 * sizeof(double), "points are compared byte for byte");
+
+const SegmentDistanceBound::RouteSummary& SegmentDistanceBound::SummaryOf(
+    const std::vector<Core::GpsCoordinate>& route) {
+    // NOTE: one summary per thread, for the route scanned last: the game scans one route, and a
+    // bound is used at once, before another is made (a new route's summary replaces the old one).
+    thread_local RouteSummary summary;
+    const size_t bytes = route.size() * sizeof(Core::GpsCoordinate);
+    if (summary.points.size() == route.size() &&
+        (bytes == 0 || std::memcmp(summary.points.data(), route.data(), bytes) == 0))
+        return summary;
+
+    summary.points = route;
+    summary.largestLatitude = 0.0;
+    for (const Core::GpsCoordinate& p : route)
+        summary.largestLatitude = std::max(summary.largestLatitude, std::fabs(p.Latitude));
+    summary.groupLow.clear();
+    summary.groupHigh.clear();
+    const size_t segments = route.size() < 2 ? 0 : route.size() - 1;
+    for (size_t group = 0; group < segments; group += GroupSize) {
+        const size_t end = std::min(group + GroupSize, segments);
+        Core::GpsCoordinate low = route[group], high = low;
+        for (size_t p = group + 1; p <= end; ++p) {
+            low.Latitude = std::min(low.Latitude, route[p].Latitude);
+            low.Longitude = std::min(low.Longitude, route[p].Longitude);
+            high.Latitude = std::max(high.Latitude, route[p].Latitude);
+            high.Longitude = std::max(high.Longitude, route[p].Longitude);
+        }
+        summary.groupLow.push_back(low);
+        summary.groupHigh.push_back(high);
+    }
+    summary.bandLow.clear();
+    summary.bandHigh.clear();
+    for (size_t band = 0; band < summary.groupLow.size(); band += GroupSize) {
+        Core::GpsCoordinate low = summary.groupLow[band], high = summary.groupHigh[band];
+        for (size_t g = band + 1; g < std::min(band + GroupSize, summary.groupLow.size()); ++g) {
+            low.Latitude = std::min(low.Latitude, summary.groupLow[g].Latitude);
+            low.Longitude = std::min(low.Longitude, summary.groupLow[g].Longitude);
+            high.Latitude = std::max(high.Latitude, summary.groupHigh[g].Latitude);
+            high.Longitude = std::max(high.Longitude, summary.groupHigh[g].Longitude);
+        }
+        summary.bandLow.push_back(low);
+        summary.bandHigh.push_back(high);
+    }
+    return summary;
+}
+
+}  // namespace Orvanta::Routing
