@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
@@ -22,8 +21,6 @@ namespace {
 constexpr int CoreSegments = 48;
 constexpr int HighlightSegments = 24;
 constexpr int RingSegments = 48;
-
-double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 }  // namespace
 
@@ -189,8 +186,8 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
 
 MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints, float withinMeters) {
-    const auto nearestOn = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) {
-        const double c = std::cos(Radians(a.Latitude));
+    const auto nearestOn = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double c) {
+        // c: cos(a.Latitude × π / 180)
         const double dLat = b.Latitude - a.Latitude;
         const double dX = b.Longitude * c - a.Longitude * c;
         const double length = dLat * dLat + dX * dX;
@@ -212,7 +209,7 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     bound.ForEachCandidate(
         waypoints, likeliest, [&] { return static_cast<double>(std::min(best.Distance, withinMeters)); },
         [&](size_t i) {
-            const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1]);
+            const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1], bound.CosLatitude(i));
             if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
                 best = q;
                 bestIndex = i;

@@ -151,8 +151,8 @@ void OffRouteMonitor::Confirm() {
 
 float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
                                        double longitude) {
-    const auto segmentDistance = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) {
-        const double k = std::cos(a.Latitude * RoutePolyline::Pi / 180.0);
+    const auto segmentDistance = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double k) {
+        // k: cos(a.Latitude × π / 180)
         const double dLat = b.Latitude - a.Latitude;
         const double dLon = (b.Longitude - a.Longitude) * k;
         const double len2 = dLat * dLat + dLon * dLon;
@@ -174,7 +174,7 @@ float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& r
     bound.ForEachCandidate(
         route, likeliest, [&] { return static_cast<double>(best); },
         [&](size_t i) {
-            const float d = segmentDistance(route[i], route[i + 1]);
+            const float d = segmentDistance(route[i], route[i + 1], bound.CosLatitude(i));
             if (d < best) {
                 best = d;
                 likeliest = i;

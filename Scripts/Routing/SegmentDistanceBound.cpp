@@ -18,8 +18,11 @@ const SegmentDistanceBound::RouteSummary& SegmentDistanceBound::SummaryOf(
 
     summary.points = route;
     summary.largestLatitude = 0.0;
-    for (const Core::GpsCoordinate& p : route)
+    summary.cosLatitude.clear();
+    for (const Core::GpsCoordinate& p : route) {
         summary.largestLatitude = std::max(summary.largestLatitude, std::fabs(p.Latitude));
+        summary.cosLatitude.push_back(std::cos(p.Latitude * RoutePolyline::Pi / 180.0));
+    }
     summary.groupLow.clear();
     summary.groupHigh.clear();
     const size_t segments = route.size() < 2 ? 0 : route.size() - 1;

@@ -35,6 +35,7 @@ public:
         double largestLatitude = 0.0;
         std::vector<Core::GpsCoordinate> groupLow, groupHigh;  // per group of GroupSize segments
         std::vector<Core::GpsCoordinate> bandLow, bandHigh;    // per band of GroupSize groups
+        std::vector<double> cosLatitude;                       // per point: cos(latitude × π / 180)
     };
     static const RouteSummary& SummaryOf(const std::vector<Core::GpsCoordinate>& route);
 
@@ -45,6 +46,9 @@ public:
         const double largest = std::max(std::fabs(latitude), _summary.largestLatitude);
         _cosLargest = std::cos(std::min(largest, 90.0) * Radian);
     }
+
+    // cos(latitude × π / 180) of the route's point i, worked out once per route.
+    double CosLatitude(size_t i) const { return _summary.cosLatitude[i]; }
 
     // Metres that no point of the segment a–b comes nearer than (less a margin for rounding).
     double ToSegment(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) const {
