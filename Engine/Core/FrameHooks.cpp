@@ -1,5 +1,6 @@
 #include "Engine/Core/FrameHooks.h"
 
+#include <array>
 #include <exception>
 #include <string>
 #include <vector>
@@ -16,20 +17,26 @@ struct HookEntry {
     bool removed = false;
 };
 
+constexpr size_t PhaseCount = 3;
+static_assert(static_cast<size_t>(FramePhase::Render) + 1 == PhaseCount, "one list per phase");
+
 struct HookTable {
-    std::vector<HookEntry> hooks;
+    // One list per phase, each in the order its hooks were added: a phase's run visits only its own.
+    std::array<std::vector<HookEntry>, PhaseCount> hooks;
     std::vector<HookEntry> added;  // hooks added while hooks run; they join after the run
     int nextKey = 1;
     int running = 0;
 
     bool changed = false;  // a hook was added or removed since the last settling
 
+    std::vector<HookEntry>& ListOf(FramePhase phase) { return hooks[static_cast<size_t>(phase)]; }
+
     void Settle() {
         if (running > 0 || !changed) return;
         changed = false;
-        std::erase_if(hooks, [](const HookEntry& h) { return h.removed; });
+        for (std::vector<HookEntry>& list : hooks) std::erase_if(list, [](const HookEntry& h) { return h.removed; });
         for (HookEntry& h : added)
-            if (!h.removed) hooks.push_back(std::move(h));
+            if (!h.removed) ListOf(h.phase).push_back(std::move(h));
         added.clear();
     }
 };
@@ -68,16 +75,19 @@ void RunGuarded(const HookEntry& entry) {
 int FrameHooks::Add(FramePhase phase, std::function<void()> hook) {
     HookTable& t = Table();
     // NOTE: never grow the list being iterated: a hook that adds a hook would move the one running.
-    (t.running > 0 ? t.added : t.hooks).push_back(HookEntry{t.nextKey, phase, std::move(hook)});
+    (t.running > 0 ? t.added : t.ListOf(phase)).push_back(HookEntry{t.nextKey, phase, std::move(hook)});
     t.changed = true;
     return t.nextKey++;
 }
 
 void FrameHooks::Remove(int key) {
     HookTable& t = Table();
-    for (auto* list : {&t.hooks, &t.added})
-        for (auto& h : *list)
+    const auto mark = [key](std::vector<HookEntry>& list) {
+        for (HookEntry& h : list)
             if (h.key == key) h.removed = true;
+    };
+    for (std::vector<HookEntry>& list : t.hooks) mark(list);
+    mark(t.added);
     t.changed = true;
     t.Settle();
 }
@@ -85,8 +95,8 @@ void FrameHooks::Remove(int key) {
 void FrameHooks::Run(FramePhase phase) {
     HookTable& t = Table();
     ++t.running;
-    for (HookEntry& h : t.hooks) {
-        if (!h.removed && h.phase == phase) RunGuarded(h);
+    for (HookEntry& h : t.ListOf(phase)) {
+        if (!h.removed) RunGuarded(h);
     }
     --t.running;
     t.Settle();
