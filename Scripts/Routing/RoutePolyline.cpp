@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "Engine/Core/Log.h"
@@ -13,22 +14,24 @@ namespace {
 constexpr double ToRadians(double degrees) { return degrees * RoutePolyline::Pi / 180.0; }
 constexpr double ToDegrees(double radians) { return radians * 180.0 / RoutePolyline::Pi; }
 
-// The cosine of a latitude, remembered for the last two latitudes asked: a scan measures many
+// The cosine of a latitude, remembered for the last four latitudes asked: a scan measures many
 // points from one place, and the cosine is the costliest step of a distance. The same value as
 // computing it again, bit for bit.
 double CosOfLatitude(double degrees) {
+    constexpr int Kept = 4;
     struct Memo {
-        double in[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-        double out[2] = {};
+        double in[Kept];
+        double out[Kept] = {};
         int next = 0;
+        Memo() { std::fill(std::begin(in), std::end(in), std::numeric_limits<double>::quiet_NaN()); }
     };
     thread_local Memo memo;
-    if (memo.in[0] == degrees) return memo.out[0];
-    if (memo.in[1] == degrees) return memo.out[1];
+    for (int i = 0; i < Kept; ++i)
+        if (memo.in[i] == degrees) return memo.out[i];
     const double c = std::cos(ToRadians(degrees));
     memo.in[memo.next] = degrees;
     memo.out[memo.next] = c;
-    memo.next ^= 1;
+    memo.next = (memo.next + 1) % Kept;
     return c;
 }
 }  // namespace

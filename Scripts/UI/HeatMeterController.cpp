@@ -1,13 +1,13 @@
 #include "Scripts/UI/HeatMeterController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
-#include "Engine/Text/Format.h"
 #include "Engine/UI/Canvas.h"
 #include "Scripts/Core/PolicePresenceService.h"
 #include "Scripts/SpecialEvents/SpecialEventDirector.h"
@@ -226,8 +226,15 @@ void HeatMeterController::HandleCountdownTick(float remainingSeconds) {
     const float whole = std::floor(remaining);
     const int seconds = static_cast<int>(whole);
     const int milliseconds = std::min(static_cast<int>((remaining - whole) * 1000.0f), 999);
-    Engine::FormatInto(_countdownText, "{0}:{1:D3}", seconds, milliseconds);
-    countdownValue->SetText(_countdownText);
+    // "{0}:{1:D3}" written directly: both numbers are never negative, so no culture enters, and the
+    // label changes every frame of a search.
+    char buffer[32];
+    char* end = std::to_chars(buffer, buffer + 16, seconds).ptr;
+    *end++ = ':';
+    *end++ = static_cast<char>('0' + milliseconds / 100);
+    *end++ = static_cast<char>('0' + milliseconds / 10 % 10);
+    *end++ = static_cast<char>('0' + milliseconds % 10);
+    countdownValue->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 void HeatMeterController::RefreshJammerUi() {

@@ -108,7 +108,6 @@ private:
     float _flashTimer = 0.0f;
     bool _shaking = false;
     bool _countdownActive = false;
-    std::string _countdownText;  // the countdown's label, formatted into kept storage
     Engine::Color _cardBaseColor = Engine::Color::white();
     Engine::Color _currentZoneColor;
     Engine::Subscription _distanceChanged;
