@@ -103,25 +103,22 @@ void PlayerProfileService::Load() {
         return;
     }
     _profile = PlayerProfile::FromJson(root);
-    bool repaired = false;
-    if (replaced > 0) {
+    if (replaced > 0)
         Engine::Log::Warning(std::string(Tag) + "wallet.json holds " + std::to_string(replaced) +
                              " byte(s) that are not UTF-8; read with U+FFFD in their place.");
-        auto kept = Engine::FileIO::CopyAside(path);
-        if (kept) {
-            Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " + kept.Value().filename().string() +
-                                 ".");
-            repaired = true;
-        } else {
-            Engine::Log::Error(std::string(Tag) + "Could not keep the original wallet aside: " + kept.Error());
-        }
-    }
     // DemoRun is never a cleared tier; an older build could have stored it.
-    if (_profile.LifetimeStats.HighestTierCleared == static_cast<int>(MissionTier::DemoRun)) {
-        _profile.LifetimeStats.HighestTierCleared = -1;
-        repaired = true;
+    const bool demoTierStored = _profile.LifetimeStats.HighestTierCleared == static_cast<int>(MissionTier::DemoRun);
+    if (demoTierStored) _profile.LifetimeStats.HighestTierCleared = -1;
+    if (replaced == 0 && !demoTierStored) return;
+    // A repair rewrites the wallet, and the rewrite keeps only what this build reads: a copy of
+    // the file as it was is kept aside first, so that nothing of it is lost.
+    auto kept = Engine::FileIO::CopyAside(path);
+    if (!kept) {
+        Engine::Log::Error(std::string(Tag) + "Could not keep the original wallet aside: " + kept.Error());
+        return;
     }
-    if (repaired) Save();
+    Engine::Log::Warning(std::string(Tag) + "Kept the original wallet as " + kept.Value().filename().string() + ".");
+    Save();
 }
 
 void PlayerProfileService::Save() {

@@ -363,12 +363,20 @@ TEST_F(PlayerProfileServiceTest, NullWalletIsAFreshProfileWithoutWarning) {
     EXPECT_EQ(Profile().Balance(), 0);
 }
 
-TEST_F(PlayerProfileServiceTest, StoredDemoRunAsHighestTierIsRepairedAtLoad) {
-    WriteWallet(R"({"GoldBalance": 5, "LifetimeStats": {"HighestTierCleared": 6, "RunsCompleted": 2}})");
+TEST_F(PlayerProfileServiceTest, StoredDemoRunAsHighestTierIsRepairedAtLoadWithTheOriginalKeptAside) {
+    // A member this build does not read goes with the rewrite; the copy aside keeps it.
+    const std::string original =
+        R"({"GoldBalance": 5, "LifetimeStats": {"HighestTierCleared": 6, "RunsCompleted": 2}, "Later": 1})";
+    WriteWallet(original);
     BootProfileOnly();
     EXPECT_EQ(Profile().LifetimeStats().HighestTierCleared, -1);
     EXPECT_EQ(WalletJson()["LifetimeStats"]["HighestTierCleared"], -1) << "saved at once";
     EXPECT_EQ(WalletJson()["LifetimeStats"]["RunsCompleted"], 2);
+    const auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    auto kept = Engine::FileIO::ReadAllText(copies[0]);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.Value(), original);
 }
 
 TEST_F(PlayerProfileServiceTest, NonPositiveGoldAndRefusedSpendingChangeNothing) {
