@@ -14,6 +14,7 @@
 #include "Scripts/Map/MapboxInteractionController.h"
 #include "Scripts/Map/MapboxPlayerMarker.h"
 #include "Scripts/Map/RouteVisualizer.h"
+#include "Tests/Scripts/Map/MapGestureFixture.h"
 #include "Tests/Support/DrawnFrames.h"
 #include "Tests/Support/RunTestSupport.h"
 
@@ -29,34 +30,12 @@ using Tests::At;
 
 const std::vector<GpsCoordinate> Route() { return {At(0, 0), At(0, 200), At(100, 200), At(100, 0), At(0, 0)}; }
 
-class MapViewTest : public Tests::RunFixture {
+class MapViewTest : public Tests::MapGestureFixture {
 protected:
     void SetUp() override {
-        Tests::RunFixture::SetUp();
-        Engine::Input::ResetForTests();
-        map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
-        map->SetView({Tests::BaseLatitude, Tests::BaseLongitude}, 16.0f);
-        auto& cameraObject = Engine::GameObject::Create("Camera");
-        cameraObject.transform().SetPosition({0.0f, 500.0f, 0.0f});
-        camera = &cameraObject.AddComponent<Engine::Camera>();
-        camera->isMainCamera = true;
-        follow = &cameraObject.AddComponent<MapboxCameraFollow>();
-        follow->SetEnabled(false);
-        follow->map = map;
-        follow->SetEnabled(true);
-        auto& object = Engine::GameObject::Create("Gestures");
-        object.SetActive(false);
-        gestures = &object.AddComponent<MapboxInteractionController>();
-        gestures->map = map;
-        gestures->cameraFollow = follow;
-        object.SetActive(true);
-        runner.RunFrames(1);
+        MapGestureFixture::SetUp();
         session = Run(Route(), 2);
-        centre = {camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f};
-    }
-    void TearDown() override {
-        Engine::Input::ResetForTests();
-        Tests::RunFixture::TearDown();
+        centre = ScreenCentre();
     }
     // One finger moved by 30 pixels and lifted, the coasting run out: registered steps that take the
     // view unless the follow is locked.
@@ -71,10 +50,6 @@ protected:
     }
     void RunSeconds(float seconds) { runner.RunFrames(static_cast<int>(seconds * 64.0f)); }
 
-    Engine::TileMap* map = nullptr;
-    Engine::Camera* camera = nullptr;
-    MapboxCameraFollow* follow = nullptr;
-    MapboxInteractionController* gestures = nullptr;
     std::shared_ptr<Orvanta::Core::RunSession> session;
     glm::vec2 centre{0.0f};
 };

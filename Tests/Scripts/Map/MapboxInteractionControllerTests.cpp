@@ -11,6 +11,7 @@
 #include "Scripts/Map/MapPlacement.h"
 #include "Scripts/Map/MapboxCameraFollow.h"
 #include "Scripts/Map/MapboxInteractionController.h"
+#include "Tests/Scripts/Map/MapGestureFixture.h"
 #include "Tests/Support/RunTestSupport.h"
 
 namespace {
@@ -20,34 +21,12 @@ using Orvanta::Map::MapboxCameraFollow;
 using Orvanta::Map::MapboxInteractionController;
 using Tests::At;
 
-class GestureTest : public Tests::RunFixture {
+class GestureTest : public Tests::MapGestureFixture {
 protected:
     void SetUp() override {
-        Tests::RunFixture::SetUp();
-        Engine::Input::ResetForTests();
-        map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
-        map->SetView({Tests::BaseLatitude, Tests::BaseLongitude}, 16.0f);
-        auto& cameraObject = Engine::GameObject::Create("Camera");
-        cameraObject.transform().SetPosition({0.0f, 500.0f, 0.0f});
-        camera = &cameraObject.AddComponent<Engine::Camera>();
-        camera->isMainCamera = true;
-        follow = &cameraObject.AddComponent<MapboxCameraFollow>();
-        follow->SetEnabled(false);
-        follow->map = map;
-        follow->SetEnabled(true);
-        auto& object = Engine::GameObject::Create("Gestures");
-        object.SetActive(false);
-        gestures = &object.AddComponent<MapboxInteractionController>();
-        gestures->map = map;
-        gestures->cameraFollow = follow;
-        object.SetActive(true);
-        runner.RunFrames(1);
+        MapGestureFixture::SetUp();
         Run({At(0, 0), At(1000, 0)});
-        centre = {camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f};
-    }
-    void TearDown() override {
-        Engine::Input::ResetForTests();
-        Tests::RunFixture::TearDown();
+        centre = ScreenCentre();
     }
     Engine::LatLon MapCentre() const { return map->CenterLatitudeLongitude(); }
     // A drag by `step` pixels per frame for `frames` frames, then the finger lifted (and gone).
@@ -62,10 +41,6 @@ protected:
         runner.RunFrames(2);
     }
 
-    Engine::TileMap* map = nullptr;
-    Engine::Camera* camera = nullptr;
-    MapboxCameraFollow* follow = nullptr;
-    MapboxInteractionController* gestures = nullptr;
     glm::vec2 centre{0.0f};
 };
 
