@@ -220,55 +220,6 @@ uint64_t StartChildRoutine(Routine&& child) {
 
 bool IsRoutineFinished(uint64_t id) { return !World::Get().IsRoutineRunning(id); }
 
-namespace {
-
-// Visits the live components of every loaded scene in hierarchy order. Without inactive ones, a
-// subtree whose root is inactive is skipped whole: nothing below it is active, so a hidden screen
-// costs an active search nothing.
-template <class Visit>
-void WalkComponents(bool includeInactive, Visit&& visit) {
-    std::vector<GameObject*> stack;
-    for (Scene* scene : World::Get().LoadedScenes()) {
-        const auto& roots = scene->rootObjects();
-        for (auto root = roots.rbegin(); root != roots.rend(); ++root) stack.push_back(root->get());
-        while (!stack.empty()) {
-            GameObject& o = *stack.back();
-            stack.pop_back();
-            if (!includeInactive && !o.activeInHierarchy()) continue;
-            for (const auto& c : o.components()) {
-                if (c->IsDestroyRequested()) continue;
-                if (!includeInactive && !c->isActiveAndEnabled()) continue;
-                visit(c.get());
-            }
-            const auto& children = o.children();
-            for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(child->get());
-        }
-    }
-}
-
-}  // namespace
-
-void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
-    std::vector<Component*> all;
-    WalkComponents(includeInactive, [&](Component* c) { all.push_back(c); });
-    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-        return a->creationSequence() < b->creationSequence();
-    });
-    for (Component* c : all)
-        if (!visit(c)) return;
-}
-
-Component* FindFirstComponent(bool includeInactive, const std::function<bool(Component*)>& matches) {
-    // The earliest created match, in one pass: a component created after the best so far is not
-    // even tested.
-    Component* best = nullptr;
-    WalkComponents(includeInactive, [&](Component* c) {
-        if (best && c->creationSequence() >= best->creationSequence()) return;
-        if (matches(c)) best = c;
-    });
-    return best;
-}
-
 }  // namespace detail
 
 uint64_t ComponentSetVersion() { return World::Get().ComponentSetVersion(); }

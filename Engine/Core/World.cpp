@@ -44,6 +44,7 @@ std::vector<Scene*> World::LoadedScenes() const {
 
 void World::OnComponentAttached(Component& component) {
     component._sequence = _nextSequence++;
+    AddToTypeList(component);
     ComponentSetChanged();
     GameObject& object = component.gameObject();
     if (IsBuilding(object.scene())) {
@@ -188,6 +189,7 @@ void World::Shutdown() {
     _pendingUpdates.clear();
     _pendingLateUpdates.clear();
     _startQueue.clear();
+    for (auto& list : _componentsByType) list.clear();
     _destroyQueue.clear();
     _sceneLoadPending = false;
     _callListsDirty = false;

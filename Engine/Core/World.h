@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/Object.h"
@@ -17,6 +19,9 @@ namespace Engine {
 class Component;
 class GameObject;
 class Scene;
+namespace detail {
+struct TypeQuery;
+}
 
 class World {
 public:
@@ -43,6 +48,9 @@ public:
     void BeginCopy() { ++_copyDepth; }
     std::vector<Component*> EndCopy();
     bool InEndOfFramePhase() const { return _inEndOfFrame; }
+    // Find-by-type (GameObject.h): the loaded scenes' components of the query's types.
+    Component* FindFirstOfType(bool includeInactive, detail::TypeQuery& query);
+    std::vector<Component*> FindAllOfType(bool includeInactive, detail::TypeQuery& query);
 
     // --- scenes ------------------------------------------------------------
     void RequestSceneLoad(int buildIndex) {
@@ -92,6 +100,10 @@ private:
     void ForgetComponent(Component& component);
     void UnloadScene(Scene& scene);
     RoutineState* FindRoutine(uint64_t id) const;
+    void AddToTypeList(Component& component);
+    void RemoveFromTypeList(Component& component);
+    const std::vector<Component*>* TypeListFor(detail::TypeQuery& query, size_t slot);
+    bool IsFindable(const Component& component, bool includeInactive) const;
 
     std::unique_ptr<Scene> _persistentScene;  // objects marked DontDestroyOnLoad
     std::unique_ptr<Scene> _activeSceneOwned;
@@ -110,6 +122,12 @@ private:
     bool _iteratingUpdates = false, _iteratingLateUpdates = false;
     bool _callListsDirty = false;  // entries nulled by destruction wait for compaction
     std::vector<Component*> _startQueue;
+
+    // Every attached component by its own type, each list in creation order: a find-by-type visits
+    // the lists of the types it asks for, not the scenes. Slots are never given back (the queries
+    // keep what they learnt of each), so the table outlives Shutdown.
+    std::unordered_map<std::type_index, int> _typeSlots;
+    std::vector<std::vector<Component*>> _componentsByType;
 
     std::vector<std::unique_ptr<RoutineState>> _routines;
     std::vector<std::unique_ptr<RoutineState>> _freeRoutineStates;  // ended, kept for the next start
