@@ -139,7 +139,7 @@ void World::Frame(float gameDelta, float realDelta) {
         FlushDestroyQueue();
     }
     if (_callListsDirty) {
-        auto isDead = [](const CallEntry& e) { return e.component == nullptr; };
+        auto isDead = [forgotten = &ForgottenEntry()](const CallEntry& e) { return e.component == forgotten; };
         std::erase_if(_updates, isDead);
         std::erase_if(_lateUpdates, isDead);
         std::erase(_startQueue, nullptr);

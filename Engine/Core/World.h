@@ -89,6 +89,11 @@ private:
 
     void RunStarts();
     void RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pending, bool& iterating, bool late);
+    template <bool Late>
+    static void CallEach(const CallEntry* entry, const CallEntry* end);
+    // What a destroyed component's entry in the call lists points to until the lists are compacted
+    // at the end of the frame: it is never active, so the loops need no test of their own for it.
+    static Component& ForgottenEntry();
     static void InsertSorted(std::vector<CallEntry>& list, const CallEntry& entry);
     void ResumeRoutines(bool endOfFrame);
     void ResumeRoutine(RoutineState& state);

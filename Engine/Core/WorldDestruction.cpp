@@ -82,7 +82,7 @@ void World::DestroyComponentNow(Component& component) {
 void World::ForgetComponent(Component& component) {
     auto clear = [&](std::vector<CallEntry>& list) {
         for (auto& e : list)
-            if (e.component == &component) e.component = nullptr;
+            if (e.component == &component) e.component = &ForgottenEntry();
     };
     clear(_updates);
     clear(_lateUpdates);
