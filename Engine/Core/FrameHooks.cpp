@@ -99,7 +99,7 @@ void FrameHooks::Run(FramePhase phase) {
         if (!h.removed) RunGuarded(h);
     }
     --t.running;
-    t.Settle();
+    if (t.changed) t.Settle();  // most frames add and remove no hook
 }
 
 }  // namespace Engine

@@ -93,11 +93,22 @@ bool World::IsRoutineRunning(uint64_t id) const {
 }
 
 void World::ResumeRoutines(bool endOfFrame) {
+    if (endOfFrame) {
+        // Most frames have no routine waiting for the end of the frame: they skip the pass. The pass
+        // notes again any wait it leaves (one entered during it belongs to the next frame).
+        if (!_endOfFrameWaits) {
+            if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
+            return;
+        }
+        _endOfFrameWaits = false;
+    }
     const int frame = Time::frameCount();
     for (size_t i = 0; i < _routines.size(); ++i) {
         RoutineState& s = *_routines[i];
-        if (s.finished || s.executing) continue;
+        if (s.finished) continue;
         const RoutineWait& w = s.handle.promise().wait;
+        if (w.kind == RoutineWait::Kind::EndOfFrame) _endOfFrameWaits = true;
+        if (s.executing) continue;
         bool ready = false;
         if (endOfFrame) {
             ready = w.kind == RoutineWait::Kind::EndOfFrame && frame >= w.suspendedFrame;
@@ -134,14 +145,12 @@ void World::ResumeRoutines(bool endOfFrame) {
         }
         if (ready) ResumeRoutine(s);
     }
-    if (_routineResumeDepth == 0) CompactRoutines();
+    if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
 }
 
 void World::CompactRoutines() {
     // In place and in order (the order is the resume order); finished states are kept for reuse,
     // so starting routines in the steady state allocates nothing.
-    // Most frames finish no routine: those skip the scan.
-    if (!_routinesToCompact) return;
     _routinesToCompact = false;
     size_t kept = 0;
     for (size_t i = 0; i < _routines.size(); ++i) {
@@ -208,8 +217,12 @@ void PrepareWait(RoutineWait& wait, RoutineWait::Kind kind) {
     wait = RoutineWait{};
     wait.kind = kind;
     wait.suspendedFrame = Time::frameCount();
-    // An end-of-frame wait entered while end-of-frame routines run belongs to the next frame.
-    if (kind == RoutineWait::Kind::EndOfFrame && World::Get().InEndOfFramePhase()) ++wait.suspendedFrame;
+    if (kind == RoutineWait::Kind::EndOfFrame) {
+        World& world = World::Get();
+        world.NoteEndOfFrameWait();
+        // An end-of-frame wait entered while end-of-frame routines run belongs to the next frame.
+        if (world.InEndOfFramePhase()) ++wait.suspendedFrame;
+    }
 }
 
 uint64_t StartChildRoutine(Routine&& child) {

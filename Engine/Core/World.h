@@ -67,6 +67,7 @@ public:
     void StopRoutinesOf(const Component& owner);
     bool IsRoutineRunning(uint64_t id) const;
     Component* CurrentRoutineOwner() const { return _currentRoutineOwner; }
+    void NoteEndOfFrameWait() { _endOfFrameWaits = true; }
 
     // --- frame -------------------------------------------------------------
     void Frame(float gameDelta, float realDelta);
@@ -140,6 +141,7 @@ private:
     Component* _currentRoutineOwner = nullptr;
     int _routineResumeDepth = 0;
     bool _routinesToCompact = false;  // a routine finished since the last compaction
+    bool _endOfFrameWaits = false;    // a routine may be waiting for the end of a frame
 
     std::vector<std::shared_ptr<ObjectLife>> _destroyQueue;
     bool _inEndOfFrame = false;
