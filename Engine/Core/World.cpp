@@ -130,7 +130,7 @@ void World::Frame(float gameDelta, float realDelta) {
     FrameHooks::Run(FramePhase::PreRender);                                    // canvas pre-render hooks
     FrameHooks::Run(FramePhase::Render);                                       // drawing
     _inEndOfFrame = true;
-    ResumeRoutines(true);  // end-of-frame waits
+    ResumeEndOfFrameRoutines();  // end-of-frame waits
     _inEndOfFrame = false;
     FlushDestroyQueue();      // deferred destroys
     if (_sceneLoadPending) {  // scene load last

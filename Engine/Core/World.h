@@ -97,6 +97,10 @@ private:
     static Component& ForgottenEntry();
     static void InsertSorted(std::vector<CallEntry>& list, const CallEntry& entry);
     void ResumeRoutines(bool endOfFrame);
+    // Most frames have no routine waiting for their end and finish none before it: they skip the call.
+    void ResumeEndOfFrameRoutines() {
+        if (_endOfFrameWaits || _routinesToCompact) ResumeRoutines(true);
+    }
     void ResumeRoutine(RoutineState& state);
     void FinishRoutine(RoutineState& state);
     void CompactRoutines();
