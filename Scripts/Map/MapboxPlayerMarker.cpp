@@ -250,8 +250,9 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::SnapToRoute(double latitude
                MetersPerDegree * (1.0 + RoundingRoom);
     };
     // The points are compared byte for byte: a route changed in place is seen too.
+    const size_t bytes = route.size() * sizeof(Core::GpsCoordinate);
     const bool sameRoute = w.gathered && w.route.size() == route.size() &&
-                           std::memcmp(w.route.data(), route.data(), route.size() * sizeof(Core::GpsCoordinate)) == 0;
+                           (bytes == 0 || std::memcmp(w.route.data(), route.data(), bytes) == 0);
     double reach = sameRoute && w.withinMeters == within ? reachFrom() : std::numeric_limits<double>::infinity();
     if (!(reach <= SnapWindowMeters)) {
         GatherSnapWindow(latitude, longitude, route);
