@@ -8,8 +8,7 @@ Transform& Component::transform() const { return _gameObject->transform(); }
 RectTransform* Component::rectTransform() const { return _gameObject->rectTransform(); }
 const std::string& Component::name() const { return _gameObject->name(); }
 
-void Component::SetEnabled(bool value) {
-    if (_enabled == value) return;
+void Component::ChangeEnabled(bool value) {
     _enabled = value;
     if (!_awoken || !_gameObject->activeInHierarchy() || IsDestroyRequested()) return;
     if (value)

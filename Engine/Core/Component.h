@@ -53,7 +53,9 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return _enabled; }
-    void SetEnabled(bool value);
+    void SetEnabled(bool value) {
+        if (_enabled != value) ChangeEnabled(value);
+    }
     bool isActiveAndEnabled() const { return _activeAndEnabled; }
 
     template <class T>
@@ -89,6 +91,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    void ChangeEnabled(bool value);
     friend GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, bool isRoot);
     ComponentCloner _cloner = nullptr;  // copies this component as its own type; null: not copyable
 

@@ -123,7 +123,7 @@ void World::Frame(float gameDelta, float realDelta) {
     _inFrame = true;
     Time::Advance(gameDelta, realDelta);                                       // clocks first: everyone sees one time
     FrameHooks::Run(FramePhase::Poll);                                         // input, HTTP, location fixes
-    RunStarts();                                                               // Start before a first Update
+    if (!_startQueue.empty()) RunStarts();                                     // Start before a first Update
     RunCalls(_updates, _pendingUpdates, _iteratingUpdates, false);             // Update by execution order
     ResumeRoutines(false);                                                     // waits on frames and time
     RunCalls(_lateUpdates, _pendingLateUpdates, _iteratingLateUpdates, true);  // LateUpdate by execution order
@@ -132,8 +132,8 @@ void World::Frame(float gameDelta, float realDelta) {
     _inEndOfFrame = true;
     ResumeEndOfFrameRoutines();  // end-of-frame waits
     _inEndOfFrame = false;
-    FlushDestroyQueue();      // deferred destroys
-    if (_sceneLoadPending) {  // scene load last
+    if (!_destroyQueue.empty()) FlushDestroyQueue();  // deferred destroys
+    if (_sceneLoadPending) {                          // scene load last
         _sceneLoadPending = false;
         LoadSceneNow(_pendingScene);
         FlushDestroyQueue();
