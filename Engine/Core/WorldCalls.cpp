@@ -1,6 +1,7 @@
 // World: the per-frame call lists (Start, Update, LateUpdate) in execution order.
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "Engine/Core/Component.h"
@@ -90,10 +91,11 @@ void World::RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pendi
     // `list` while it runs (entries added meanwhile wait in `pending`), so neither the list's
     // storage nor the pointers in it move under the loop.
     const CallEntry* begin = list.data();
+    const CallEntry* end = std::to_address(list.end());
     if (late)
-        CallEach<true>(begin, begin + list.size());
+        CallEach<true>(begin, end);
     else
-        CallEach<false>(begin, begin + list.size());
+        CallEach<false>(begin, end);
     iterating = false;
     for (const CallEntry& e : pending) InsertSorted(list, e);
     pending.clear();

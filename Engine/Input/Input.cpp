@@ -252,8 +252,24 @@ void Apply(InputState& s, const InputEvent& e) {
     if (s.mouseEmulatesTouch) EmulateTouch(s, e);
 }
 
+// Nothing held over from the last frame and nothing queued for this one (the usual frame of a
+// headless job): the update only clears the last frame's one-frame flags.
+bool Idle(const InputState& s) {
+    return s.live.empty() && s.queue.empty() && !s.keyFlagsSet && !s.wheelPinch &&
+           std::none_of(s.upPending.begin(), s.upPending.end(), [](bool pending) { return pending; });
+}
+
 void Update() {
     InputState& s = State();
+    if (Idle(s)) {
+        s.down.fill(false);
+        s.up.fill(false);
+        s.anyKeyDown = false;
+        s.typed.clear();
+        s.wheel = 0.0f;
+        s.reported.clear();
+        return;
+    }
     // Touches that ended last frame are gone; the rest are still until an event moves them.
     std::erase_if(s.live, [](const TouchState& t) {
         return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
