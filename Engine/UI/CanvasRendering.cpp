@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine/Core/FrameHooks.h"
@@ -128,11 +129,14 @@ struct RootCanvas {
         glm::vec2 screen{-1.0f};
         CanvasScaler::ScaleMode mode{};
         glm::vec2 reference{0.0f};
-        float match = 0.0f, constantFactor = 0.0f, pixelsPerUnit = 0.0f;
-        float canvasFactor = 0.0f;  // without a scaler: the factor set on the canvas
-        bool operator==(const Inputs&) const = default;
+        float match = 0.0f, pixelsPerUnit = 0.0f;
+        float factor = 0.0f;  // the scaler's constant factor; without a scaler the factor set on the canvas
+        // The same bits drive the rectangle the same way. Compared as 32 bytes, two vector
+        // compares, rather than eight float compares for every root in every frame.
+        bool SameAs(const Inputs& other) const { return std::memcmp(this, &other, sizeof(Inputs)) == 0; }
     } driven;
 };
+static_assert(sizeof(RootCanvas::Inputs) == 32, "the inputs are compared as 32 plain bytes");
 struct RootList {
     std::vector<RootCanvas> roots;
     uint64_t version = ~uint64_t{0};
@@ -219,11 +223,12 @@ void CanvasRendering::UpdateLayout() {
     for (RootCanvas& root : RootCanvases()) {
         RootCanvas::Inputs inputs{screen};
         if (const CanvasScaler* k = root.scaler)
-            inputs = {screen,         k->uiScaleMode,           k->referenceResolution, k->matchWidthOrHeight,
-                      k->scaleFactor, k->referencePixelsPerUnit};
+            inputs = {
+                screen,        k->uiScaleMode, k->referenceResolution, k->matchWidthOrHeight, k->referencePixelsPerUnit,
+                k->scaleFactor};
         else
-            inputs.canvasFactor = root.canvas->scaleFactor();
-        if (inputs == root.driven) continue;
+            inputs.factor = root.canvas->scaleFactor();
+        if (inputs.SameAs(root.driven)) continue;
         root.driven = inputs;
         if (root.scaler) {  // what CanvasScaler::Handle does, without looking for the canvas again
             root.canvas->SetScaleFactor(root.scaler->ComputeScaleFactor(screen));

@@ -19,11 +19,13 @@ std::vector<Graphic*>& HitScratch() {
 }
 }  // namespace
 
-EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().front(); }
-
-void EventSystem::OnEnable() { Systems().push_back(this); }
+void EventSystem::OnEnable() {
+    Systems().push_back(this);
+    s_current = Systems().front();
+}
 void EventSystem::OnDisable() {
     std::erase(Systems(), this);
+    s_current = Systems().empty() ? nullptr : Systems().front();
     _pointers.clear();
 }
 

@@ -26,7 +26,7 @@ Dirty& State() {
 template <class I>
 bool HasEnabled(const GameObject& o) {
     for (const auto& c : o.components())
-        if (dynamic_cast<const I*>(c.get()) && c->isActiveAndEnabled()) return true;
+        if (c->isActiveAndEnabled() && dynamic_cast<const I*>(c.get())) return true;  // the cheap test first
     return false;
 }
 
@@ -63,17 +63,35 @@ void PerformControl(GameObject& o, Action action) {
     for (int i = 0; i < o.childCount(); ++i) PerformControl(*o.GetChild(i), action);
 }
 
-}  // namespace
-
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
+// The object a rebuild for `rect` starts at, or null when nothing lays it out.
+GameObject* RootFor(RectTransform& rect) {
     GameObject* root = &rect.gameObject();
     while (ValidLayoutGroup(root->parent())) root = root->parent();
     // An element that nothing lays out (no group above, no controller of its own) needs no pass.
-    if (root == &rect.gameObject() && !HasEnabled<ILayoutController>(*root)) return;
+    if (root == &rect.gameObject() && !HasEnabled<ILayoutController>(*root)) return nullptr;
+    return root;
+}
+
+void MarkRoot(GameObject* root) {
+    if (!root) return;
     Dirty& d = State();
     for (const Ref<GameObject>& r : d.roots)
         if (r.Get() == root) return;
     d.roots.emplace_back(root);
+}
+
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) { MarkRoot(RootFor(rect)); }
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect, RootCache& cache) {
+    const uint64_t components = ComponentSetVersion(), hierarchy = GameObject::hierarchyVersion();
+    if (cache.components != components || cache.hierarchy != hierarchy) {
+        cache.root = RootFor(rect);
+        cache.components = components;
+        cache.hierarchy = hierarchy;
+    }
+    MarkRoot(cache.root);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
