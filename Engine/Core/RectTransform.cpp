@@ -16,16 +16,13 @@ Rect RectTransform::parentRect() const {
     return rp ? rp->rect() : Rect{};
 }
 
-Rect RectTransform::ComputeRect() const {
-    const glm::vec2 parentSize = parentRect().size();
-    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
-    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
-}
-
-glm::vec2 RectTransform::AnchorReferencePoint() const {
+void RectTransform::Keep() const {
     const Rect pr = parentRect();
+    const glm::vec2 size = pr.size() * (_anchorMax - _anchorMin) + _sizeDelta;
+    _rect = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
     const glm::vec2 anchor = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
-    return pr.min() + pr.size() * anchor;
+    _anchorReference = pr.min() + pr.size() * anchor;
+    _keptVersion = s_geometryVersion;
 }
 
 void RectTransform::UpdateLocalPosition() {

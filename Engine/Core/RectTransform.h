@@ -15,7 +15,8 @@
 // position, so the generic transform calls keep working on canvas objects.
 //
 // The rectangle depends on every parent's up to the canvas; each element keeps the one it last
-// worked out together with the geometry version it was worked out at. Any element's anchors,
+// worked out (and the anchor reference point, which also depends on the parent's) together with
+// the geometry version it was worked out at. Any element's anchors,
 // pivot, size delta or parent changing moves the version, so a rectangle is worked out again
 // (from its parent's, kept the same way) only after such a change, never from a stale parent.
 
@@ -52,10 +53,7 @@ public:
 
     // The rectangle in local space: its origin is the pivot.
     Rect rect() const {
-        if (_rectVersion != s_geometryVersion) {
-            _rect = ComputeRect();
-            _rectVersion = s_geometryVersion;
-        }
+        if (_keptVersion != s_geometryVersion) Keep();
         return _rect;
     }
     glm::vec2 size() const { return rect().size(); }
@@ -86,10 +84,15 @@ protected:
     void OnParentChanged() override;
 
 private:
-    Rect ComputeRect() const;
+    // Works out the rectangle and the anchor reference point from the parent's rectangle.
+    void Keep() const;
     // An input of some rectangle changed: every kept rectangle is worked out again when next asked.
     static void GeometryChanged() { ++s_geometryVersion; }
-    glm::vec2 AnchorReferencePoint() const;  // in the parent's local space
+    // In the parent's local space.
+    glm::vec2 AnchorReferencePoint() const {
+        if (_keptVersion != s_geometryVersion) Keep();
+        return _anchorReference;
+    }
     void UpdateLocalPosition();
     // Own values changed: recompute the position, and tell the subtree when the size or pivot moved.
     void Changed(Rect before);
@@ -105,8 +108,9 @@ private:
     glm::vec2 _sizeDelta{100.0f};
 
     static inline uint64_t s_geometryVersion = 1;
-    mutable uint64_t _rectVersion = 0;  // never current: the first ask works the rectangle out
+    mutable uint64_t _keptVersion = 0;  // never current: the first ask works them out
     mutable Rect _rect;
+    mutable glm::vec2 _anchorReference{0.0f};
 };
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasScaler.h"
+#include "Engine/UI/ComponentRoles.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/LayoutRebuilder.h"
 #include "Engine/UI/RectMask2D.h"
@@ -51,18 +52,30 @@ struct WalkState {
 void Enter(const GameObject& o, WalkState& s, const glm::mat4& parentMatrix) {
     s.matrix = parentMatrix * LocalMatrix(o.transform());
     for (const auto& c : o.components()) {
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const uint32_t roles = ComponentRoles::Of(*c);
+        if (roles & ComponentRoles::CanvasGroup) {
+            const auto* g = static_cast<const CanvasGroup*>(c.get());
             s.alpha = g->ignoreParentGroups() ? g->alpha() : s.alpha * g->alpha();
             s.blocksRaycasts = (g->ignoreParentGroups() ? true : s.blocksRaycasts) && g->blocksRaycasts();
-        } else if (auto* m = dynamic_cast<const RectMask2D*>(c.get()); m && m->isActiveAndEnabled()) {
+        } else if (roles & ComponentRoles::RectMask2D) {
+            const auto* m = static_cast<const RectMask2D*>(c.get());
             const Rect r = m->canvasRect();
             s.clip = s.clip ? s.clip->Intersect(r) : r;
         }
     }
 }
 
+// The object's first canvas, as GetComponent<Canvas> finds it.
+const Canvas* CanvasOn(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (!c->IsDestroyRequested() && ComponentRoles::Has(*c, ComponentRoles::Canvas))
+            return static_cast<const Canvas*>(c.get());
+    return nullptr;
+}
+
 bool IsNestedSortedCanvas(const GameObject& o, const Canvas& walking) {
-    const Canvas* c = o.GetComponent<Canvas>();
+    const Canvas* c = CanvasOn(o);
     return c && c != &walking && c->isActiveAndEnabled() && c->overrideSorting();
 }
 
@@ -73,7 +86,8 @@ void Walk(GameObject& o, const Canvas& canvas, const WalkState& parent, const gl
     WalkState s = parent;
     Enter(o, s, parentMatrix);
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) visit(*g, s);
+        if (c->isActiveAndEnabled() && ComponentRoles::Has(*c, ComponentRoles::Graphic))
+            visit(*static_cast<Graphic*>(c.get()), s);
     for (int i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), canvas, s, s.matrix, visit);
 }
 

@@ -32,6 +32,15 @@ int SecondsPastMinute(float elapsed) {
     return static_cast<int>(std::fmod(elapsed, 60.0f));
 }
 
+// Whether two separators are the same text: a character or two, compared inline rather than by
+// two library calls in every frame.
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Appends `value` with at least two digits, as "{0:D2}" writes a number that is not negative.
 char* AppendTwoDigits(char* out, int value) {
     if (value < 10) *out++ = '0';
@@ -88,8 +97,8 @@ void RunHUDController::RefreshStats() {
     // NOTE: a label is formatted again only when what it shows changes (or the culture does),
     // so a steady frame formats nothing; a change formats into one kept buffer and allocates nothing.
     const Engine::Culture& culture = Engine::Culture::Current();
-    const bool cultureChanged = culture.NumberDecimalSeparator != _shown.decimalSeparator ||
-                                culture.NumberGroupSeparator != _shown.groupSeparator;
+    const bool cultureChanged = !SameText(culture.NumberDecimalSeparator, _shown.decimalSeparator) ||
+                                !SameText(culture.NumberGroupSeparator, _shown.groupSeparator);
     if (cultureChanged) {
         _shown = {};
         _shown.decimalSeparator = culture.NumberDecimalSeparator;
