@@ -21,7 +21,7 @@ const SegmentDistanceBound::RouteSummary& SegmentDistanceBound::SummaryOf(
     summary.cosLatitude.clear();
     for (const Core::GpsCoordinate& p : route) {
         summary.largestLatitude = std::max(summary.largestLatitude, std::fabs(p.Latitude));
-        summary.cosLatitude.push_back(std::cos(p.Latitude * RoutePolyline::Pi / 180.0));
+        summary.cosLatitude.push_back(RoutePolyline::CosLatitude(p.Latitude));
     }
     summary.cosLargestLatitude = std::cos(std::min(summary.largestLatitude, 90.0) * Radian);
     summary.groupLow.clear();
