@@ -55,6 +55,11 @@ public:
     // cos(latitude × π / 180) of the route's point i, worked out once per route.
     double CosLatitude(size_t i) const { return _summary.cosLatitude[i]; }
 
+    // Metres that no point of the segment a–b comes nearer than (less a margin for rounding).
+    double ToSegment(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) const {
+        return std::max(LatitudeBound(a, b), LongitudeBound(a, b));
+    }
+
     // Whether no point of the segment a–b (or of the box a–b spans) comes nearer than `limit` metres.
     // Each of the two bounds (less a margin for rounding) holds alone; the latitude's, the cheaper
     // one, goes first, and the longitude's is only worked out when that one leaves the segment in.
