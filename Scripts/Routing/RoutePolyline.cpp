@@ -69,11 +69,25 @@ GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& way
     const float total = cumulativeDistances.back();
     const float d = std::clamp(distanceMeters, 0.0f, total);
     if (!(d <= total)) return waypoints.back();  // not a number
-    // The first point at or beyond the distance: cumulative distances never fall, so a binary
-    // search finds the point a scan from the start would.
-    const auto first = std::lower_bound(cumulativeDistances.begin() + 1, cumulativeDistances.end(), d);
-    for (size_t i = static_cast<size_t>(first - cumulativeDistances.begin()); i < waypoints.size(); ++i) {
+    // The first point at or beyond the distance. Cumulative distances never fall, so that is the
+    // point at or beyond it whose one before lies short of it: the point the last call found, or
+    // the next (callers move along the route), is tried first; else a binary search finds the
+    // point a scan from the start would.
+    thread_local size_t lastFound = 1;
+    const size_t count = cumulativeDistances.size();
+    size_t first = 0;
+    for (const size_t i : {lastFound, lastFound + 1}) {
+        if (i < count && (i == 1 || cumulativeDistances[i - 1] < d) && d <= cumulativeDistances[i]) {
+            first = i;
+            break;
+        }
+    }
+    if (first == 0)
+        first = static_cast<size_t>(std::lower_bound(cumulativeDistances.begin() + 1, cumulativeDistances.end(), d) -
+                                    cumulativeDistances.begin());
+    for (size_t i = first; i < waypoints.size(); ++i) {
         if (d <= cumulativeDistances[i]) {
+            lastFound = i;
             const float a = cumulativeDistances[i - 1];
             const float b = cumulativeDistances[i];
             const float t = b - a > 0.0f ? (d - a) / (b - a) : 0.0f;
