@@ -62,6 +62,13 @@ float RoutePolyline::RouteLengthMeters(const std::vector<GpsCoordinate>* waypoin
 
 GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
                                            const std::vector<float>& cumulativeDistances, float distanceMeters) {
+    size_t segmentHint = 0;
+    return GpsAtDistance(waypoints, cumulativeDistances, distanceMeters, segmentHint);
+}
+
+GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
+                                           const std::vector<float>& cumulativeDistances, float distanceMeters,
+                                           size_t& segmentHint) {
     if (waypoints.empty() || cumulativeDistances.size() != waypoints.size()) {
         Engine::Log::Error("[RoutePolyline] GpsAtDistance needs a route and its cumulative distances.");
         return waypoints.empty() ? GpsCoordinate() : waypoints.front();
@@ -69,25 +76,21 @@ GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& way
     const float total = cumulativeDistances.back();
     const float d = std::clamp(distanceMeters, 0.0f, total);
     if (!(d <= total)) return waypoints.back();  // not a number
-    // The first point at or beyond the distance. Cumulative distances never fall, so that is the
-    // point at or beyond it whose one before lies short of it: the point the last call found, or
-    // the next (callers move along the route), is tried first; else a binary search finds the
-    // point a scan from the start would.
-    thread_local size_t lastFound = 1;
-    const size_t count = cumulativeDistances.size();
-    size_t first = 0;
-    for (const size_t i : {lastFound, lastFound + 1}) {
-        if (i < count && (i == 1 || cumulativeDistances[i - 1] < d) && d <= cumulativeDistances[i]) {
-            first = i;
-            break;
-        }
-    }
-    if (first == 0)
+    // The first point at or beyond the distance: cumulative distances never fall, so it is the
+    // one point past the start whose entry is not below the distance while its predecessor's is
+    // (a binary search finds the point a scan from the start would).
+    const auto isFirstAtOrBeyond = [&](size_t i) {
+        return i >= 1 && i < cumulativeDistances.size() && !(cumulativeDistances[i] < d) &&
+               (i == 1 || cumulativeDistances[i - 1] < d);
+    };
+    size_t first = segmentHint;
+    if (!isFirstAtOrBeyond(first) && !isFirstAtOrBeyond(++first)) {
         first = static_cast<size_t>(std::lower_bound(cumulativeDistances.begin() + 1, cumulativeDistances.end(), d) -
                                     cumulativeDistances.begin());
+    }
+    segmentHint = first;
     for (size_t i = first; i < waypoints.size(); ++i) {
         if (d <= cumulativeDistances[i]) {
-            lastFound = i;
             const float a = cumulativeDistances[i - 1];
             const float b = cumulativeDistances[i];
             const float t = b - a > 0.0f ? (d - a) / (b - a) : 0.0f;
