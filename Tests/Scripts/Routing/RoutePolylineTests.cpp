@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "Scripts/Routing/RoutePolyline.h"
 
@@ -97,6 +100,57 @@ TEST(RoutePolylineTest, Destination) {
     // Round trip: distance back to the start is the distance travelled.
     const GpsCoordinate p = RoutePolyline::Destination(48.1, 11.6, 37, 2500);
     EXPECT_NEAR(RoutePolyline::HaversineMeters(48.1, 11.6, p.Latitude, p.Longitude), 2500.0, 1e-6);
+}
+
+TEST(RoutePolylineTest, DistanceBoundsNeverClaimWhatTheNarrowedDistanceDenies) {
+    // Pairs of points from centimetres to kilometres apart, by the equator, at mid latitudes, by
+    // the poles and across the date line; thresholds at the narrowed distance itself and one float
+    // step either side of it, where rounding decides, and well clear of it, where the bounds must decide.
+    struct Centre {
+        double lat, lon;
+    };
+    const Centre centres[] = {{0.0, 0.0},     {52.52, 13.4},   {-33.9, 151.2},
+                              {89.999, 10.0}, {-89.99, -60.0}, {0.5, 179.9999}};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int shownCloser = 0, shownFarther = 0;
+    for (int trial = 0; trial < 6000; ++trial) {
+        const Centre& c = centres[trial % 6];
+        const double scale = std::pow(10.0, -7.0 + 5.0 * (unit(random) + 1.0) / 2.0);  // degrees apart
+        const double lat1 = std::clamp(c.lat + unit(random) * 0.001, -90.0, 90.0);
+        const double lat2 = std::clamp(lat1 + unit(random) * scale, -90.0, 90.0);
+        const double lon1 = c.lon + unit(random) * 0.001, lon2 = lon1 + unit(random) * scale;
+        const auto d = static_cast<float>(RoutePolyline::HaversineMeters(lat1, lon1, lat2, lon2));
+        for (const float meters : {d, std::nextafter(d, 0.0f), std::nextafter(d, 1e9f), d * 0.5f, d * 2.0f + 0.01f}) {
+            if (RoutePolyline::ShownCloserThan(lat1, lon1, lat2, lon2, meters)) {
+                ASSERT_LT(d, meters) << lat1 << ", " << lon1 << " to " << lat2 << ", " << lon2;
+                ++shownCloser;
+            }
+            if (RoutePolyline::ShownFartherThan(lat1, lon1, lat2, lon2, meters)) {
+                ASSERT_GT(d, meters) << lat1 << ", " << lon1 << " to " << lat2 << ", " << lon2;
+                ++shownFarther;
+            }
+            ASSERT_EQ(RoutePolyline::WithinMeters(lat1, lon1, lat2, lon2, meters), d <= meters);
+        }
+    }
+    // Twice and half the distance are decided by the bounds nearly always (not by the poles).
+    EXPECT_GT(shownCloser, 5000);
+    EXPECT_GT(shownFarther, 5000);
+}
+
+TEST(RoutePolylineTest, DistanceBoundsClaimNothingOffTheGlobeOrForNaN) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(RoutePolyline::ShownCloserThan(90.5, 0, 90.5, 0, 10.0f));
+    EXPECT_FALSE(RoutePolyline::ShownFartherThan(-91, 0, 0, 0, 10.0f));
+    EXPECT_FALSE(RoutePolyline::ShownCloserThan(nan, 0, 0, 0, 10.0f));
+    EXPECT_FALSE(RoutePolyline::ShownCloserThan(0, nan, 0, 0, 10.0f));
+    EXPECT_FALSE(RoutePolyline::ShownFartherThan(0, 0, 0, nan, 10.0f));
+    EXPECT_FALSE(RoutePolyline::ShownCloserThan(0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(RoutePolyline::ShownFartherThan(0, 0, 1, 0, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(RoutePolyline::ShownCloserThan(0, 0, 0, 1, 1e9f)) << "beyond 10 km the closer bound says nothing";
+    EXPECT_FALSE(RoutePolyline::ShownFartherThan(0, 0, 0, 120, 10.0f)) << "nor the farther one past 57°";
+    EXPECT_TRUE(RoutePolyline::ShownCloserThan(0, 0, 0, 0, 0.01f));
+    EXPECT_FALSE(RoutePolyline::ShownCloserThan(0, 0, 0, 0, 0.0f)) << "0 is not below 0";
 }
 
 }  // namespace
