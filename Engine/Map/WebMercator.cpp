@@ -12,27 +12,17 @@ namespace {
 constexpr double DegToRad = std::numbers::pi / 180.0;
 constexpr double RadToDeg = 180.0 / std::numbers::pi;
 constexpr double WorldSizeMeters = 2.0 * OriginShiftMeters;
-
-double Easting(double longitude) { return EarthRadiusMeters * longitude * DegToRad; }
-double Northing(double clampedLatitude) {
-    return EarthRadiusMeters * std::log(std::tan(std::numbers::pi / 4.0 + clampedLatitude * DegToRad / 2.0));
-}
-double Clamped(double latitude) { return std::clamp(latitude, -MaxLatitude, MaxLatitude); }
 }  // namespace
 
-MercatorMeters LatLonToMeters(LatLon position) {
-    return {Easting(position.longitude), Northing(Clamped(position.latitude))};
+double LongitudeToMetersX(double longitude) { return EarthRadiusMeters * longitude * DegToRad; }
+
+double LatitudeToMetersY(double latitude) {
+    const double clamped = std::clamp(latitude, -MaxLatitude, MaxLatitude);
+    return EarthRadiusMeters * std::log(std::tan(std::numbers::pi / 4.0 + clamped * DegToRad / 2.0));
 }
 
-MercatorMeters RememberingProjection::LatLonToMeters(LatLon position) {
-    const double latitude = Clamped(position.latitude);
-    for (int i = 0; i < Kept; ++i)
-        if (_latitude[i] == latitude) return {Easting(position.longitude), _northing[i]};
-    const int slot = _next;
-    _next = (_next + 1) % Kept;
-    _latitude[slot] = latitude;
-    _northing[slot] = Northing(latitude);
-    return {Easting(position.longitude), _northing[slot]};
+MercatorMeters LatLonToMeters(LatLon position) {
+    return {LongitudeToMetersX(position.longitude), LatitudeToMetersY(position.latitude)};
 }
 
 LatLon MetersToLatLon(MercatorMeters meters) {

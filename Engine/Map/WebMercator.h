@@ -11,7 +11,6 @@
 // antimeridian, tile y counts south from the top edge (latitude ≈ 85.0511°).
 
 #include <cstdint>
-#include <limits>
 
 namespace Engine {
 
@@ -36,23 +35,11 @@ inline constexpr int MaxZoom = 24;
 
 // Latitudes beyond ±MaxLatitude are clamped to it (the poles lie at infinity).
 MercatorMeters LatLonToMeters(LatLon position);
+// Its two halves: x follows the longitude alone, y the latitude alone (a tangent and a logarithm),
+// so a caller whose latitude stays can keep its y. The same values as LatLonToMeters, bit for bit.
+double LongitudeToMetersX(double longitude);
+double LatitudeToMetersY(double latitude);
 LatLon MetersToLatLon(MercatorMeters meters);
-
-// LatLonToMeters for the many points a map places, remembering the northings of the last two new
-// latitudes asked: such points often share a latitude (along an east-west street, or a marker
-// standing still), and the tangent and the logarithm are nearly all of a projection's cost. The
-// same values as LatLonToMeters, bit for bit.
-class RememberingProjection {
-public:
-    MercatorMeters LatLonToMeters(LatLon position);
-
-private:
-    static constexpr int Kept = 2;
-    static constexpr double Unset = std::numeric_limits<double>::quiet_NaN();  // equal to nothing
-    double _latitude[Kept] = {Unset, Unset};                                   // clamped
-    double _northing[Kept] = {};
-    int _next = 0;  // the slot the next new latitude takes
-};
 
 // The width of one tile of zoom z in Web-Mercator metres.
 double TileSizeMeters(int zoom);

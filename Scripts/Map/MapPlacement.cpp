@@ -44,8 +44,7 @@ bool IsMapReady(const Engine::Ref<Engine::TileMap>& map) {
 MapFrame MapFrame::Of(const Engine::TileMap& map) { return {map.CenterMercator(), map.WorldRelativeScale()}; }
 
 glm::vec3 MapFrame::GpsToWorld(double latitude, double longitude, float y) const {
-    thread_local Engine::WebMercator::RememberingProjection projection;
-    const Engine::MercatorMeters m = projection.LatLonToMeters({latitude, longitude});
+    const Engine::MercatorMeters m = Engine::TileMap::LatLonToMercator({latitude, longitude});
     return {static_cast<float>((m.x - centre.x) * scale), y, static_cast<float>((m.y - centre.y) * scale)};
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "Scripts/Core/GpsCoordinate.h"
@@ -49,6 +50,12 @@ public:
     // yields its start point. An empty route gives (0, 0) and logs an error.
     static GpsCoordinate GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
                                        const std::vector<float>& cumulativeDistances, float distanceMeters);
+    // The same point, for a caller that walks along one route: `segmentHint` holds the index of the
+    // waypoint that ended the segment found last (0 at first) and is tried, with the next one,
+    // before a search. The result does not depend on the hint.
+    static GpsCoordinate GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
+                                       const std::vector<float>& cumulativeDistances, float distanceMeters,
+                                       size_t& segmentHint);
     // The point reached from (latitude, longitude) along a great circle; bearing 0 is north, 90 east.
     // The longitude is not wrapped into [-180, 180].
     static GpsCoordinate Destination(double latitude, double longitude, double bearingDegrees, double distanceMeters);

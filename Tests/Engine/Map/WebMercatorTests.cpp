@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "Engine/Map/TileId.h"
 #include "Engine/Map/WebMercator.h"
@@ -62,20 +60,6 @@ TEST(WebMercatorTest, AKilometreNorthIsOneOverCosineLatitudeMercatorKilometres) 
     const double dy = WM::LatLonToMeters({60.0 + dLat, 0.0}).y - WM::LatLonToMeters({60.0, 0.0}).y;
     // Over the kilometre the factor is taken at its middle.
     EXPECT_NEAR(dy, 1000.0 / std::cos((60.0 + dLat / 2) * 3.141592653589793 / 180.0), 0.01);
-}
-
-TEST(WebMercatorTest, AProjectionThatRemembersGivesTheSameBitsForEveryPointItIsAsked) {
-    // Repeated latitudes with new longitudes, a latitude asked again after others pushed it out,
-    // both zeros, the clamped edges and a value that is not a number.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const LatLon asked[] = {{48.1, 11.5}, {48.1, 11.6}, {48.2, 11.6}, {48.1, 11.7}, {48.3, 11.7}, {48.4, 11.7},
-                            {48.1, 11.8}, {0.0, 1.0},   {-0.0, 2.0},  {0.0, -3.0},  {89.0, 0.0},  {85.06, 0.0},
-                            {-89.0, 0.0}, {nan, 0.0},   {nan, 1.0},   {48.1, nan}};
-    WM::RememberingProjection projection;
-    for (const LatLon& p : asked) {
-        const MercatorMeters expected = WM::LatLonToMeters(p), got = projection.LatLonToMeters(p);
-        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << p.latitude << ", " << p.longitude;
-    }
 }
 
 TEST(WebMercatorTest, TileSizesHalveWithEachZoom) {

@@ -88,6 +88,45 @@ TEST(RoutePolylineTest, GpsAtDistanceOnZeroLengthRoutes) {
     EXPECT_EQ(RoutePolyline::GpsAtDistance(single, {0.0f}, 3.0f), GpsCoordinate(7, 8));
 }
 
+TEST(RoutePolylineTest, GpsAtDistanceWithAHintIsTheScanFromTheStartWhateverTheHint) {
+    // Zero-length segments (equal cumulative entries) and a boundary hit exactly are where a
+    // search started at the wrong point would pick a neighbouring segment.
+    const GpsCoordinate a(48.0, 11.0);
+    const GpsCoordinate b = RoutePolyline::Destination(a.Latitude, a.Longitude, 90, 120);
+    const GpsCoordinate c = RoutePolyline::Destination(b.Latitude, b.Longitude, 0, 80);
+    const GpsCoordinate d = RoutePolyline::Destination(c.Latitude, c.Longitude, 270, 60);
+    const std::vector<GpsCoordinate> route = {a, a, b, b, b, c, d, d};
+    const std::vector<float> cum = RoutePolyline::BuildCumulativeDistances(route);
+    const auto scan = [&](float distance) {
+        const float at = std::clamp(distance, 0.0f, cum.back());
+        for (size_t i = 1; i < route.size(); ++i) {
+            if (at <= cum[i]) {
+                const float t = cum[i] - cum[i - 1] > 0.0f ? (at - cum[i - 1]) / (cum[i] - cum[i - 1]) : 0.0f;
+                return GpsCoordinate(route[i - 1].Latitude + t * (route[i].Latitude - route[i - 1].Latitude),
+                                     route[i - 1].Longitude + t * (route[i].Longitude - route[i - 1].Longitude));
+            }
+        }
+        return route.back();
+    };
+    std::vector<float> distances = {-5.0f, 0.0f, cum.back(), cum.back() + 1.0f};
+    for (float x : cum) distances.insert(distances.end(), {x, std::nextafter(x, 0.0f), std::nextafter(x, 1e9f)});
+    for (float x = 0.0f; x < cum.back(); x += 0.37f) distances.push_back(x);
+    for (const size_t start : {size_t{0}, size_t{1}, size_t{4}, size_t{7}, size_t{8}, size_t{999}}) {
+        SCOPED_TRACE(start);
+        size_t walking = start;  // carried along, as a caller moving along the route does
+        for (auto order : {+1, -1}) {
+            for (size_t k = 0; k < distances.size(); ++k) {
+                const float x = distances[order > 0 ? k : distances.size() - 1 - k];
+                size_t fresh = start;
+                const GpsCoordinate expected = scan(x);
+                ASSERT_EQ(RoutePolyline::GpsAtDistance(route, cum, x, walking), expected) << x;
+                ASSERT_EQ(RoutePolyline::GpsAtDistance(route, cum, x, fresh), expected) << x;
+                ASSERT_EQ(RoutePolyline::GpsAtDistance(route, cum, x), expected) << x;
+            }
+        }
+    }
+}
+
 TEST(RoutePolylineTest, Destination) {
     const GpsCoordinate east = RoutePolyline::Destination(0, 0, 90, 111194.93);
     EXPECT_NEAR(east.Latitude, 0.0, 1e-9);
