@@ -121,7 +121,10 @@ HeadlessResult RunHeadless(const CommandLineOptions& options, const HeadlessStre
         ProgressDisplay progress(streams.progress, streams.progressIsTerminal, streams.progressColumns, options.dt);
         if (progress.IsTerminal()) Engine::Log::SetPrintPrefix(ProgressDisplay::ClearLine);
         driver.onProgress = [&progress](const char* phase, float share, float heat, int gold) {
-            progress.Show(phase, share, heat, gold, Engine::Time::frameCount(), ProgressDisplay::Clock::now());
+            // The clock paces a terminal's redraws only: plain lines go by run time.
+            const auto now =
+                progress.IsTerminal() ? ProgressDisplay::Clock::now() : ProgressDisplay::Clock::time_point{};
+            progress.Show(phase, share, heat, gold, Engine::Time::frameCount(), now);
         };
         driver.onRunEnded = [&](const RunReport& report) {
             progress.Clear();

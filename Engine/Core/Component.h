@@ -102,6 +102,7 @@ private:
     bool _hasUpdate = false;
     bool _hasLateUpdate = false;
     bool _startQueued = false;
+    int _typeSlot = -1;  // the world's list of components of this one's own type; -1 while in none
 };
 
 }  // namespace Engine

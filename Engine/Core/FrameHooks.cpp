@@ -58,16 +58,14 @@ const char* PhaseName(FramePhase phase) {
     return "?";
 }
 
-// A hook runs code it does not own (a transfer's completion, a location callback, game code
-// reached from them): an exception is logged like one from a component's callback and stops
-// neither the other hooks nor the frame.
-void RunGuarded(const HookEntry& entry) {
+// Logs the exception being handled; out of the loop, which stays a few instructions a hook.
+[[gnu::cold, gnu::noinline]] void LogEscaped(FramePhase phase) {
     try {
-        entry.hook();
+        throw;
     } catch (const std::exception& e) {
-        Log::Exception(e, std::string(PhaseName(entry.phase)) + " frame hook");
+        Log::Exception(e, std::string(PhaseName(phase)) + " frame hook");
     } catch (...) {
-        Log::Exception("unknown exception", std::string(PhaseName(entry.phase)) + " frame hook");
+        Log::Exception("unknown exception", std::string(PhaseName(phase)) + " frame hook");
     }
 }
 }  // namespace
@@ -94,12 +92,22 @@ void FrameHooks::Remove(int key) {
 
 void FrameHooks::Run(FramePhase phase) {
     HookTable& t = Table();
+    std::vector<HookEntry>& list = t.ListOf(phase);
+    if (list.empty() && !t.changed) return;  // a phase without hooks (no drawing in a headless job)
     ++t.running;
-    for (HookEntry& h : t.ListOf(phase)) {
-        if (!h.removed) RunGuarded(h);
+    // A hook runs code it does not own (a transfer's completion, a location callback, game code
+    // reached from them): an exception is logged like one from a component's callback and stops
+    // neither the other hooks nor the frame.
+    for (HookEntry& h : list) {
+        if (h.removed) continue;
+        try {
+            h.hook();
+        } catch (...) {
+            LogEscaped(phase);
+        }
     }
     --t.running;
-    t.Settle();
+    if (t.changed) t.Settle();  // most frames add and remove no hook
 }
 
 }  // namespace Engine

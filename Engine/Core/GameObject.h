@@ -116,9 +116,23 @@ std::vector<T*> FindObjectsByType(FindObjectsInactive inactive = FindObjectsInac
 uint64_t ComponentSetVersion();
 
 namespace detail {
-void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit);
-// The earliest created component for which `matches` holds, or null.
-Component* FindFirstComponent(bool includeInactive, const std::function<bool(Component*)>& matches);
+// What a find-by-type asks of each type of component, and what it has learnt. The world keeps its
+// components by their own type; whether a type is a T is the same for all its instances, so it is
+// asked of one instance once and kept (`memo`, by the world's type slot: 0 not asked yet, 1 a T,
+// -1 not a T). A find then looks at the components of the matching types alone.
+struct TypeQuery {
+    bool (*isA)(const Component*);
+    std::vector<signed char> memo;
+};
+template <class T>
+TypeQuery& QueryFor() {
+    static TypeQuery query{[](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, {}};
+    return query;
+}
+// The earliest created findable component of the query's types, or null.
+Component* FindFirstOfType(bool includeInactive, TypeQuery& query);
+// Every findable component of the query's types, in creation order.
+std::vector<Component*> FindAllOfType(bool includeInactive, TypeQuery& query);
 }  // namespace detail
 
 }  // namespace Engine
@@ -201,18 +215,15 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* FindFirstObjectByType(FindObjectsInactive inactive) {
-    Component* found = detail::FindFirstComponent(inactive == FindObjectsInactive::Include,
-                                                  [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    Component* found = detail::FindFirstOfType(inactive == FindObjectsInactive::Include, detail::QueryFor<T>());
     return found ? dynamic_cast<T*>(found) : nullptr;
 }
 
 template <class T>
 std::vector<T*> FindObjectsByType(FindObjectsInactive inactive) {
     std::vector<T*> out;
-    detail::ForEachComponent(inactive == FindObjectsInactive::Include, [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-        return true;
-    });
+    for (Component* c : detail::FindAllOfType(inactive == FindObjectsInactive::Include, detail::QueryFor<T>()))
+        out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 

@@ -93,11 +93,22 @@ bool World::IsRoutineRunning(uint64_t id) const {
 }
 
 void World::ResumeRoutines(bool endOfFrame) {
+    if (endOfFrame) {
+        // Most frames have no routine waiting for the end of the frame: they skip the pass. The pass
+        // notes again any wait it leaves (one entered during it belongs to the next frame).
+        if (!_endOfFrameWaits) {
+            if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
+            return;
+        }
+        _endOfFrameWaits = false;
+    }
     const int frame = Time::frameCount();
     for (size_t i = 0; i < _routines.size(); ++i) {
         RoutineState& s = *_routines[i];
-        if (s.finished || s.executing) continue;
+        if (s.finished) continue;
         const RoutineWait& w = s.handle.promise().wait;
+        if (w.kind == RoutineWait::Kind::EndOfFrame) _endOfFrameWaits = true;
+        if (s.executing) continue;
         bool ready = false;
         if (endOfFrame) {
             ready = w.kind == RoutineWait::Kind::EndOfFrame && frame >= w.suspendedFrame;
@@ -134,14 +145,12 @@ void World::ResumeRoutines(bool endOfFrame) {
         }
         if (ready) ResumeRoutine(s);
     }
-    if (_routineResumeDepth == 0) CompactRoutines();
+    if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
 }
 
 void World::CompactRoutines() {
     // In place and in order (the order is the resume order); finished states are kept for reuse,
     // so starting routines in the steady state allocates nothing.
-    // Most frames finish no routine: those skip the scan.
-    if (!_routinesToCompact) return;
     _routinesToCompact = false;
     size_t kept = 0;
     for (size_t i = 0; i < _routines.size(); ++i) {
@@ -208,8 +217,12 @@ void PrepareWait(RoutineWait& wait, RoutineWait::Kind kind) {
     wait = RoutineWait{};
     wait.kind = kind;
     wait.suspendedFrame = Time::frameCount();
-    // An end-of-frame wait entered while end-of-frame routines run belongs to the next frame.
-    if (kind == RoutineWait::Kind::EndOfFrame && World::Get().InEndOfFramePhase()) ++wait.suspendedFrame;
+    if (kind == RoutineWait::Kind::EndOfFrame) {
+        World& world = World::Get();
+        world.NoteEndOfFrameWait();
+        // An end-of-frame wait entered while end-of-frame routines run belongs to the next frame.
+        if (world.InEndOfFramePhase()) ++wait.suspendedFrame;
+    }
 }
 
 uint64_t StartChildRoutine(Routine&& child) {
@@ -219,55 +232,6 @@ uint64_t StartChildRoutine(Routine&& child) {
 }
 
 bool IsRoutineFinished(uint64_t id) { return !World::Get().IsRoutineRunning(id); }
-
-namespace {
-
-// Visits the live components of every loaded scene in hierarchy order. Without inactive ones, a
-// subtree whose root is inactive is skipped whole: nothing below it is active, so a hidden screen
-// costs an active search nothing.
-template <class Visit>
-void WalkComponents(bool includeInactive, Visit&& visit) {
-    std::vector<GameObject*> stack;
-    for (Scene* scene : World::Get().LoadedScenes()) {
-        const auto& roots = scene->rootObjects();
-        for (auto root = roots.rbegin(); root != roots.rend(); ++root) stack.push_back(root->get());
-        while (!stack.empty()) {
-            GameObject& o = *stack.back();
-            stack.pop_back();
-            if (!includeInactive && !o.activeInHierarchy()) continue;
-            for (const auto& c : o.components()) {
-                if (c->IsDestroyRequested()) continue;
-                if (!includeInactive && !c->isActiveAndEnabled()) continue;
-                visit(c.get());
-            }
-            const auto& children = o.children();
-            for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(child->get());
-        }
-    }
-}
-
-}  // namespace
-
-void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
-    std::vector<Component*> all;
-    WalkComponents(includeInactive, [&](Component* c) { all.push_back(c); });
-    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-        return a->creationSequence() < b->creationSequence();
-    });
-    for (Component* c : all)
-        if (!visit(c)) return;
-}
-
-Component* FindFirstComponent(bool includeInactive, const std::function<bool(Component*)>& matches) {
-    // The earliest created match, in one pass: a component created after the best so far is not
-    // even tested.
-    Component* best = nullptr;
-    WalkComponents(includeInactive, [&](Component* c) {
-        if (best && c->creationSequence() >= best->creationSequence()) return;
-        if (matches(c)) best = c;
-    });
-    return best;
-}
 
 }  // namespace detail
 

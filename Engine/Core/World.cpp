@@ -44,6 +44,7 @@ std::vector<Scene*> World::LoadedScenes() const {
 
 void World::OnComponentAttached(Component& component) {
     component._sequence = _nextSequence++;
+    AddToTypeList(component);
     ComponentSetChanged();
     GameObject& object = component.gameObject();
     if (IsBuilding(object.scene())) {
@@ -129,7 +130,7 @@ void World::Frame(float gameDelta, float realDelta) {
     FrameHooks::Run(FramePhase::PreRender);                                    // canvas pre-render hooks
     FrameHooks::Run(FramePhase::Render);                                       // drawing
     _inEndOfFrame = true;
-    ResumeRoutines(true);  // end-of-frame waits
+    ResumeEndOfFrameRoutines();  // end-of-frame waits
     _inEndOfFrame = false;
     FlushDestroyQueue();      // deferred destroys
     if (_sceneLoadPending) {  // scene load last
@@ -138,7 +139,7 @@ void World::Frame(float gameDelta, float realDelta) {
         FlushDestroyQueue();
     }
     if (_callListsDirty) {
-        auto isDead = [](const CallEntry& e) { return e.component == nullptr; };
+        auto isDead = [forgotten = &ForgottenEntry()](const CallEntry& e) { return e.component == forgotten; };
         std::erase_if(_updates, isDead);
         std::erase_if(_lateUpdates, isDead);
         std::erase(_startQueue, nullptr);
@@ -188,6 +189,7 @@ void World::Shutdown() {
     _pendingUpdates.clear();
     _pendingLateUpdates.clear();
     _startQueue.clear();
+    for (auto& list : _componentsByType) list.clear();
     _destroyQueue.clear();
     _sceneLoadPending = false;
     _callListsDirty = false;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/Object.h"
@@ -17,6 +19,9 @@ namespace Engine {
 class Component;
 class GameObject;
 class Scene;
+namespace detail {
+struct TypeQuery;
+}
 
 class World {
 public:
@@ -43,6 +48,9 @@ public:
     void BeginCopy() { ++_copyDepth; }
     std::vector<Component*> EndCopy();
     bool InEndOfFramePhase() const { return _inEndOfFrame; }
+    // Find-by-type (GameObject.h): the loaded scenes' components of the query's types.
+    Component* FindFirstOfType(bool includeInactive, detail::TypeQuery& query);
+    std::vector<Component*> FindAllOfType(bool includeInactive, detail::TypeQuery& query);
 
     // --- scenes ------------------------------------------------------------
     void RequestSceneLoad(int buildIndex) {
@@ -59,6 +67,7 @@ public:
     void StopRoutinesOf(const Component& owner);
     bool IsRoutineRunning(uint64_t id) const;
     Component* CurrentRoutineOwner() const { return _currentRoutineOwner; }
+    void NoteEndOfFrameWait() { _endOfFrameWaits = true; }
 
     // --- frame -------------------------------------------------------------
     void Frame(float gameDelta, float realDelta);
@@ -81,8 +90,17 @@ private:
 
     void RunStarts();
     void RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pending, bool& iterating, bool late);
+    template <bool Late>
+    static void CallEach(const CallEntry* entry, const CallEntry* end);
+    // What a destroyed component's entry in the call lists points to until the lists are compacted
+    // at the end of the frame: it is never active, so the loops need no test of their own for it.
+    static Component& ForgottenEntry();
     static void InsertSorted(std::vector<CallEntry>& list, const CallEntry& entry);
     void ResumeRoutines(bool endOfFrame);
+    // Most frames have no routine waiting for their end and finish none before it: they skip the call.
+    void ResumeEndOfFrameRoutines() {
+        if (_endOfFrameWaits || _routinesToCompact) ResumeRoutines(true);
+    }
     void ResumeRoutine(RoutineState& state);
     void FinishRoutine(RoutineState& state);
     void CompactRoutines();
@@ -92,6 +110,10 @@ private:
     void ForgetComponent(Component& component);
     void UnloadScene(Scene& scene);
     RoutineState* FindRoutine(uint64_t id) const;
+    void AddToTypeList(Component& component);
+    void RemoveFromTypeList(Component& component);
+    const std::vector<Component*>* TypeListFor(detail::TypeQuery& query, size_t slot);
+    bool IsFindable(const Component& component, bool includeInactive) const;
 
     std::unique_ptr<Scene> _persistentScene;  // objects marked DontDestroyOnLoad
     std::unique_ptr<Scene> _activeSceneOwned;
@@ -111,12 +133,19 @@ private:
     bool _callListsDirty = false;  // entries nulled by destruction wait for compaction
     std::vector<Component*> _startQueue;
 
+    // Every attached component by its own type, each list in creation order: a find-by-type visits
+    // the lists of the types it asks for, not the scenes. Slots are never given back (the queries
+    // keep what they learnt of each), so the table outlives Shutdown.
+    std::unordered_map<std::type_index, int> _typeSlots;
+    std::vector<std::vector<Component*>> _componentsByType;
+
     std::vector<std::unique_ptr<RoutineState>> _routines;
     std::vector<std::unique_ptr<RoutineState>> _freeRoutineStates;  // ended, kept for the next start
     uint64_t _nextRoutineId = 1;
     Component* _currentRoutineOwner = nullptr;
     int _routineResumeDepth = 0;
     bool _routinesToCompact = false;  // a routine finished since the last compaction
+    bool _endOfFrameWaits = false;    // a routine may be waiting for the end of a frame
 
     std::vector<std::shared_ptr<ObjectLife>> _destroyQueue;
     bool _inEndOfFrame = false;

@@ -49,26 +49,51 @@ void World::RunStarts() {
     }
 }
 
-void World::RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pending, bool& iterating, bool late) {
-    iterating = true;
-    // NOTE: nothing is freed during the frame (destruction waits for its end), so the raw
-    // pointers in the list stay valid; entries added meanwhile wait in `pending`.
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i].component;
-        if (!c || !c->_activeAndEnabled) continue;
+Component& World::ForgottenEntry() {
+    static Component forgotten;  // never attached, never active
+    return forgotten;
+}
+
+namespace {
+// Logs the exception being handled as Guarded does; out of the loop, which stays a few instructions
+// per component.
+[[gnu::cold, gnu::noinline]] void LogEscaped(const Component& component, const char* callback) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Exception(e, std::string(callback) + " of a component on '" + component.name() + "'");
+    } catch (...) {
+        Log::Exception("unknown exception", std::string(callback) + " of a component on '" + component.name() + "'");
+    }
+}
+}  // namespace
+
+template <bool Late>
+void World::CallEach(const CallEntry* entry, const CallEntry* end) {
+    for (; entry != end; ++entry) {
+        Component* c = entry->component;
+        if (!c->_activeAndEnabled) continue;
         try {
-            if (late)
+            if constexpr (Late)
                 c->LateUpdate();
             else
                 c->Update();
-        } catch (const std::exception& e) {
-            Log::Exception(e, std::string(late ? "LateUpdate" : "Update") + " of a component on '" + c->name() + "'");
         } catch (...) {
-            Log::Exception("unknown exception",
-                           std::string(late ? "LateUpdate" : "Update") + " of a component on '" + c->name() + "'");
+            LogEscaped(*c, Late ? "LateUpdate" : "Update");
         }
     }
+}
+
+void World::RunCalls(std::vector<CallEntry>& list, std::vector<CallEntry>& pending, bool& iterating, bool late) {
+    iterating = true;
+    // NOTE: nothing is freed during the frame (destruction waits for its end) and nothing joins
+    // `list` while it runs (entries added meanwhile wait in `pending`), so neither the list's
+    // storage nor the pointers in it move under the loop.
+    const CallEntry* begin = list.data();
+    if (late)
+        CallEach<true>(begin, begin + list.size());
+    else
+        CallEach<false>(begin, begin + list.size());
     iterating = false;
     for (const CallEntry& e : pending) InsertSorted(list, e);
     pending.clear();

@@ -82,7 +82,7 @@ void World::DestroyComponentNow(Component& component) {
 void World::ForgetComponent(Component& component) {
     auto clear = [&](std::vector<CallEntry>& list) {
         for (auto& e : list)
-            if (e.component == &component) e.component = nullptr;
+            if (e.component == &component) e.component = &ForgottenEntry();
     };
     clear(_updates);
     clear(_lateUpdates);
@@ -91,6 +91,7 @@ void World::ForgetComponent(Component& component) {
     std::replace(_startQueue.begin(), _startQueue.end(), &component, static_cast<Component*>(nullptr));
     std::replace(_deferredAwake.begin(), _deferredAwake.end(), &component, static_cast<Component*>(nullptr));
     std::replace(_copiedAwake.begin(), _copiedAwake.end(), &component, static_cast<Component*>(nullptr));
+    RemoveFromTypeList(component);
     _callListsDirty = true;
 }
 

@@ -294,9 +294,11 @@ void Update() {
 
     // NOTE: swap, so that a backend feeding while we apply (it never does; tests might) cannot
     // invalidate the loop; both buffers keep their capacity, so a steady frame allocates nothing.
-    std::swap(s.queue, s.processing);
-    for (const InputEvent& e : s.processing) Apply(s, e);
-    s.processing.clear();
+    if (!s.queue.empty()) {
+        std::swap(s.queue, s.processing);
+        for (const InputEvent& e : s.processing) Apply(s, e);
+        s.processing.clear();
+    }
 
     if (s.wheelPinch && ++s.wheelIdleFrames > WheelPinchIdleFrames) EndWheelPinch(s);
 

@@ -83,9 +83,21 @@ void TileMap::ApplyView(LatLon centre, float zoom) {
     if (centre.longitude < -180.0 || centre.longitude >= 180.0)
         centre.longitude = std::fmod(std::fmod(centre.longitude + 180.0, 360.0) + 360.0, 360.0) - 180.0;
     _centre = centre;
-    _centreMeters = WebMercator::LatLonToMeters(centre);
+    _centreMetersKnown = false;
     _zoom = std::clamp(zoom, MinZoom, MaxZoom);
-    _scale = static_cast<float>(WebMercator::ScaleForZoom(_zoom, settings.tileWorldSize));
+    if (_zoom != _scaleZoom || settings.tileWorldSize != _scaleTileWorldSize) {
+        _scaleZoom = _zoom;
+        _scaleTileWorldSize = settings.tileWorldSize;
+        _scale = static_cast<float>(WebMercator::ScaleForZoom(_zoom, settings.tileWorldSize));
+    }
+}
+
+MercatorMeters TileMap::CenterMercator() const {
+    if (!_centreMetersKnown) {
+        _centreMeters = WebMercator::LatLonToMeters(_centre);
+        _centreMetersKnown = true;
+    }
+    return _centreMeters;
 }
 
 int TileMap::TileZoom() const { return static_cast<int>(std::floor(_zoom)); }
@@ -93,7 +105,7 @@ int TileMap::TileZoom() const { return static_cast<int>(std::floor(_zoom)); }
 void TileMap::UpdateTiles(const glm::dmat4& viewProjection) {
     TileCoverage::GroundFootprint(viewProjection, _footprint, _coverageScratch);
     TileCoverage::TilesInView({.viewProjection = viewProjection,
-                               .centre = _centreMeters,
+                               .centre = CenterMercator(),
                                .scale = _scale,
                                .zoom = TileZoom(),
                                .maxTiles = settings.maxTilesInView},

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <glm/glm.hpp>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,7 @@ public:
 
     bool IsInitialized() const { return _initialized; }
     LatLon CenterLatitudeLongitude() const { return _centre; }
-    MercatorMeters CenterMercator() const { return _centreMeters; }
+    MercatorMeters CenterMercator() const;
     float Zoom() const { return _zoom; }
     float WorldRelativeScale() const { return _scale; }  // world units per Web-Mercator metre
 
@@ -102,9 +103,14 @@ private:
 
     bool _initialized = false;
     LatLon _centre;
-    MercatorMeters _centreMeters;
+    // The centre's projection is worked out when first read after a change: the view may move
+    // every frame while nothing places anything on it.
+    mutable MercatorMeters _centreMeters;
+    mutable bool _centreMetersKnown = false;
     float _zoom = 17.0f;
     float _scale = 1.0f;
+    float _scaleZoom = std::numeric_limits<float>::quiet_NaN();  // what _scale was worked out for
+    float _scaleTileWorldSize = std::numeric_limits<float>::quiet_NaN();
     std::unique_ptr<TileLoader> _loader;
     std::unique_ptr<TileMapView> _view;
     MapAttribution _attribution;

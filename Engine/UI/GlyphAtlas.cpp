@@ -64,7 +64,9 @@ void GlyphAtlas::MakePixels(std::span<Color32> pixels) {
         }
         Texture2D decoded(0, 0);
         if (!decoded.LoadImage(s.encoded) || decoded.width() != s.width || decoded.height() != s.height) {
-            Log::Error("[GlyphAtlas] A sprite's picture no longer decodes as it did; its place stays empty.");
+            Log::Error("[GlyphAtlas] The picture of sprite '" + s.name + "' does not decode to the " +
+                       std::to_string(s.width) + " x " + std::to_string(s.height) +
+                       " its header gives; its place stays empty.");
             continue;
         }
         WriteSprite(pixels, decoded.GetPixels32().data(), s.width, s.height, s.x, s.y);
@@ -129,10 +131,9 @@ const AtlasGlyph* GlyphAtlas::Get(Font& font, int face, float pixelSize, uint32_
     return &_glyphs.emplace(key, g).first->second;
 }
 
-bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int& outX, int& outY,
-                           std::vector<uint8_t> encoded) {
+bool GlyphAtlas::ReserveSprite(int w, int h, int& outX, int& outY) {
     constexpr int pad = 2;
-    if (w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
+    if (w <= 0 || h <= 0) return false;
     int x = _spriteX, top = _spriteTop, shelf = _spriteShelfHeight;
     if (x + w + pad > Size) {
         top -= shelf;
@@ -146,17 +147,36 @@ bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int
     _spriteTop = top;
     _spriteShelfHeight = std::max(shelf, h + pad);
     _spriteFloor = std::min(_spriteFloor, bottom);
-    if (_texture->pixelsMade()) {
-        WriteSprite(Pixels(), pixels.data(), w, h, x, bottom);
-    } else if (encoded.empty()) {
-        _pendingSprites.push_back({pixels, {}, w, h, x, bottom});
-    } else {
-        encoded.shrink_to_fit();
-        _pendingSprites.push_back({{}, std::move(encoded), w, h, x, bottom});
-    }
     outX = x;
     outY = bottom;
     _dirty = true;
+    return true;
+}
+
+bool GlyphAtlas::AddSprite(const std::vector<Color32>& pixels, int w, int h, int& outX, int& outY) {
+    if (pixels.size() != static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0))) return false;
+    if (!ReserveSprite(w, h, outX, outY)) return false;
+    if (_texture->pixelsMade())
+        WriteSprite(Pixels(), pixels.data(), w, h, outX, outY);
+    else
+        _pendingSprites.push_back({{}, pixels, {}, w, h, outX, outY});
+    return true;
+}
+
+bool GlyphAtlas::AddEncodedSprite(std::string_view name, std::vector<uint8_t>&& encoded, int w, int h, int& outX,
+                                  int& outY) {
+    if (_texture->pixelsMade()) {
+        // The atlas is in use: decode now, and take no place for a picture that does not decode.
+        Texture2D decoded(0, 0);
+        if (!decoded.LoadImage(encoded) || decoded.width() != w || decoded.height() != h) return false;
+        if (!AddSprite(decoded.GetPixels32(), w, h, outX, outY)) return false;
+        encoded = {};
+        return true;
+    }
+    if (!ReserveSprite(w, h, outX, outY)) return false;
+    std::vector<uint8_t> kept = std::move(encoded);
+    kept.shrink_to_fit();
+    _pendingSprites.push_back({std::string(name), {}, std::move(kept), w, h, outX, outY});
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,11 +38,14 @@ public:
     // The glyph's place in the atlas, rasterising it when new; null when it cannot be drawn.
     const AtlasGlyph* Get(Font& font, int face, float pixelSize, uint32_t glyph);
     // Copies a sprite's pixels into the atlas for good; false when it does not fit (it then keeps
-    // its own texture). `out` is the place in atlas pixels, origin bottom-left. `encoded`, the
-    // picture file's bytes the pixels were decoded from, is kept in place of the pixels until
-    // the atlas's own pixels are made (a fraction of their size).
-    bool AddSprite(const std::vector<Color32>& pixels, int width, int height, int& outX, int& outY,
-                   std::vector<uint8_t> encoded = {});
+    // its own texture). `out` is the place in atlas pixels, origin bottom-left.
+    bool AddSprite(const std::vector<Color32>& pixels, int width, int height, int& outX, int& outY);
+    // The same for a picture file's bytes whose header gives `width` x `height`: until the atlas's
+    // own pixels are made the bytes are kept (a fraction of the pixels' size) and decoded only
+    // then, so a job that never draws never decodes. Takes the bytes only when it returns true;
+    // false also when the atlas's pixels exist and the bytes do not decode to that size.
+    bool AddEncodedSprite(std::string_view name, std::vector<uint8_t>&& encoded, int width, int height, int& outX,
+                          int& outY);
     glm::vec2 whiteUV() const { return glm::vec2(1.0f / Size, 1.0f / Size); }
     const std::shared_ptr<Texture2D>& texture();  // uploads pending glyphs first
     uint64_t generation() const { return _generation; }
@@ -49,6 +54,7 @@ private:
     GlyphAtlas();
     void Clear();
     bool Place(int w, int h, int& x, int& y);
+    bool ReserveSprite(int w, int h, int& outX, int& outY);
     // The texture's own pixels, written in place (one copy of the atlas, uploaded when drawn).
     std::span<Color32> Pixels() { return _texture->GetPixelData(); }
     // Fills the pixels when they are first made: the empty atlas, then what was placed before.
@@ -58,6 +64,7 @@ private:
     static void WriteSprite(std::span<Color32> pixels, const Color32* from, int w, int h, int x, int y);
 
     struct PendingSprite {
+        std::string name;             // for the log, when `encoded` does not decode
         std::vector<Color32> pixels;  // empty when `encoded` holds them
         std::vector<uint8_t> encoded;
         int width, height, x, y;

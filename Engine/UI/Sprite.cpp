@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Resources.h"
+#include "Engine/Render/ImageBytes.h"
 #include "Engine/Render/Texture2D.h"
 #include "Engine/UI/GlyphAtlas.h"
 
@@ -75,12 +76,11 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
             Log::Warning("[Sprite] " + file + " cannot be read.");
             return nullptr;
         }
-        auto texture = std::make_shared<Texture2D>(1, 1);
-        if (!texture->LoadImage(*bytes)) {
+        const auto info = ImageBytes::Check(*bytes, Texture2D::MaxImageSide, Texture2D::MaxImageSide);
+        if (!info) {
             Log::Warning("[Sprite] " + file + " is not a picture.");
             return nullptr;
         }
-        texture->name = std::string(name);
         glm::vec4 border(0.0f);
         float ppu = 100.0f;
         const nlohmann::json& settings = Settings();
@@ -91,14 +91,23 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name) {
                 border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
             if (auto p = it->find("pixelsPerUnit"); p != it->end() && p->is_number()) ppu = p->get<float>();
         }
-        Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-        // Small pictures join the UI atlas, so that they batch with texts and each other.
+        const int width = info.Value().width, height = info.Value().height;
+        std::shared_ptr<Texture2D> texture;
+        Rect rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+        // Small pictures join the UI atlas, so that they batch with texts and each other; the atlas
+        // decodes them when its pixels are first needed.
         int ax = 0, ay = 0;
-        if (texture->width() <= MaxAtlasSprite && texture->height() <= MaxAtlasSprite &&
-            GlyphAtlas::Shared().AddSprite(texture->GetPixels32(), texture->width(), texture->height(), ax, ay,
-                                           std::move(*bytes))) {
+        if (width <= MaxAtlasSprite && height <= MaxAtlasSprite &&
+            GlyphAtlas::Shared().AddEncodedSprite(name, std::move(*bytes), width, height, ax, ay)) {
             rect = {static_cast<float>(ax), static_cast<float>(ay), rect.width, rect.height};
             texture = GlyphAtlas::Shared().texture();
+        } else {
+            texture = std::make_shared<Texture2D>(1, 1);
+            if (!texture->LoadImage(*bytes)) {
+                Log::Warning("[Sprite] " + file + " is not a picture.");
+                return nullptr;
+            }
+            texture->name = std::string(name);
         }
         auto sprite = Create(std::move(texture), rect, border, ppu);
         sprite->name = std::string(name);

@@ -59,9 +59,11 @@ void WebClient::PollNow() {
 
 void WebClient::Poll() {
     // Refusals first: they were decided before any transfer of this poll finished.
-    auto refused = std::move(_refused);
-    _refused.clear();
-    for (auto& [request, result] : refused) Complete(*request, std::move(result));
+    if (!_refused.empty()) {
+        auto refused = std::move(_refused);
+        _refused.clear();
+        for (auto& [request, result] : refused) Complete(*request, std::move(result));
+    }
     AdvanceTransfers();
 }
 

@@ -10,7 +10,9 @@
 // A component that places many points reads the centre and scale once a frame (`MapFrame::Of`)
 // and converts each point with it.
 
+#include <cmath>
 #include <glm/vec3.hpp>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,24 @@ struct GlowRing {
 std::vector<GlowRing> CreateGlowRings(int count, const std::string& nameFormat, Engine::GameObject* parent,
                                       float innerFraction, const Engine::Color& color, const std::string& materialName,
                                       const std::string& meshName);
+
+// How far an exponential glide at `speed` (1/s) gets in a step of `dt` seconds: 1 − e^(−speed × dt)
+// of the way that remains. Remembers its last answer, as a steady frame step asks the same each frame.
+class GlideShare {
+public:
+    double Of(float speed, float dt) {
+        if (speed != _speed || dt != _dt) {
+            _speed = speed;
+            _dt = dt;
+            _share = 1.0 - std::exp(-static_cast<double>(speed) * dt);
+        }
+        return _share;
+    }
+
+private:
+    float _speed = std::numeric_limits<float>::quiet_NaN(), _dt = 0.0f;
+    double _share = 0.0;
+};
 
 // Where a repeating pulse stands at `time`: frac(offset + time / period), in 0 … 1.
 float PulsePhase(float offset, float time, float period);

@@ -110,7 +110,7 @@ void MapboxCameraFollow::OnStateChanged(Core::GameState state) {
 
 void MapboxCameraFollow::Update() {
     Engine::Camera* camera = mapCamera.Get();
-    if (camera != nullptr && !Approximately(viewTiltDegrees, _lastAppliedTilt))
+    if (camera != nullptr && viewTiltDegrees != _lastAppliedTilt && !Approximately(viewTiltDegrees, _lastAppliedTilt))
         ApplyViewHeight(camera->gameObject().transform().position().y);
 
     if (!IsMapReady(map) || !_hasTarget || !_isFollowing || !_snappedToFirstFix) return;
@@ -121,7 +121,7 @@ void MapboxCameraFollow::Update() {
 
     switch (_returnPhase) {
         case ReturnPhase::None: {
-            const double k = 1.0 - std::exp(-static_cast<double>(followSpeed) * dt);
+            const double k = _glide.Of(followSpeed, dt);
             const double stepLat = k * (_targetLat - centre.latitude);
             const double stepLon = k * (_targetLon - centre.longitude);
             if (std::fabs(stepLat) <= 1e-8 && std::fabs(stepLon) <= 1e-8) return;

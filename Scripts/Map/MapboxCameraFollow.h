@@ -17,6 +17,7 @@
 #include "Engine/Render/Camera.h"
 #include "Scripts/Core/GameState.h"
 #include "Scripts/Location/GpsLocationService.h"
+#include "Scripts/Map/MapPlacement.h"
 
 namespace Orvanta::Map {
 
@@ -66,6 +67,7 @@ private:
     bool _isFollowing = true;
     bool _isLocked = false;
     float _lastAppliedTilt = std::numeric_limits<float>::quiet_NaN();
+    GlideShare _glide;
 
     Engine::Subscription _locationReady, _locationUpdated, _mapInitialized, _stateChanged;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
@@ -12,6 +13,7 @@
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/RunSession.h"
 #include "Scripts/Map/MapPlacement.h"
+#include "Scripts/Routing/RoutePolyline.h"
 #include "Scripts/Routing/SegmentDistanceBound.h"
 
 namespace Orvanta::Map {
@@ -21,6 +23,39 @@ namespace {
 constexpr int CoreSegments = 48;
 constexpr int HighlightSegments = 24;
 constexpr int RingSegments = 48;
+
+// How far the target may move from where a snap window's segments were gathered before they are
+// gathered again.
+constexpr double SnapWindowMeters = 4.0;
+constexpr double MetersPerDegree = Routing::RoutePolyline::EarthRadiusMeters * Routing::RoutePolyline::Pi / 180.0;
+// Room for rounding, relative to a distance: more than a float distance's own (2^-24).
+constexpr double RoundingRoom = 1e-7;
+
+// The point of the segment a–b nearest to (latitude, longitude), straight in degrees with the
+// longitudes shrunk by cosStart = cos(a.Latitude × π / 180).
+Core::GpsCoordinate PointOnSegment(double latitude, double longitude, const Core::GpsCoordinate& a,
+                                   const Core::GpsCoordinate& b, double cosStart) {
+    const double c = cosStart;
+    const double dLat = b.Latitude - a.Latitude;
+    const double dX = b.Longitude * c - a.Longitude * c;
+    const double length = dLat * dLat + dX * dX;
+    double t = 0.0;
+    if (length >= 1e-12)
+        t = std::clamp(((latitude - a.Latitude) * dLat + (longitude * c - a.Longitude * c) * dX) / length, 0.0, 1.0);
+    return {a.Latitude + dLat * t, a.Longitude + (b.Longitude - a.Longitude) * t};
+}
+
+MapboxPlayerMarker::NearestPoint NearestOnSegment(double latitude, double longitude, const Core::GpsCoordinate& a,
+                                                  const Core::GpsCoordinate& b, double cosStart) {
+    const Core::GpsCoordinate q = PointOnSegment(latitude, longitude, a, b, cosStart);
+    return {q.Latitude, q.Longitude, static_cast<float>(HaversineMeters(latitude, longitude, q.Latitude, q.Longitude))};
+}
+
+// The largest float not above `meters` (which is not negative).
+float FloatNotAbove(double meters) {
+    const float f = static_cast<float>(meters);
+    return static_cast<double>(f) > meters ? std::nextafter(f, 0.0f) : f;
+}
 
 }  // namespace
 
@@ -172,8 +207,8 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
     if (!_haveTarget || !(inputs == _targetInputs)) {
         _targetInputs = inputs;
         _haveTarget = true;
-        const NearestPoint q = NearestPointOnRoute(latitude, longitude, route, routeSnapThresholdMeters);
-        if (q.Distance <= routeSnapThresholdMeters) {
+        Core::GpsCoordinate q;
+        if (SnapToRoute(latitude, longitude, route, q)) {
             latitude += (q.Latitude - latitude) * routeSnapBlend;
             longitude += (q.Longitude - longitude) * routeSnapBlend;
         }
@@ -186,19 +221,6 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
 
 MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     double latitude, double longitude, const std::vector<Core::GpsCoordinate>& waypoints, float withinMeters) {
-    const auto nearestOn = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double c) {
-        // c: cos(a.Latitude × π / 180)
-        const double dLat = b.Latitude - a.Latitude;
-        const double dX = b.Longitude * c - a.Longitude * c;
-        const double length = dLat * dLat + dX * dX;
-        double t = 0.0;
-        if (length >= 1e-12)
-            t = std::clamp(((latitude - a.Latitude) * dLat + (longitude * c - a.Longitude * c) * dX) / length, 0.0,
-                           1.0);
-        const double qLat = a.Latitude + dLat * t;
-        const double qLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-        return NearestPoint{qLat, qLon, static_cast<float>(HaversineMeters(latitude, longitude, qLat, qLon))};
-    };
     NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
     if (waypoints.size() < 2) return best;
     // The last scan's nearest segment first, then only segments that could come nearer; of equally
@@ -209,7 +231,8 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     bound.ForEachCandidate(
         waypoints, likeliest, [&] { return static_cast<double>(std::min(best.Distance, withinMeters)); },
         [&](size_t i) {
-            const NearestPoint q = nearestOn(waypoints[i], waypoints[i + 1], bound.CosLatitude(i));
+            const NearestPoint q =
+                NearestOnSegment(latitude, longitude, waypoints[i], waypoints[i + 1], bound.CosLatitude(i));
             if (q.Distance < best.Distance || (q.Distance == best.Distance && i < bestIndex)) {
                 best = q;
                 bestIndex = i;
@@ -219,11 +242,101 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     return best;
 }
 
+// The nearest point of the route as NearestPointOnRoute(…, routeSnapThresholdMeters) finds it,
+// when that lies within the threshold.
+//
+// Why the window's segments suffice: the target lies at most `reach` metres from where they were
+// gathered — along that latitude's parallel, then along the meridian, a path no shorter than the
+// great circle — so no point of a segment comes nearer to the target than its bound from there
+// less `reach`. A segment left out of the window is at least threshold + SnapWindowMeters away
+// from there, so farther than the threshold from the target while `reach` stays within
+// SnapWindowMeters; a segment of the window whose bound less `reach` is not below the best so far
+// cannot come nearer either.
+bool MapboxPlayerMarker::SnapToRoute(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route,
+                                     Core::GpsCoordinate& nearest) const {
+    SnapWindow& w = _snapWindow;
+    const float within = routeSnapThresholdMeters;
+    const auto reachFrom = [&] {
+        return (std::fabs(latitude - w.latitude) + w.cosLatitude * std::fabs(longitude - w.longitude)) *
+               MetersPerDegree * (1.0 + RoundingRoom);
+    };
+    // The points are compared byte for byte: a route changed in place is seen too.
+    const size_t bytes = route.size() * sizeof(Core::GpsCoordinate);
+    const bool sameRoute = w.gathered && w.route.size() == route.size() &&
+                           (bytes == 0 || std::memcmp(w.route.data(), route.data(), bytes) == 0);
+    double reach = sameRoute && w.withinMeters == within ? reachFrom() : std::numeric_limits<double>::infinity();
+    if (!(reach <= SnapWindowMeters)) {
+        GatherSnapWindow(latitude, longitude, route);
+        reach = reachFrom();
+    }
+    if (w.segments.empty()) return false;
+
+    // Mostly the last nearest segment is nearer than any other could come, and nearer than the
+    // threshold, by a bound that needs no distance worked out.
+    double others = std::numeric_limits<double>::infinity();  // no other segment comes nearer (a float distance)
+    for (size_t at = 0; at < w.segments.size(); ++at)
+        if (at != w.likeliest) others = std::min(others, (w.segments[at].bound - reach) / (1.0 + RoundingRoom));
+    const SnapWindow::Segment& last = w.segments[w.likeliest];
+    const Core::GpsCoordinate q =
+        PointOnSegment(latitude, longitude, route[last.index], route[last.index + 1], last.cosStart);
+    const double clearly = std::min(others, static_cast<double>(within));
+    if (within > 0.0f && clearly > 0.0 &&
+        Routing::RoutePolyline::ShownCloserThan(latitude, longitude, q.Latitude, q.Longitude, FloatNotAbove(clearly))) {
+        nearest = q;
+        return true;
+    }
+
+    // Else measure it, then every segment that could come nearer; of equally near segments the
+    // first along the route wins, as in a plain scan.
+    NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
+    size_t bestIndex = 0, bestAt = w.likeliest;
+    const auto measure = [&](size_t at) {
+        const SnapWindow::Segment& s = w.segments[at];
+        const NearestPoint p = NearestOnSegment(latitude, longitude, route[s.index], route[s.index + 1], s.cosStart);
+        if (p.Distance < best.Distance || (p.Distance == best.Distance && s.index < bestIndex)) {
+            best = p;
+            bestIndex = s.index;
+            bestAt = at;
+        }
+    };
+    measure(w.likeliest);
+    for (size_t at = 0; at < w.segments.size(); ++at) {
+        const double limit = static_cast<double>(std::min(best.Distance, within));
+        if (at != w.likeliest && w.segments[at].bound - reach < limit * (1.0 + RoundingRoom)) measure(at);
+    }
+    w.likeliest = bestAt;
+    nearest = {best.Latitude, best.Longitude};
+    return best.Distance <= within;
+}
+
+void MapboxPlayerMarker::GatherSnapWindow(double latitude, double longitude,
+                                          const std::vector<Core::GpsCoordinate>& route) const {
+    SnapWindow& w = _snapWindow;
+    const size_t likeliest = w.gathered && w.likeliest < w.segments.size() ? w.segments[w.likeliest].index : 0;
+    w.route = route;
+    w.latitude = latitude;
+    w.longitude = longitude;
+    w.cosLatitude = std::fabs(std::cos(latitude * Routing::RoutePolyline::Pi / 180.0));
+    w.withinMeters = routeSnapThresholdMeters;
+    w.segments.clear();
+    w.segments.reserve(route.size());  // never more than the route's segments: later gatherings allocate nothing
+    w.likeliest = 0;                   // ForEachCandidate offers the likeliest first
+    w.gathered = true;
+    if (route.size() < 2) return;
+    const Routing::SegmentDistanceBound bound(route, latitude, longitude);
+    const double reachable = static_cast<double>(w.withinMeters) * (1.0 + RoundingRoom) + SnapWindowMeters;
+    bound.ForEachCandidate(
+        route, likeliest, [reachable] { return reachable; },
+        [&](size_t i) {
+            w.segments.push_back({i, bound.ToSegment(route[i], route[i + 1]), bound.CosLatitude(i)});
+        });
+}
+
 void MapboxPlayerMarker::LateUpdate() {
     if (!_hasPosition || !_displayInitialized || !IsMapReady(map)) return;
     double targetLat = 0.0, targetLon = 0.0;
     ComputeMapTargetPosition(targetLat, targetLon);
-    const double k = 1.0 - std::exp(-static_cast<double>(lerpSpeed) * Engine::Time::deltaTime());
+    const double k = _glide.Of(lerpSpeed, Engine::Time::deltaTime());
     _displayLat += (targetLat - _displayLat) * k;
     _displayLon += (targetLon - _displayLon) * k;
 }

@@ -23,6 +23,7 @@
 #include "Scripts/Core/RunPhase.h"
 #include "Scripts/Location/GpsLocationService.h"
 #include "Scripts/Location/MapMatchingService.h"
+#include "Scripts/Map/MapPlacement.h"
 
 namespace Engine {
 class Material;
@@ -106,10 +107,32 @@ private:
         bool operator==(const TargetInputs&) const = default;
     };
 
+    // The route's segments that could hold the nearest point while the target stays within a few
+    // metres of where they were gathered, each with its bound from there (`SegmentDistanceBound`).
+    // A snap measures the last nearest, then only those that could still come nearer: the answer
+    // is the full scan's whenever that lies within the snap threshold.
+    struct SnapWindow {
+        struct Segment {
+            size_t index = 0;       // from route[index] to route[index + 1]
+            double bound = 0.0;     // metres no point of it comes nearer to where they were gathered
+            double cosStart = 1.0;  // cos(route[index].Latitude × π / 180)
+        };
+        std::vector<Core::GpsCoordinate> route;  // the points they were gathered from
+        double latitude = 0.0, longitude = 0.0;  // where
+        double cosLatitude = 1.0;                // |cos| of that latitude
+        float withinMeters = 0.0f;
+        std::vector<Segment> segments;
+        size_t likeliest = 0;  // in `segments`: the last snap's nearest
+        bool gathered = false;
+    };
+
     void BuildVisuals();
     void Show();
     void PlaceOnMap();  // before a frame is drawn
     void ComputeMapTargetPosition(double& latitude, double& longitude) const;
+    bool SnapToRoute(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route,
+                     Core::GpsCoordinate& nearest) const;
+    void GatherSnapWindow(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route) const;
     void OnLocationUpdated(double latitude, double longitude);
     void OnMatchedPositionUpdated(double latitude, double longitude);
     void OnMapInitialized();
@@ -129,9 +152,11 @@ private:
     float _matchReceivedTime = std::numeric_limits<float>::lowest();
     double _displayLat = 0.0, _displayLon = 0.0;
     bool _displayInitialized = false;
+    GlideShare _glide;
     mutable TargetInputs _targetInputs;
     mutable double _targetLat = 0.0, _targetLon = 0.0;
     mutable bool _haveTarget = false;
+    mutable SnapWindow _snapWindow;
 
     Engine::Subscription _beforeDraw;
     Engine::Subscription _locationReady, _locationUpdated, _matched, _mapInitialized, _phaseChanged, _stateChanged,

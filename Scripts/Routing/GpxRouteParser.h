@@ -1,5 +1,5 @@
 #pragma once
-// GpxRouteParser: the track points of a GPX text as a route, found with a pattern rather than an
+// GpxRouteParser: the track points of a GPX text as a route, found by a small scanner rather than an
 // XML parser, which is all the authored demo route needs.
 //
 // A track point is matched only as `<trkpt lat="…" lon="…"` with lat first, lon second, both in

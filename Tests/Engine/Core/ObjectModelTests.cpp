@@ -208,6 +208,52 @@ TEST_F(ObjectModel, FindFirstTakesTheEarliestCreatedMatchNotTheFirstInTheHierarc
     EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(), &onA) << "one asked to be destroyed is no longer found";
 }
 
+struct Tagged {  // an interface beside the component base
+    virtual ~Tagged() = default;
+};
+class Base : public Engine::Component {};
+class DerivedOne : public Base {};
+class DerivedTwo : public Base, public Tagged {};
+
+TEST_F(ObjectModel, FindByABaseOrAnInterfaceSeesEveryDerivedTypeInCreationOrder) {
+    auto& root = Engine::GameObject::Create("root");
+    auto& first = Engine::GameObject::Create("first", &root).AddComponent<DerivedTwo>();
+    auto& second = root.AddComponent<DerivedOne>();
+    auto& third = Engine::GameObject::Create("third").AddComponent<DerivedTwo>();
+    auto& plain = root.AddComponent<Base>();
+    EXPECT_EQ(Engine::FindObjectsByType<Base>(), (std::vector<Base*>{&first, &second, &third, &plain}));
+    EXPECT_EQ(Engine::FindObjectsByType<DerivedTwo>(), (std::vector<DerivedTwo*>{&first, &third}));
+    EXPECT_EQ(Engine::FindFirstObjectByType<Tagged>(), static_cast<Tagged*>(&first));
+    EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(), nullptr);
+
+    Engine::Destroy(&first.gameObject());
+    runner.Step();  // freed at the end of the frame
+    EXPECT_EQ(Engine::FindFirstObjectByType<Tagged>(), static_cast<Tagged*>(&third));
+    EXPECT_EQ(Engine::FindObjectsByType<Base>(), (std::vector<Base*>{&second, &third, &plain}));
+    Engine::Destroy(&third);
+    runner.Step();
+    EXPECT_EQ(Engine::FindFirstObjectByType<Tagged>(), nullptr);
+    EXPECT_EQ(Engine::FindFirstObjectByType<DerivedTwo>(Engine::FindObjectsInactive::Include), nullptr);
+}
+
+// Looks for a Quiet from its OnDisable: while its object is being hidden, nothing below it is active.
+class Seeker : public Engine::Component {
+public:
+    void OnDisable() override { seen = Engine::FindFirstObjectByType<Quiet>(); }
+    Quiet* seen = nullptr;
+};
+
+TEST_F(ObjectModel, FindFromACallbackOfAnObjectBeingHiddenDoesNotSeeItsChildren) {
+    auto& parent = Engine::GameObject::Create("parent");
+    auto& seeker = parent.AddComponent<Seeker>();
+    auto& below = Engine::GameObject::Create("below", &parent).AddComponent<Quiet>();
+    ASSERT_EQ(Engine::FindFirstObjectByType<Quiet>(), &below);
+    seeker.seen = &below;
+    parent.SetActive(false);
+    EXPECT_EQ(seeker.seen, nullptr);
+    EXPECT_EQ(Engine::FindFirstObjectByType<Quiet>(Engine::FindObjectsInactive::Include), &below);
+}
+
 TEST_F(ObjectModel, TheComponentSetVersionChangesWithEveryChangeAFindCouldSee) {
     auto& object = Engine::GameObject::Create("object");
     struct Step {

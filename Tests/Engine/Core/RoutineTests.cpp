@@ -87,6 +87,35 @@ TEST_F(Routines, WaitUntilNestedRoutinesAndEndOfFrame) {
     EXPECT_FALSE(h.IsRunning());
 }
 
+// Starts an end-of-frame wait from its Update on the frame it is told to.
+struct EndOfFrameStarter : Engine::Component {
+    int startAt = -1;
+    std::vector<int>* resumed = nullptr;
+    void Update() override {
+        if (Engine::Time::frameCount() != startAt) return;
+        StartRoutine([](std::vector<int>& out) -> Engine::Routine {
+            co_await Engine::WaitForEndOfFrame();
+            out.push_back(Engine::Time::frameCount());
+        }(*resumed));
+    }
+};
+
+TEST_F(Routines, EndOfFrameWaitsResumeAfterRenderingOfTheFrameTheyAreEnteredIn) {
+    std::vector<int> resumed;
+    auto loop = [&]() -> Engine::Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await Engine::WaitForEndOfFrame();  // entered during the end of a frame: the next one's
+            resumed.push_back(Engine::Time::frameCount());
+        }
+    };
+    host.StartRoutine(loop());
+    auto& starter = Engine::GameObject::Create("starter").AddComponent<EndOfFrameStarter>();
+    starter.resumed = &resumed;
+    starter.startAt = 7;  // after frames with no end-of-frame wait at all
+    runner.RunFrames(8);
+    EXPECT_EQ(resumed, (std::vector<int>{1, 2, 3, 7}));
+}
+
 TEST_F(Routines, AWaitWithALimitEndsWhenItsConditionHoldsOrItsClockRunsOut) {
     // Each frame advances the game clock by 0.25 s and the real clock by 0.5 s, so the two limits
     // part; the limit is 1 s.

@@ -1,11 +1,16 @@
 // Shaping of every text the screens ship, the easing curve, case flags, and custom meshes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Log.h"
 #include "Engine/UI/AnimationCurve.h"
 #include "Engine/UI/Font.h"
 #include "Engine/UI/GlyphAtlas.h"
 #include "Engine/UI/Text.h"
 #include "Tests/Engine/UI/UiTestScene.h"
+#include "Tests/Support/TestPng.h"
 
 namespace {
 
@@ -187,6 +192,33 @@ TEST(TextShaping, GlyphsAndSpritesPlacedBeforeAndAfterTheAtlasPixelsAreMadeAreIn
     EXPECT_EQ(pixels[static_cast<size_t>((sy + 1) * Engine::GlyphAtlas::Size + sx + 2)],
               (Engine::Color32{10, 20, 30, 40}));
     EXPECT_EQ(pixels[0].a, 255);  // the white block of underlines
+}
+
+TEST(TextShaping, ASpritePictureIsDecodedWhenTheAtlasPixelsAreMadeAndABrokenOneLeavesItsPlaceEmpty) {
+    Engine::GlyphAtlas& atlas = Engine::GlyphAtlas::Shared();
+    const bool madeBefore = atlas.texture()->pixelsMade();  // by an earlier test in this process
+    const std::string png = Tests::SolidPng(4, 3, 0x102030ff);
+    std::vector<uint8_t> good(png.begin(), png.end());
+    // The header still says 4 x 3; the pixel data is cut off.
+    std::vector<uint8_t> broken(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() - 20));
+    int gx = 0, gy = 0, bx = 0, by = 0;
+    ASSERT_TRUE(atlas.AddEncodedSprite("good", std::move(good), 4, 3, gx, gy));
+    EXPECT_TRUE(good.empty()) << "the bytes are taken";
+    Engine::LogCapture log;
+    const bool brokenPlaced = atlas.AddEncodedSprite("broken", std::move(broken), 4, 3, bx, by);
+    // Once the pixels exist a picture is decoded at once, and a broken one takes no place.
+    EXPECT_EQ(brokenPlaced, !madeBefore);
+    EXPECT_EQ(broken.empty(), brokenPlaced) << "refused bytes stay with the caller";
+    EXPECT_FALSE(madeBefore ? false : atlas.texture()->pixelsMade()) << "nothing decoded before the pixels are read";
+    const std::vector<Engine::Color32>& pixels = atlas.texture()->GetPixels32();
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * Engine::GlyphAtlas::Size + x)]; };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) ASSERT_EQ(at(gx + x, gy + y), (Engine::Color32{0x10, 0x20, 0x30, 0xff}));
+    if (brokenPlaced) {
+        EXPECT_TRUE(log.Contains("The picture of sprite 'broken' does not decode to the 4 x 3 its header gives"))
+            << log.Joined();
+        EXPECT_EQ(at(bx, by).a, 0) << "its place stays empty";
+    }
 }
 
 TEST(TextShaping, CaseFlagsChangeTheShownTextAndBothTogetherChangeNothing) {

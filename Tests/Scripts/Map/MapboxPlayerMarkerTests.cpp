@@ -189,6 +189,67 @@ TEST(PlayerMarkerNearestPoint, ABoundSkipsOnlySegmentsThatCouldNotBeNearer) {
     }
 }
 
+TEST_F(PlayerMarkerTest, ASnapFollowingTheRunnerIsTheFullScansAtEveryStepAndSeesARouteChangedInPlace) {
+    // A winding route of short and long segments, walked along in small steps a few metres to
+    // either side, with jumps now and then: each snap must be the full scan's, bit for bit.
+    Wire();
+    runner.RunFrames(1);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> leg(-60.0, 60.0), wobble(-1.5, 1.5), jump(-40.0, 40.0);
+    struct Metres {
+        double north, east;
+    };
+    std::vector<Metres> points;  // the route's points, in metres from the base point
+    std::vector<GpsCoordinate> route;
+    Metres p{0.0, 0.0};
+    for (int i = 0; i < 40; ++i) {
+        points.push_back(p);
+        route.push_back(At(p.north, p.east));
+        p.north += leg(random) * (i % 3 == 0 ? 0.1 : 1.0);
+        p.east += leg(random);
+    }
+    const std::shared_ptr<Orvanta::Core::RunSession> session = Run(route);
+    ASSERT_EQ(hub->CurrentState(), GameState::InRun);
+    Metres last{0.0, 0.0};
+    const auto expectTheFullScansSnap = [&](double north, double east) {
+        last = {north, east};
+        Fix(north, east);
+        const GpsCoordinate fix = At(north, east);
+        const auto q = MapboxPlayerMarker::NearestPointOnRoute(fix.Latitude, fix.Longitude, session->RouteWaypoints);
+        double lat = fix.Latitude, lon = fix.Longitude;
+        if (q.Distance <= marker->routeSnapThresholdMeters) {
+            lat += (q.Latitude - lat) * marker->routeSnapBlend;
+            lon += (q.Longitude - lon) * marker->routeSnapBlend;
+        }
+        double targetLat = 0.0, targetLon = 0.0;
+        ASSERT_TRUE(marker->TryGetMapTargetPosition(targetLat, targetLon));
+        EXPECT_EQ(targetLat, lat) << north << ", " << east;
+        EXPECT_EQ(targetLon, lon) << north << ", " << east;
+    };
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Metres from = points[i], to = points[i + 1];
+        const double side = static_cast<double>(i % 5) * 5.0 - 10.0;
+        for (int step = 0; step < 12; ++step) {
+            const double along = step / 12.0;
+            expectTheFullScansSnap(from.north + (to.north - from.north) * along + side + wobble(random),
+                                   from.east + (to.east - from.east) * along + wobble(random));
+        }
+        if (i % 7 == 3) expectTheFullScansSnap(to.north + jump(random), to.east + jump(random));
+        if (i == 20) {
+            // The farthest point moves, within the same storage, to 3 m from the runner: the next
+            // snap, half a metre on, finds the route there.
+            size_t farthest = 0;
+            for (size_t k = 0; k < points.size(); ++k)
+                if (std::hypot(points[k].north - last.north, points[k].east - last.east) >
+                    std::hypot(points[farthest].north - last.north, points[farthest].east - last.east))
+                    farthest = k;
+            points[farthest] = {last.north + 3.0, last.east + 3.0};
+            session->RouteWaypoints[farthest] = At(points[farthest].north, points[farthest].east);
+            expectTheFullScansSnap(last.north + 0.5, last.east);
+        }
+    }
+}
+
 TEST_F(PlayerMarkerTest, RingsPulseAndTheCoreTakesThePhaseColour) {
     Wire();
     runner.RunFrames(1);

@@ -1,13 +1,16 @@
-// GPX track points and the demo-route asset: the pattern's rules, which source of waypoints
+// GPX track points and the demo-route asset: the scan's rules, which source of waypoints
 // wins, and the shipped demo loop itself.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Log.h"
 #include "Engine/IO/Resources.h"
+#include "Engine/Text/Parse.h"
 #include "Scripts/Core/DemoRouteDefinition.h"
 #include "Scripts/Routing/GpxRouteParser.h"
 #include "Scripts/Routing/RoutePolyline.h"
@@ -155,6 +158,79 @@ TEST(GpxRouteParser, HugeAttributesAndSpaceRunsAreSkippedWithoutExhaustingTheSta
     const auto ok = Orvanta::Routing::GpxRouteParser::ParseTrackPoints(hugeValue + R"(<trkpt lat="52.5" lon="13.4"/>)");
     ASSERT_EQ(ok.size(), 1u) << "a malformed point is skipped, the next one still read";
     EXPECT_DOUBLE_EQ(ok[0].Latitude, 52.5);
+}
+
+}  // namespace
+
+namespace {
+
+// The scanner reads exactly the track points this pattern finds, scanning on after each one;
+// the pattern is the rule written down, kept here as the reference.
+std::vector<GpsCoordinate> PatternTrackPoints(const std::string& text) {
+    static const std::regex pattern(R"re(<trkpt\s{1,256}lat="([^"]{1,64})"\s{1,256}lon="([^"]{1,64})")re");
+    std::vector<GpsCoordinate> points;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+        double lat = 0, lon = 0;
+        if (!Engine::TryParseDouble((*it)[1].str(), lat) || !Engine::TryParseDouble((*it)[2].str(), lon)) continue;
+        const GpsCoordinate point(lat, lon);
+        if (!point.IsOnEarth()) return {};
+        if (!points.empty() && points.back() == point) continue;
+        points.push_back(point);
+    }
+    return points;
+}
+
+TEST(GpxRouteParser, ReadsWhatThePatternFindsOnGeneratedTexts) {
+    // Pieces that sit on the rules' edges: every whitespace character, runs at and beyond the bound,
+    // values at and beyond 64 characters, stray quotes and tag starts inside values.
+    const std::vector<std::string> pieces = {"<trkpt",
+                                             " ",
+                                             "\t",
+                                             "\n",
+                                             "\r",
+                                             "\v",
+                                             "\f",
+                                             std::string(256, ' '),
+                                             std::string(257, ' '),
+                                             "lat=\"",
+                                             "lon=\"",
+                                             "\"",
+                                             "1",
+                                             "2.5",
+                                             "-3",
+                                             std::string(64, '4'),
+                                             std::string(65, '4'),
+                                             "lat",
+                                             "=",
+                                             "<trk",
+                                             "/>",
+                                             "<trkpt lat=\"",
+                                             "\" lon=\"",
+                                             "x",
+                                             "\xc2\xa0",
+                                             "1e2",
+                                             ">"};
+    std::mt19937 random(20270103);
+    for (int sample = 0; sample < 4000; ++sample) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        if (sample % 3 == 0) text = "<trkpt lat=\"1\" lon=\"2\"/>" + text + "<trkpt\tlat=\"3\"\nlon=\"4\"/>";
+        ASSERT_EQ(GpxRouteParser::ParseTrackPoints(text), PatternTrackPoints(text)) << "text: " << text;
+    }
+}
+
+TEST(GpxRouteParser, BoundsOnSpacesAndValuesAreInclusive) {
+    const std::string spaces256(256, ' '), spaces257(257, ' '), value64 = "1." + std::string(62, '5'),
+                                                                value65 = "1." + std::string(63, '5');
+    EXPECT_EQ(GpxRouteParser::ParseTrackPoints("<trkpt" + spaces256 + "lat=\"1\"" + spaces256 + "lon=\"2\"").size(),
+              1u);
+    EXPECT_TRUE(GpxRouteParser::ParseTrackPoints("<trkpt" + spaces257 + "lat=\"1\" lon=\"2\"").empty());
+    EXPECT_TRUE(GpxRouteParser::ParseTrackPoints("<trkpt lat=\"1\"" + spaces257 + "lon=\"2\"").empty());
+    EXPECT_EQ(GpxRouteParser::ParseTrackPoints("<trkpt lat=\"" + value64 + "\" lon=\"2\"").size(), 1u);
+    EXPECT_TRUE(GpxRouteParser::ParseTrackPoints("<trkpt lat=\"" + value65 + "\" lon=\"2\"").empty());
+    EXPECT_TRUE(GpxRouteParser::ParseTrackPoints("<trkpt lat=\"\" lon=\"2\"").empty());
+    EXPECT_TRUE(GpxRouteParser::ParseTrackPoints("<trkpt lat=\"1\" lon=\"2").empty()) << "an unclosed value";
 }
 
 }  // namespace
