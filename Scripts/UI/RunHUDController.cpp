@@ -90,10 +90,8 @@ void RunHUDController::Update() {
 
 void RunHUDController::RefreshStats() {
     GameManager* hub = GameManager::Instance();
-    if (!hub) return;
-    const std::shared_ptr<Core::RunSession> held = hub->CurrentSession();
-    if (!held) return;
-    const Core::RunSession& session = *held;
+    if (!hub || !hub->CurrentSession()) return;
+    const Core::RunSession& session = *hub->CurrentSession();
     // NOTE: a label is formatted again only when what it shows changes (or the culture does),
     // so a steady frame formats nothing; a change formats into one kept buffer and allocates nothing.
     const Engine::Culture& culture = Engine::Culture::Current();
