@@ -59,7 +59,7 @@ void OffRouteMonitor::OnPhaseChanged(RunPhase phase) {
 bool OffRouteMonitor::RunIsInEscape() const {
     GameManager* hub = GameManager::Instance();
     if (!hub) return false;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    const Core::RunSession* session = hub->CurrentSession().get();
     if (!session || session->CurrentPhase != RunPhase::Escape || session->IsCompleted) return false;
     // The Escape is over once the run has been finished or left, even while the result screen
     // still shows the session.
@@ -81,9 +81,10 @@ void OffRouteMonitor::OnLocationUpdated(double latitude, double longitude) {
         Deactivate();
         return;
     }
-    const std::shared_ptr<Core::RunSession> session = GameManager::Instance()->CurrentSession();
-    if (session->RouteWaypoints.size() < 2) return;
-    TakeFix(session->RouteWaypoints, latitude, longitude);
+    // The route is copied here; the session is not needed past this point.
+    const std::vector<Core::GpsCoordinate>& route = GameManager::Instance()->CurrentSession()->RouteWaypoints;
+    if (route.size() < 2) return;
+    TakeFix(route, latitude, longitude);
 
     if ((_state == OffRouteState::Warning || _state == OffRouteState::Confirmed) &&
         (NearSegmentShowsCloserThan(returnThresholdMeters) || DistanceToRouteMeters() <= returnThresholdMeters)) {

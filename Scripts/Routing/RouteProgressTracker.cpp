@@ -102,7 +102,7 @@ void RouteProgressTracker::Update() {
     if (!_tracking) return;
     GameManager* hub = GameManager::Instance();
     if (!hub) return;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    Core::RunSession* session = hub->CurrentSession().get();
     if (!session) return;
     const GameState state = hub->CurrentState();
     if (state == GameState::VaultEvent || state == GameState::Paused) return;
