@@ -113,9 +113,10 @@ private:
     static constexpr double MetersPerDegree = RoutePolyline::EarthRadiusMeters * Radian;
     static constexpr double MarginMeters = 1e-6;
     // Segments per group and groups per band: small groups let a scan near a short, winding route
-    // skip most segments; bands keep a long route's scan to one bound per band far away.
+    // skip most segments; bands of 64 segments keep a long route's scan to one bound per band far
+    // away (with bands of 16, a route of 10,000 points scanned a third slower than with 64).
     static constexpr size_t GroupSize = 4;
-    static constexpr size_t BandSize = 4;
+    static constexpr size_t BandSize = 16;
 
     // The size of an angle in degrees, taken round the shorter way (0 … 180).
     static double Around(double degrees) {
