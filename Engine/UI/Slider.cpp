@@ -43,7 +43,8 @@ void Slider::UpdateVisuals() {
     GameObject* fill = fillRect.Get();
     GameObject* handle = handleRect.Get();
     const Placed now{_value, minValue, maxValue, direction, fill, handle, RectTransform::geometryVersion()};
-    if (now == _placed) return;
+    if (now == _placed) [[likely]]
+        return;
     const float n = normalizedValue();
     const int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     const bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
