@@ -75,42 +75,70 @@ Result<AudioClip> AudioClip::FromFile(const std::filesystem::path& path) {
 }
 
 Result<AudioClip> AudioClip::FromWavBytes(std::string name, std::string_view bytes) {
+    if (AudioOutput::Current().kind() == AudioOutput::Kind::Silent) {
+        // Nothing plays it while the game runs silent: the file's bytes stand in for the samples,
+        // checked as far as decoding them would, without the conversion to the mixer's format.
+        if (Status readable = CheckReadable(bytes); !readable) return Result<AudioClip>::Failure(readable.Error());
+        auto samples = std::make_shared<Samples>();
+        samples->wav.assign(bytes);
+        return Result<AudioClip>::Success(AudioClip(std::move(name), std::move(samples)));
+    }
     Result<std::vector<float>> decoded = Decode(bytes);
     if (!decoded) return Result<AudioClip>::Failure(decoded.Error());
-    if (AudioOutput::Current().kind() != AudioOutput::Kind::Silent)
-        return Result<AudioClip>::Success(FromSamples(std::move(name), std::move(decoded.Value())));
-    // Nothing plays it while the game runs silent: the file's bytes stand in for the samples.
-    auto samples = std::make_shared<Samples>();
-    samples->frames = static_cast<int>(decoded.Value().size() / AudioMixer::Channels);
-    samples->wav.assign(bytes);
-    return Result<AudioClip>::Success(AudioClip(std::move(name), std::move(samples)));
+    return Result<AudioClip>::Success(FromSamples(std::move(name), std::move(decoded.Value())));
+}
+
+namespace {
+
+// A WAV file's samples as the decoder reads them, before the conversion to the mixer's format.
+struct WavPcm {
+    SDL_AudioSpec spec{};
+    Uint8* pcm = nullptr;
+    Uint32 length = 0;
+    WavPcm() = default;
+    WavPcm(const WavPcm&) = delete;
+    WavPcm& operator=(const WavPcm&) = delete;
+    ~WavPcm() { SDL_FreeWAV(pcm); }
+};
+
+Status ReadPcm(std::string_view bytes, WavPcm& wav, SDL_AudioCVT& convert, int& built) {
+    if (Status layout = CheckLayout(bytes); !layout) return layout;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) return Status::Failure(std::string("cannot read the WAV data: ") + SDL_GetError());
+    if (!SDL_LoadWAV_RW(stream, 1, &wav.spec, &wav.pcm, &wav.length))
+        return Status::Failure(std::string("not a playable WAV file: ") + SDL_GetError());
+    if (!wav.pcm || wav.length == 0) return Status::Failure("the WAV file holds no samples");
+    built = SDL_BuildAudioCVT(&convert, wav.spec.format, wav.spec.channels, wav.spec.freq, AUDIO_F32SYS,
+                              AudioMixer::Channels, AudioMixer::SampleRate);
+    if (built < 0) return Status::Failure(std::string("cannot convert the WAV format: ") + SDL_GetError());
+    return Status::Success();
+}
+
+// Below this many bytes of samples a file may convert to less than one stereo frame, which only
+// the conversion itself tells; above it no format comes near that.
+constexpr Uint32 SurelyWholeSampleBytes = 4096;
+
+}  // namespace
+
+Status AudioClip::CheckReadable(std::string_view bytes) {
+    WavPcm wav;
+    SDL_AudioCVT convert;
+    int built = 0;
+    if (Status read = ReadPcm(bytes, wav, convert, built); !read) return read;
+    if (wav.length >= SurelyWholeSampleBytes) return Status::Success();
+    Result<std::vector<float>> decoded = Decode(bytes);
+    return decoded ? Status::Success() : Status::Failure(decoded.Error());
 }
 
 Result<std::vector<float>> AudioClip::Decode(std::string_view bytes) {
     using Decoded = Result<std::vector<float>>;
-    if (Status layout = CheckLayout(bytes); !layout) return Decoded::Failure(layout.Error());
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) return Decoded::Failure(std::string("cannot read the WAV data: ") + SDL_GetError());
-    SDL_AudioSpec spec{};
-    Uint8* pcm = nullptr;
-    Uint32 pcmLength = 0;
-    if (!SDL_LoadWAV_RW(stream, 1, &spec, &pcm, &pcmLength))
-        return Decoded::Failure(std::string("not a playable WAV file: ") + SDL_GetError());
-    if (!pcm || pcmLength == 0) {
-        SDL_FreeWAV(pcm);
-        return Decoded::Failure("the WAV file holds no samples");
-    }
-
+    WavPcm wav;
     SDL_AudioCVT convert;
-    const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                        AudioMixer::Channels, AudioMixer::SampleRate);
-    if (built < 0) {
-        SDL_FreeWAV(pcm);
-        return Decoded::Failure(std::string("cannot convert the WAV format: ") + SDL_GetError());
-    }
+    int built = 0;
+    if (Status read = ReadPcm(bytes, wav, convert, built); !read) return Decoded::Failure(read.Error());
+    const Uint32 pcmLength = wav.length;
     std::vector<Uint8> buffer(static_cast<size_t>(pcmLength) * static_cast<size_t>(convert.len_mult));
-    std::memcpy(buffer.data(), pcm, pcmLength);
-    SDL_FreeWAV(pcm);
+    std::memcpy(buffer.data(), wav.pcm, pcmLength);
     convert.buf = buffer.data();
     convert.len = static_cast<int>(pcmLength);
     if (built > 0 && SDL_ConvertAudio(&convert) < 0)
@@ -133,17 +161,25 @@ AudioClip AudioClip::FromSamples(std::string name, std::vector<float> interleave
 
 const std::shared_ptr<const std::vector<float>>& AudioClip::Data() const {
     if (!_samples->decoded) {
-        // The bytes decoded once already, when the clip was made: they decode the same again.
+        // The bytes were checked when the clip was made: they decode.
         Result<std::vector<float>> decoded = Decode(_samples->wav);
-        _samples->decoded = std::make_shared<const std::vector<float>>(
-            decoded ? std::move(decoded.Value())
-                    : std::vector<float>(static_cast<size_t>(_samples->frames) * AudioMixer::Channels));
+        std::vector<float> samples = decoded ? std::move(decoded.Value()) : std::vector<float>();
+        if (samples.empty()) samples.assign(AudioMixer::Channels, 0.0f);
+        _samples->frames = static_cast<int>(samples.size() / AudioMixer::Channels);
+        _samples->decoded = std::make_shared<const std::vector<float>>(std::move(samples));
         _samples->wav = {};
     }
     return _samples->decoded;
 }
 
-int AudioClip::samples() const { return _samples->frames; }
+int AudioClip::samples() const {
+    if (_samples->frames < 0) {
+        // Counted when first asked, which costs a decode only of a clip kept as its file's bytes.
+        Result<std::vector<float>> decoded = Decode(_samples->wav);
+        _samples->frames = decoded ? static_cast<int>(decoded.Value().size() / AudioMixer::Channels) : 1;
+    }
+    return _samples->frames;
+}
 
 float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(AudioMixer::SampleRate); }
 

@@ -5,9 +5,9 @@
 // Resources/Sfx/Alert.wav), decoded once to the mixer's format (32-bit float, stereo
 // interleaved, AudioMixer::SampleRate) whatever their own rate, width and channel count.
 // A clip is a cheap handle: copies share the samples, and a voice that is still sounding
-// keeps them alive after the clip itself is gone. A clip decoded while the game runs silent
-// keeps its file's bytes (a quarter of the samples' size or less) and decodes them again when
-// first played.
+// keeps them alive after the clip itself is gone. A clip made while the game runs silent keeps
+// its file's bytes (a quarter of the samples' size or less), checked but not converted, and
+// decodes them when first played.
 
 #include <cstdint>
 #include <filesystem>
@@ -42,11 +42,13 @@ private:
     struct Samples {
         std::shared_ptr<const std::vector<float>> decoded;  // null while only `wav` holds them
         std::string wav;
-        int frames = 0;
+        int frames = -1;  // not counted yet: a clip kept as its file's bytes counts them when asked
     };
     AudioClip(std::string name, std::shared_ptr<Samples> samples)
         : _name(std::move(name)), _samples(std::move(samples)) {}
     static Result<std::vector<float>> Decode(std::string_view bytes);
+    // Whatever Decode would refuse, found without converting a file's samples where it can be.
+    static Status CheckReadable(std::string_view bytes);
 
     std::string _name;
     std::shared_ptr<Samples> _samples;

@@ -5,7 +5,10 @@
 
 namespace Engine {
 
-RectTransform::RectTransform(GameObject& owner) : Transform(owner) { UpdateLocalPosition(); }
+RectTransform::RectTransform(GameObject& owner) : Transform(owner) {
+    GeometryChanged();
+    UpdateLocalPosition();
+}
 
 Rect RectTransform::parentRect() const {
     const Transform* p = parent();
@@ -13,16 +16,13 @@ Rect RectTransform::parentRect() const {
     return rp ? rp->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-    const glm::vec2 parentSize = parentRect().size();
-    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
-    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
-}
-
-glm::vec2 RectTransform::AnchorReferencePoint() const {
+void RectTransform::Keep() const {
     const Rect pr = parentRect();
+    const glm::vec2 size = pr.size() * (_anchorMax - _anchorMin) + _sizeDelta;
+    _rect = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
     const glm::vec2 anchor = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
-    return pr.min() + pr.size() * anchor;
+    _anchorReference = pr.min() + pr.size() * anchor;
+    _keptVersion = s_geometryVersion;
 }
 
 void RectTransform::UpdateLocalPosition() {
@@ -71,6 +71,7 @@ void RectTransform::NotifyDimensionsChanged() {
 
 void RectTransform::OnParentChanged() {
     // The size follows the new parent through the anchors.
+    GeometryChanged();
     UpdateLocalPosition();
     NotifyDimensionsChanged();
     ChildrenFollow();
@@ -84,6 +85,7 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     const Rect before = rect();
     _anchorMin = min;
     _anchorMax = max;
+    GeometryChanged();
     Changed(before);
 }
 
@@ -91,6 +93,7 @@ void RectTransform::SetPivot(glm::vec2 value) {
     if (value == _pivot) return;
     const Rect before = rect();
     _pivot = value;
+    GeometryChanged();
     Changed(before);
 }
 
@@ -106,6 +109,7 @@ void RectTransform::SetSizeDelta(glm::vec2 value) {
     if (value == _sizeDelta) return;
     const Rect before = rect();
     _sizeDelta = value;
+    GeometryChanged();
     Changed(before);
 }
 
@@ -114,6 +118,7 @@ void RectTransform::SetOffsetMin(glm::vec2 value) {
     const Rect before = rect();
     _sizeDelta -= offset;
     _anchoredPosition += offset * (glm::vec2(1.0f) - _pivot);
+    GeometryChanged();
     Changed(before);
 }
 
@@ -122,6 +127,7 @@ void RectTransform::SetOffsetMax(glm::vec2 value) {
     const Rect before = rect();
     _sizeDelta += offset;
     _anchoredPosition += offset * _pivot;
+    GeometryChanged();
     Changed(before);
 }
 
@@ -142,6 +148,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     _anchorMax[axis] = anchor;
     _sizeDelta[axis] = size;
     _anchoredPosition[axis] = fromMax ? -inset - size * (1.0f - _pivot[axis]) : inset + size * _pivot[axis];
+    GeometryChanged();
     Changed(before);
 }
 
@@ -171,6 +178,7 @@ std::unique_ptr<Transform> RectTransform::CloneFor(GameObject& owner) const {
     copy->_pivot = _pivot;
     copy->_anchoredPosition = _anchoredPosition;
     copy->_sizeDelta = _sizeDelta;
+    GeometryChanged();
     // NOTE: the anchors are what place a canvas object: the copied position was worked out in the
     // original's parent (a prefab root has no rectangle at all), so it follows the copy's parent.
     copy->UpdateLocalPosition();

@@ -13,8 +13,15 @@
 // rectangle change, it is recomputed, and components on every object whose rectangle changed
 // size hear OnRectTransformDimensionsChange. Setting the local position moves the anchored
 // position, so the generic transform calls keep working on canvas objects.
+//
+// The rectangle depends on every parent's up to the canvas; each element keeps the one it last
+// worked out (and the anchor reference point, which also depends on the parent's) together with
+// the geometry version it was worked out at. Any element's anchors,
+// pivot, size delta or parent changing moves the version, so a rectangle is worked out again
+// (from its parent's, kept the same way) only after such a change, never from a stale parent.
 
 #include <array>
+#include <cstdint>
 
 #include "Engine/Core/Rect.h"
 #include "Engine/Core/Transform.h"
@@ -45,10 +52,16 @@ public:
     void SetOffsetMax(glm::vec2 value);  // moves the upper-right edges, keeps the lower-left ones
 
     // The rectangle in local space: its origin is the pivot.
-    Rect rect() const;
+    Rect rect() const {
+        if (_keptVersion != s_geometryVersion) Keep();
+        return _rect;
+    }
     glm::vec2 size() const { return rect().size(); }
     // The parent's rectangle, or an empty one at the origin when the parent has none.
     Rect parentRect() const;
+    // Moves whenever any element's anchors, pivot, size delta or parent change, or an element is
+    // made: while it stays, every rectangle and every anchor is as it was.
+    static uint64_t geometryVersion() { return s_geometryVersion; }
 
     // Makes the size along an axis `size` with the anchors as they are; the pivot stays put.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
@@ -71,7 +84,15 @@ protected:
     void OnParentChanged() override;
 
 private:
-    glm::vec2 AnchorReferencePoint() const;  // in the parent's local space
+    // Works out the rectangle and the anchor reference point from the parent's rectangle.
+    void Keep() const;
+    // An input of some rectangle changed: every kept rectangle is worked out again when next asked.
+    static void GeometryChanged() { ++s_geometryVersion; }
+    // In the parent's local space.
+    glm::vec2 AnchorReferencePoint() const {
+        if (_keptVersion != s_geometryVersion) Keep();
+        return _anchorReference;
+    }
     void UpdateLocalPosition();
     // Own values changed: recompute the position, and tell the subtree when the size or pivot moved.
     void Changed(Rect before);
@@ -85,6 +106,11 @@ private:
     glm::vec2 _pivot{0.5f};
     glm::vec2 _anchoredPosition{0.0f};
     glm::vec2 _sizeDelta{100.0f};
+
+    static inline uint64_t s_geometryVersion = 1;
+    mutable uint64_t _keptVersion = 0;  // never current: the first ask works them out
+    mutable Rect _rect;
+    mutable glm::vec2 _anchorReference{0.0f};
 };
 
 }  // namespace Engine

@@ -14,10 +14,15 @@ constexpr double RadToDeg = 180.0 / std::numbers::pi;
 constexpr double WorldSizeMeters = 2.0 * OriginShiftMeters;
 }  // namespace
 
+double LongitudeToMetersX(double longitude) { return EarthRadiusMeters * longitude * DegToRad; }
+
+double LatitudeToMetersY(double latitude) {
+    const double clamped = std::clamp(latitude, -MaxLatitude, MaxLatitude);
+    return EarthRadiusMeters * std::log(std::tan(std::numbers::pi / 4.0 + clamped * DegToRad / 2.0));
+}
+
 MercatorMeters LatLonToMeters(LatLon position) {
-    const double latitude = std::clamp(position.latitude, -MaxLatitude, MaxLatitude);
-    return {EarthRadiusMeters * position.longitude * DegToRad,
-            EarthRadiusMeters * std::log(std::tan(std::numbers::pi / 4.0 + latitude * DegToRad / 2.0))};
+    return {LongitudeToMetersX(position.longitude), LatitudeToMetersY(position.latitude)};
 }
 
 LatLon MetersToLatLon(MercatorMeters meters) {

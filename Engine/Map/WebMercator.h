@@ -35,6 +35,10 @@ inline constexpr int MaxZoom = 24;
 
 // Latitudes beyond ±MaxLatitude are clamped to it (the poles lie at infinity).
 MercatorMeters LatLonToMeters(LatLon position);
+// Its two halves: x follows the longitude alone, y the latitude alone (a tangent and a logarithm),
+// so a caller whose latitude stays can keep its y. The same values as LatLonToMeters, bit for bit.
+double LongitudeToMetersX(double longitude);
+double LatitudeToMetersY(double latitude);
 LatLon MetersToLatLon(MercatorMeters meters);
 
 // The width of one tile of zoom z in Web-Mercator metres.

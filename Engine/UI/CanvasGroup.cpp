@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/UI/ComponentRoles.h"
 
 namespace Engine {
 
@@ -14,8 +15,8 @@ void WalkGroups(const GameObject& object, Visit visit) {
     for (const GameObject* o = &object; o; o = o->parent()) {
         bool stop = false;
         for (const auto& c : o->components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!group || !group->isActiveAndEnabled()) continue;
+            if (!c->isActiveAndEnabled() || !ComponentRoles::Has(*c, ComponentRoles::CanvasGroup)) continue;
+            const auto* group = static_cast<const CanvasGroup*>(c.get());
             visit(*group);
             stop = stop || group->ignoreParentGroups();
         }

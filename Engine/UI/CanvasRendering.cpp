@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine/Core/FrameHooks.h"
@@ -14,6 +15,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasScaler.h"
+#include "Engine/UI/ComponentRoles.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/LayoutRebuilder.h"
 #include "Engine/UI/RectMask2D.h"
@@ -50,18 +52,30 @@ struct WalkState {
 void Enter(const GameObject& o, WalkState& s, const glm::mat4& parentMatrix) {
     s.matrix = parentMatrix * LocalMatrix(o.transform());
     for (const auto& c : o.components()) {
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const uint32_t roles = ComponentRoles::Of(*c);
+        if (roles & ComponentRoles::CanvasGroup) {
+            const auto* g = static_cast<const CanvasGroup*>(c.get());
             s.alpha = g->ignoreParentGroups() ? g->alpha() : s.alpha * g->alpha();
             s.blocksRaycasts = (g->ignoreParentGroups() ? true : s.blocksRaycasts) && g->blocksRaycasts();
-        } else if (auto* m = dynamic_cast<const RectMask2D*>(c.get()); m && m->isActiveAndEnabled()) {
+        } else if (roles & ComponentRoles::RectMask2D) {
+            const auto* m = static_cast<const RectMask2D*>(c.get());
             const Rect r = m->canvasRect();
             s.clip = s.clip ? s.clip->Intersect(r) : r;
         }
     }
 }
 
+// The object's first canvas, as GetComponent<Canvas> finds it.
+const Canvas* CanvasOn(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (!c->IsDestroyRequested() && ComponentRoles::Has(*c, ComponentRoles::Canvas))
+            return static_cast<const Canvas*>(c.get());
+    return nullptr;
+}
+
 bool IsNestedSortedCanvas(const GameObject& o, const Canvas& walking) {
-    const Canvas* c = o.GetComponent<Canvas>();
+    const Canvas* c = CanvasOn(o);
     return c && c != &walking && c->isActiveAndEnabled() && c->overrideSorting();
 }
 
@@ -72,7 +86,8 @@ void Walk(GameObject& o, const Canvas& canvas, const WalkState& parent, const gl
     WalkState s = parent;
     Enter(o, s, parentMatrix);
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) visit(*g, s);
+        if (c->isActiveAndEnabled() && ComponentRoles::Has(*c, ComponentRoles::Graphic))
+            visit(*static_cast<Graphic*>(c.get()), s);
     for (int i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), canvas, s, s.matrix, visit);
 }
 
@@ -128,11 +143,14 @@ struct RootCanvas {
         glm::vec2 screen{-1.0f};
         CanvasScaler::ScaleMode mode{};
         glm::vec2 reference{0.0f};
-        float match = 0.0f, constantFactor = 0.0f, pixelsPerUnit = 0.0f;
-        float canvasFactor = 0.0f;  // without a scaler: the factor set on the canvas
-        bool operator==(const Inputs&) const = default;
+        float match = 0.0f, pixelsPerUnit = 0.0f;
+        float factor = 0.0f;  // the scaler's constant factor; without a scaler the factor set on the canvas
+        // The same bits drive the rectangle the same way. Compared as 32 bytes, two vector
+        // compares, rather than eight float compares for every root in every frame.
+        bool SameAs(const Inputs& other) const { return std::memcmp(this, &other, sizeof(Inputs)) == 0; }
     } driven;
 };
+static_assert(sizeof(RootCanvas::Inputs) == 32, "the inputs are compared as 32 plain bytes");
 struct RootList {
     std::vector<RootCanvas> roots;
     uint64_t version = ~uint64_t{0};
@@ -219,11 +237,12 @@ void CanvasRendering::UpdateLayout() {
     for (RootCanvas& root : RootCanvases()) {
         RootCanvas::Inputs inputs{screen};
         if (const CanvasScaler* k = root.scaler)
-            inputs = {screen,         k->uiScaleMode,           k->referenceResolution, k->matchWidthOrHeight,
-                      k->scaleFactor, k->referencePixelsPerUnit};
+            inputs = {
+                screen,        k->uiScaleMode, k->referenceResolution, k->matchWidthOrHeight, k->referencePixelsPerUnit,
+                k->scaleFactor};
         else
-            inputs.canvasFactor = root.canvas->scaleFactor();
-        if (inputs == root.driven) continue;
+            inputs.factor = root.canvas->scaleFactor();
+        if (inputs.SameAs(root.driven)) continue;
         root.driven = inputs;
         if (root.scaler) {  // what CanvasScaler::Handle does, without looking for the canvas again
             root.canvas->SetScaleFactor(root.scaler->ComputeScaleFactor(screen));

@@ -19,11 +19,13 @@ std::vector<Graphic*>& HitScratch() {
 }
 }  // namespace
 
-EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().front(); }
-
-void EventSystem::OnEnable() { Systems().push_back(this); }
+void EventSystem::OnEnable() {
+    Systems().push_back(this);
+    s_current = Systems().front();
+}
 void EventSystem::OnDisable() {
     std::erase(Systems(), this);
+    s_current = Systems().empty() ? nullptr : Systems().front();
     _pointers.clear();
 }
 
@@ -57,8 +59,10 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
 
 void EventSystem::Update() {
     if (current() != this) return;
+    const std::span<const Touch> touches = Input::touches();
+    if (touches.empty() && _pointers.empty()) return;  // no finger now and none to let go: the usual frame
     for (Pointer& p : _pointers) p.live = false;
-    for (const Touch& t : Input::touches()) {
+    for (const Touch& t : touches) {
         Pointer& p = PointerFor(t.fingerId);
         p.live = true;
         PointerEventData& e = p.data;

@@ -28,7 +28,7 @@ public:
     // A copy has the settings; pointers and selection belong to the original's run.
     EventSystem(const EventSystem& other) : Component(other), pixelDragThreshold(other.pixelDragThreshold) {}
 
-    static EventSystem* current();
+    static EventSystem* current() { return s_current; }
     int pixelDragThreshold = 10;
 
     GameObject* currentSelectedGameObject() const { return _selected.Get(); }
@@ -54,6 +54,8 @@ private:
 
     std::vector<Pointer> _pointers;
     Ref<GameObject> _selected;
+    // The first of the enabled systems, kept as they come and go: every control asks each frame.
+    static inline EventSystem* s_current = nullptr;
 };
 
 }  // namespace Engine

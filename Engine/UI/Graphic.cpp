@@ -28,7 +28,7 @@ std::shared_ptr<Texture2D> Graphic::mainTexture() const { return _material ? nul
 glm::vec2 Graphic::FillUV(glm::vec2 uv) const { return _material ? uv : GlyphAtlas::Shared().whiteUV(); }
 
 void Graphic::SetLayoutDirty() {
-    if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(*rt, _layoutRoot);
 }
 
 Canvas* Graphic::canvas() const { return Canvas::FindCanvasFor(gameObject()); }

@@ -17,6 +17,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Rect.h"
 #include "Engine/Render/Color.h"
+#include "Engine/UI/LayoutRebuilder.h"
 #include "Engine/UI/VertexHelper.h"
 
 namespace Engine {
@@ -90,6 +91,7 @@ private:
     bool _materialDirty = true;
     Color _tintFrom = Color::white(), _tintTo = Color::white();
     float _tintStart = 0.0f, _tintDuration = 0.0f;
+    LayoutRebuilder::RootCache _layoutRoot;
 };
 
 // Rounds a colour to 8 bits per channel, the way vertex colours are stored.

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RectTransform.h"
+#include "Engine/UI/ComponentRoles.h"
 #include "Engine/UI/LayoutInterfaces.h"
 
 namespace Engine {
@@ -23,57 +24,82 @@ Dirty& State() {
     return d;
 }
 
-template <class I>
-bool HasEnabled(const GameObject& o) {
+using ComponentRoles::Role;
+
+bool Is(const Component& c, Role role) { return ComponentRoles::Has(c, role); }
+
+bool HasEnabled(const GameObject& o, Role role) {
     for (const auto& c : o.components())
-        if (dynamic_cast<const I*>(c.get()) && c->isActiveAndEnabled()) return true;
+        if (c->isActiveAndEnabled() && Is(*c, role)) return true;
     return false;
 }
 
-bool ValidLayoutGroup(const GameObject* o) { return o && o->rectTransform() && HasEnabled<ILayoutGroup>(*o); }
+bool ValidLayoutGroup(const GameObject* o) {
+    return o && o->rectTransform() && HasEnabled(*o, ComponentRoles::LayoutGroup);
+}
 
 template <class Action>
 void PerformCalculation(GameObject& o, Action action) {
     if (!o.activeInHierarchy() || !o.rectTransform()) return;
-    const bool hasElements = HasEnabled<ILayoutElement>(o);
-    if (!hasElements && !HasEnabled<ILayoutGroup>(o)) return;
+    const bool hasElements = HasEnabled(o, ComponentRoles::LayoutElement);
+    if (!hasElements && !HasEnabled(o, ComponentRoles::LayoutGroup)) return;
     // Children first: a parent's sizes come from its children's.
     for (int i = 0; i < o.childCount(); ++i) PerformCalculation(*o.GetChild(i), action);
     for (size_t i = 0; i < o.components().size(); ++i) {
         Component& c = *o.components()[i];
-        if (auto* e = dynamic_cast<ILayoutElement*>(&c); e && c.isActiveAndEnabled()) action(*e);
+        if (c.isActiveAndEnabled() && Is(c, ComponentRoles::LayoutElement)) action(*dynamic_cast<ILayoutElement*>(&c));
     }
 }
 
 template <class Action>
 void PerformControl(GameObject& o, Action action) {
     if (!o.activeInHierarchy() || !o.rectTransform()) return;
-    if (!HasEnabled<ILayoutController>(o)) return;
+    if (!HasEnabled(o, ComponentRoles::LayoutController)) return;
     // Parents first: children are placed in their parent's final rectangle. Controllers of the
     // element's own size go before those that place its children.
     for (size_t i = 0; i < o.components().size(); ++i) {
         Component& c = *o.components()[i];
-        if (auto* s = dynamic_cast<ILayoutSelfController*>(&c); s && c.isActiveAndEnabled()) action(*s);
+        if (c.isActiveAndEnabled() && Is(c, ComponentRoles::LayoutSelfController))
+            action(*dynamic_cast<ILayoutSelfController*>(&c));
     }
     for (size_t i = 0; i < o.components().size(); ++i) {
         Component& c = *o.components()[i];
-        auto* controller = dynamic_cast<ILayoutController*>(&c);
-        if (controller && !dynamic_cast<ILayoutSelfController*>(&c) && c.isActiveAndEnabled()) action(*controller);
+        if (c.isActiveAndEnabled() && Is(c, ComponentRoles::LayoutController) &&
+            !Is(c, ComponentRoles::LayoutSelfController))
+            action(*dynamic_cast<ILayoutController*>(&c));
     }
     for (int i = 0; i < o.childCount(); ++i) PerformControl(*o.GetChild(i), action);
 }
 
-}  // namespace
-
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
+// The object a rebuild for `rect` starts at, or null when nothing lays it out.
+GameObject* RootFor(RectTransform& rect) {
     GameObject* root = &rect.gameObject();
     while (ValidLayoutGroup(root->parent())) root = root->parent();
     // An element that nothing lays out (no group above, no controller of its own) needs no pass.
-    if (root == &rect.gameObject() && !HasEnabled<ILayoutController>(*root)) return;
+    if (root == &rect.gameObject() && !HasEnabled(*root, ComponentRoles::LayoutController)) return nullptr;
+    return root;
+}
+
+void MarkRoot(GameObject* root) {
+    if (!root) return;
     Dirty& d = State();
     for (const Ref<GameObject>& r : d.roots)
         if (r.Get() == root) return;
     d.roots.emplace_back(root);
+}
+
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) { MarkRoot(RootFor(rect)); }
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect, RootCache& cache) {
+    const uint64_t components = ComponentSetVersion(), hierarchy = GameObject::hierarchyVersion();
+    if (cache.components != components || cache.hierarchy != hierarchy) {
+        cache.root = RootFor(rect);
+        cache.components = components;
+        cache.hierarchy = hierarchy;
+    }
+    MarkRoot(cache.root);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
@@ -119,8 +145,8 @@ float Get(const RectTransform& rect, int axis, Property p, float fallback) {
     float best = fallback;
     int bestPriority = std::numeric_limits<int>::min();
     for (const auto& c : rect.gameObject().components()) {
+        if (!c->isActiveAndEnabled() || !Is(*c, ComponentRoles::LayoutElement)) continue;
         auto* e = dynamic_cast<const ILayoutElement*>(c.get());
-        if (!e || !c->isActiveAndEnabled()) continue;
         float v;
         switch (p) {
             case Property::Min:

@@ -6,13 +6,29 @@
 // when it controls its own size. Before each draw every marked root is rebuilt: horizontal
 // inputs bottom-up, horizontal sizes top-down, then the same vertically.
 
+#include <cstdint>
+
 namespace Engine {
 
+class GameObject;
 class RectTransform;
 
 class LayoutRebuilder {
 public:
+    // Where a mark on one element starts its rebuild, kept by an element that is marked often (a
+    // label changing every frame): finding it asks every component on and above the element what
+    // it is, and the answer stays while no component comes, goes or changes its active state and
+    // no object moves to another parent. A copy starts empty: it belongs to another element.
+    struct RootCache {
+        RootCache() = default;
+        RootCache(const RootCache&) {}
+        RootCache& operator=(const RootCache&) { return *this; }
+        uint64_t components = 0, hierarchy = 0;
+        GameObject* root = nullptr;  // null: nothing lays the element out
+    };
+
     static void MarkLayoutForRebuild(RectTransform& rect);
+    static void MarkLayoutForRebuild(RectTransform& rect, RootCache& cache);
     static void ForceRebuildLayoutImmediate(RectTransform& rect);
     static void RebuildDirtyLayouts();  // the canvas update calls it
     static bool isRebuilding();

@@ -15,12 +15,16 @@ void Selectable::SetInteractable(bool value) {
 
 bool Selectable::IsInteractable() const {
     if (!_interactable) return false;
-    if (_groupsAsked != CanvasGroup::interactableVersion() || _hierarchyAsked != GameObject::hierarchyVersion()) {
-        _groupsAsked = CanvasGroup::interactableVersion();
-        _hierarchyAsked = GameObject::hierarchyVersion();
-        _groupsAllow = CanvasGroup::InteractableFor(gameObject());
-    }
+    if (_groupsAsked != CanvasGroup::interactableVersion() || _hierarchyAsked != GameObject::hierarchyVersion())
+        [[unlikely]]
+        AskGroups();
     return _groupsAllow;
+}
+
+void Selectable::AskGroups() const {
+    _groupsAsked = CanvasGroup::interactableVersion();
+    _hierarchyAsked = GameObject::hierarchyVersion();
+    _groupsAllow = CanvasGroup::InteractableFor(gameObject());
 }
 
 void Selectable::Awake() {
@@ -42,7 +46,8 @@ Selectable::State Selectable::CurrentState() const {
 
 // Groups above may switch interaction off at any time; the tint follows within a frame.
 void Selectable::Update() {
-    if (CurrentState() != _shown) UpdateVisual(false);
+    if (CurrentState() != _shown) [[unlikely]]
+        UpdateVisual(false);
 }
 
 void Selectable::UpdateVisual(bool instant) {

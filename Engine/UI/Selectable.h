@@ -59,6 +59,7 @@ protected:
 private:
     enum class State { Normal, Pressed, Selected, Disabled };
     State CurrentState() const;
+    [[gnu::noinline]] void AskGroups() const;  // out of the way of the check every frame makes
     bool _interactable = true;
     bool _pressed = false;
     // What the canvas groups above said, and the versions it was asked at (asking walks every

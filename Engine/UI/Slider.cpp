@@ -40,10 +40,15 @@ void Slider::OnEnable() {
 }
 
 void Slider::UpdateVisuals() {
+    GameObject* fill = fillRect.Get();
+    GameObject* handle = handleRect.Get();
+    const Placed now{_value, minValue, maxValue, direction, fill, handle, RectTransform::geometryVersion()};
+    if (now == _placed) [[likely]]
+        return;
     const float n = normalizedValue();
     const int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     const bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
-    if (GameObject* fill = fillRect.Get())
+    if (fill)
         if (RectTransform* rt = fill->rectTransform()) {
             glm::vec2 lo(0.0f), hi(1.0f);
             if (reverse)
@@ -52,12 +57,15 @@ void Slider::UpdateVisuals() {
                 hi[axis] = n;
             rt->SetAnchors(lo, hi);
         }
-    if (GameObject* handle = handleRect.Get())
+    if (handle)
         if (RectTransform* rt = handle->rectTransform()) {
             glm::vec2 lo(0.0f), hi(1.0f);
             lo[axis] = hi[axis] = reverse ? 1.0f - n : n;
             rt->SetAnchors(lo, hi);
         }
+    // Taken after the placing: what the new anchors set off is part of the placed state.
+    _placed = now;
+    _placed.geometry = RectTransform::geometryVersion();
 }
 
 void Slider::UpdateDrag(const PointerEventData& e) {

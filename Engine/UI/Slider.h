@@ -38,6 +38,18 @@ private:
     void UpdateVisuals();
     void UpdateDrag(const PointerEventData& e);
     float _value = 0.0f;
+
+    // What the fill and the handle were last placed from. While it and every anchor stay the same
+    // (RectTransform::geometryVersion), placing them again would change nothing: a progress bar
+    // set to its value every frame skips the work.
+    struct Placed {
+        float value = 0.0f, minValue = 0.0f, maxValue = 0.0f;
+        Direction direction = Direction::LeftToRight;
+        const GameObject* fill = nullptr;
+        const GameObject* handle = nullptr;
+        uint64_t geometry = 0;  // never current until placed once
+        bool operator==(const Placed&) const = default;
+    } _placed;
 };
 
 }  // namespace Engine

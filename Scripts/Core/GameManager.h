@@ -42,7 +42,7 @@ public:
 
     GameState CurrentState() const { return _currentState; }
     // The run record from route generation until the return to the main menu, or null.
-    std::shared_ptr<RunSession> CurrentSession() const { return _currentSession; }
+    const std::shared_ptr<RunSession>& CurrentSession() const { return _currentSession; }
 
     Engine::Event<GameState> OnStateChanged;   // every change of CurrentState
     Engine::Event<RunSession&> OnRunStarted;   // after the state became InRun

@@ -134,7 +134,8 @@ void PolicePresenceService::StartPursuit() {
     _escapeElapsed = 0.0f;
     _gapClosedSeconds = 0.0f;
     _pausedForEvent = hub && hub->CurrentState() != GameState::InRun;
-    _segment = IntervalTimeline::SegmentAt(0.0f, _estimatedEscapeSeconds, _cfg);
+    _timelineSegmentKnown = false;  // a new timeline
+    _segment = TimelineSegmentAt(0.0f);
     ClearDemoLateWork();
 
     const float escapeStart = EscapeStartDistance(session);
@@ -189,7 +190,7 @@ void PolicePresenceService::Update() {
                 _demoLateWorkRemaining = 0.0f;
             }
         }
-        if (consultTimeline) SetSegment(IntervalTimeline::SegmentAt(_escapeElapsed, _estimatedEscapeSeconds, _cfg));
+        if (consultTimeline) SetSegment(TimelineSegmentAt(_escapeElapsed));
     }
 
     if (_specialEventPoliceCruise) {
@@ -209,6 +210,16 @@ void PolicePresenceService::Update() {
     OnDistanceChanged.Invoke(_distance);
     UpdateEncounterThreshold();
     CatchTest(dt);
+}
+
+// The timeline's segments never overlap and do not depend on the moment asked, so while the
+// moment stays inside the segment the timeline gave last, the timeline would give it again.
+const IntervalSegment& PolicePresenceService::TimelineSegmentAt(float elapsedSeconds) {
+    if (!_timelineSegmentKnown || !_timelineSegment.Contains(std::max(elapsedSeconds, 0.0f))) {
+        _timelineSegment = IntervalTimeline::SegmentAt(elapsedSeconds, _estimatedEscapeSeconds, _cfg);
+        _timelineSegmentKnown = true;
+    }
+    return _timelineSegment;
 }
 
 void PolicePresenceService::SetSegment(const IntervalSegment& segment) {
@@ -370,7 +381,7 @@ void PolicePresenceService::SkipHeldWorkSegmentAfterSpecialEvent() {
 // --- demo run --------------------------------------------------------------------
 
 void PolicePresenceService::TryTriggerDemoLateWork(const RunSession* session) {
-    if (!IsDemoRun(session) || _demoLateWorkTriggered) return;
+    if (_demoLateWorkTriggered || !IsDemoRun(session)) return;
     const float at = session->DemoRoute->LateWorkAtMeters();
     if (at <= 0.0f || session->DistanceCoveredMeters < at) return;
     _demoLateWorkTriggered = true;

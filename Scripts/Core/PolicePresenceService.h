@@ -113,6 +113,8 @@ private:
     void TryTriggerDemoLateWork(const RunSession* session);
     void ClearDemoLateWork();
     void SetSegment(const Intervals::IntervalSegment& segment);
+    // IntervalTimeline::SegmentAt on this pursuit's timeline.
+    const Intervals::IntervalSegment& TimelineSegmentAt(float elapsedSeconds);
 
     float _distance = 1.0f;
     bool _isActive = false;
@@ -123,6 +125,8 @@ private:
     float _estimatedEscapeSeconds = 0.0f;
     float _escapeElapsed = 0.0f;
     Intervals::IntervalSegment _segment;
+    Intervals::IntervalSegment _timelineSegment;  // what the timeline gave last
+    bool _timelineSegmentKnown = false;
     RunMode _mode = RunMode::Standard;
     float _workSpeedMs = 0.0f;
     float _cruiseSpeedMs = 0.0f;

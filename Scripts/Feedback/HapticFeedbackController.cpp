@@ -34,9 +34,20 @@ void HapticFeedbackController::Start() {
     BindSceneSources();
 }
 
+// NOTE: both steps only act when a source came or went; a frame in which the scene's set of
+// components, every service's instance and what is bound stayed as they were has nothing to do.
 void HapticFeedbackController::LateUpdate() {
+    const SourcesSeen seen = SeeSources();
+    if (_sourcesSeen && seen == *_sourcesSeen) return;
     TrySubscribe();
     BindSceneSources();
+    _sourcesSeen = SeeSources();
+}
+
+HapticFeedbackController::SourcesSeen HapticFeedbackController::SeeSources() const {
+    return {Engine::ComponentSetVersion(),    GameManager::Instance(),      PolicePresenceService::Instance(),
+            SpecialEventDirector::Instance(), SkillTreeService::Instance(), DailyJobService::Instance(),
+            BoundHelicopter() != nullptr,     _offRoute.Get() != nullptr};
 }
 
 void HapticFeedbackController::TrySubscribe() {
@@ -96,6 +107,7 @@ IHelicopterSearch* HapticFeedbackController::BoundHelicopter() const {
 OffRouteMonitor* HapticFeedbackController::BoundOffRouteMonitor() const { return _offRoute.Get(); }
 
 void HapticFeedbackController::OnDisable() {
+    _sourcesSeen.reset();
     for (Engine::Subscription* group :
          {&_gameStateChanged, &_policeCaught, &_policeRunForcedEnd, &_policeEncounterThresholdCrossed,
           &_policeSegmentChanged, &_directorCountdownVisibilityChanged, &_directorCountdownTick, &_skillNodeUnlocked,

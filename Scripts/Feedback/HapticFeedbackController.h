@@ -8,12 +8,15 @@
 // its last three seconds), skill unlocks and daily jobs have their own. Every pattern passes
 // through the vibration service's global cooldown.
 //
-// Sources may appear after this controller: at Start and after every frame's updates it
-// subscribes to each source that exists and is not subscribed yet, and binds a helicopter
-// search and an off-route monitor found in the scene (neither has a static instance) while it
-// has none. Disabling unsubscribes and unbinds everything; the next frame starts over.
+// Sources may appear after this controller: at Start, and after the updates of every frame in
+// which the scene's components or a service's instance changed, it subscribes to each source that
+// exists and is not subscribed yet, and binds a helicopter search and an off-route monitor found
+// in the scene (neither has a static instance) while it has none. Disabling unsubscribes and
+// unbinds everything; the next frame starts over.
 // GameManager adds it to its own object.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Engine/Core/Component.h"
@@ -45,6 +48,20 @@ public:
     Routing::OffRouteMonitor* BoundOffRouteMonitor() const;
 
 private:
+    // What decides whether a frame may find a new source: the scene's set of components, each
+    // service's instance, and whether a helicopter search and an off-route monitor are bound.
+    struct SourcesSeen {
+        uint64_t componentSetVersion = 0;
+        const void* hub = nullptr;
+        const void* police = nullptr;
+        const void* director = nullptr;
+        const void* skills = nullptr;
+        const void* dailyJobs = nullptr;
+        bool helicopterBound = false;
+        bool offRouteBound = false;
+        bool operator==(const SourcesSeen&) const = default;
+    };
+    SourcesSeen SeeSources() const;
     void TrySubscribe();
     void BindSceneSources();
 
@@ -74,6 +91,7 @@ private:
     Engine::Ref<Routing::OffRouteMonitor> _offRoute;
     Engine::Subscription _offRouteWarning;
     Engine::Subscription _offRouteConfirmed;
+    std::optional<SourcesSeen> _sourcesSeen;  // after the last subscribing and binding
     bool _countdownVisible = false;
     int _lastCountdownHapticSecond = -1;
     bool _heliJamActive = false;

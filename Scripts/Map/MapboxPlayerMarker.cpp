@@ -31,9 +31,10 @@ constexpr double MetersPerDegree = Routing::RoutePolyline::EarthRadiusMeters * R
 // Room for rounding, relative to a distance: more than a float distance's own (2^-24).
 constexpr double RoundingRoom = 1e-7;
 
-MapboxPlayerMarker::NearestPoint NearestOnSegment(double latitude, double longitude, const Core::GpsCoordinate& a,
-                                                  const Core::GpsCoordinate& b, double cosStart) {
-    // cosStart: cos(a.Latitude × π / 180)
+// The point of the segment a–b nearest to (latitude, longitude), straight in degrees with the
+// longitudes shrunk by cosStart = cos(a.Latitude × π / 180).
+Core::GpsCoordinate PointOnSegment(double latitude, double longitude, const Core::GpsCoordinate& a,
+                                   const Core::GpsCoordinate& b, double cosStart) {
     const double c = cosStart;
     const double dLat = b.Latitude - a.Latitude;
     const double dX = b.Longitude * c - a.Longitude * c;
@@ -41,9 +42,19 @@ MapboxPlayerMarker::NearestPoint NearestOnSegment(double latitude, double longit
     double t = 0.0;
     if (length >= 1e-12)
         t = std::clamp(((latitude - a.Latitude) * dLat + (longitude * c - a.Longitude * c) * dX) / length, 0.0, 1.0);
-    const double qLat = a.Latitude + dLat * t;
-    const double qLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-    return {qLat, qLon, static_cast<float>(HaversineMeters(latitude, longitude, qLat, qLon))};
+    return {a.Latitude + dLat * t, a.Longitude + (b.Longitude - a.Longitude) * t};
+}
+
+MapboxPlayerMarker::NearestPoint NearestOnSegment(double latitude, double longitude, const Core::GpsCoordinate& a,
+                                                  const Core::GpsCoordinate& b, double cosStart) {
+    const Core::GpsCoordinate q = PointOnSegment(latitude, longitude, a, b, cosStart);
+    return {q.Latitude, q.Longitude, static_cast<float>(HaversineMeters(latitude, longitude, q.Latitude, q.Longitude))};
+}
+
+// The largest float not above `meters` (which is not negative).
+float FloatNotAbove(double meters) {
+    const float f = static_cast<float>(meters);
+    return static_cast<double>(f) > meters ? std::nextafter(f, 0.0f) : f;
 }
 
 }  // namespace
@@ -196,8 +207,8 @@ void MapboxPlayerMarker::ComputeMapTargetPosition(double& latitude, double& long
     if (!_haveTarget || !(inputs == _targetInputs)) {
         _targetInputs = inputs;
         _haveTarget = true;
-        const NearestPoint q = SnapToRoute(latitude, longitude, route);
-        if (q.Distance <= routeSnapThresholdMeters) {
+        Core::GpsCoordinate q;
+        if (SnapToRoute(latitude, longitude, route, q)) {
             latitude += (q.Latitude - latitude) * routeSnapBlend;
             longitude += (q.Longitude - longitude) * routeSnapBlend;
         }
@@ -231,8 +242,8 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
     return best;
 }
 
-// The nearest point of the route as NearestPointOnRoute(…, routeSnapThresholdMeters) finds it
-// whenever that lies within the threshold (beyond it the answer is only known to lie beyond).
+// The nearest point of the route as NearestPointOnRoute(…, routeSnapThresholdMeters) finds it,
+// when that lies within the threshold.
 //
 // Why the window's segments suffice: the target lies at most `reach` metres from where they were
 // gathered — along that latitude's parallel, then along the meridian, a path no shorter than the
@@ -241,8 +252,8 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::NearestPointOnRoute(
 // from there, so farther than the threshold from the target while `reach` stays within
 // SnapWindowMeters; a segment of the window whose bound less `reach` is not below the best so far
 // cannot come nearer either.
-MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::SnapToRoute(double latitude, double longitude,
-                                                                 const std::vector<Core::GpsCoordinate>& route) const {
+bool MapboxPlayerMarker::SnapToRoute(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route,
+                                     Core::GpsCoordinate& nearest) const {
     SnapWindow& w = _snapWindow;
     const float within = routeSnapThresholdMeters;
     const auto reachFrom = [&] {
@@ -258,15 +269,32 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::SnapToRoute(double latitude
         GatherSnapWindow(latitude, longitude, route);
         reach = reachFrom();
     }
+    if (w.segments.empty()) return false;
 
+    // Mostly the last nearest segment is nearer than any other could come, and nearer than the
+    // threshold, by a bound that needs no distance worked out.
+    double others = std::numeric_limits<double>::infinity();  // no other segment comes nearer (a float distance)
+    for (size_t at = 0; at < w.segments.size(); ++at)
+        if (at != w.likeliest) others = std::min(others, (w.segments[at].bound - reach) / (1.0 + RoundingRoom));
+    const SnapWindow::Segment& last = w.segments[w.likeliest];
+    const Core::GpsCoordinate q =
+        PointOnSegment(latitude, longitude, route[last.index], route[last.index + 1], last.cosStart);
+    const double clearly = std::min(others, static_cast<double>(within));
+    if (within > 0.0f && clearly > 0.0 &&
+        Routing::RoutePolyline::ShownCloserThan(latitude, longitude, q.Latitude, q.Longitude, FloatNotAbove(clearly))) {
+        nearest = q;
+        return true;
+    }
+
+    // Else measure it, then every segment that could come nearer; of equally near segments the
+    // first along the route wins, as in a plain scan.
     NearestPoint best{latitude, longitude, std::numeric_limits<float>::max()};
-    if (w.segments.empty()) return best;
     size_t bestIndex = 0, bestAt = w.likeliest;
     const auto measure = [&](size_t at) {
         const SnapWindow::Segment& s = w.segments[at];
-        const NearestPoint q = NearestOnSegment(latitude, longitude, route[s.index], route[s.index + 1], s.cosStart);
-        if (q.Distance < best.Distance || (q.Distance == best.Distance && s.index < bestIndex)) {
-            best = q;
+        const NearestPoint p = NearestOnSegment(latitude, longitude, route[s.index], route[s.index + 1], s.cosStart);
+        if (p.Distance < best.Distance || (p.Distance == best.Distance && s.index < bestIndex)) {
+            best = p;
             bestIndex = s.index;
             bestAt = at;
         }
@@ -277,7 +305,8 @@ MapboxPlayerMarker::NearestPoint MapboxPlayerMarker::SnapToRoute(double latitude
         if (at != w.likeliest && w.segments[at].bound - reach < limit * (1.0 + RoundingRoom)) measure(at);
     }
     w.likeliest = bestAt;
-    return best;
+    nearest = {best.Latitude, best.Longitude};
+    return best.Distance <= within;
 }
 
 void MapboxPlayerMarker::GatherSnapWindow(double latitude, double longitude,

@@ -130,7 +130,8 @@ private:
     void Show();
     void PlaceOnMap();  // before a frame is drawn
     void ComputeMapTargetPosition(double& latitude, double& longitude) const;
-    NearestPoint SnapToRoute(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route) const;
+    bool SnapToRoute(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route,
+                     Core::GpsCoordinate& nearest) const;
     void GatherSnapWindow(double latitude, double longitude, const std::vector<Core::GpsCoordinate>& route) const;
     void OnLocationUpdated(double latitude, double longitude);
     void OnMatchedPositionUpdated(double latitude, double longitude);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -58,7 +59,7 @@ void OffRouteMonitor::OnPhaseChanged(RunPhase phase) {
 bool OffRouteMonitor::RunIsInEscape() const {
     GameManager* hub = GameManager::Instance();
     if (!hub) return false;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    const Core::RunSession* session = hub->CurrentSession().get();
     if (!session || session->CurrentPhase != RunPhase::Escape || session->IsCompleted) return false;
     // The Escape is over once the run has been finished or left, even while the result screen
     // still shows the session.
@@ -80,13 +81,13 @@ void OffRouteMonitor::OnLocationUpdated(double latitude, double longitude) {
         Deactivate();
         return;
     }
-    const std::shared_ptr<Core::RunSession> session = GameManager::Instance()->CurrentSession();
-    if (session->RouteWaypoints.size() < 2) return;
+    // The route is copied here; the session is not needed past this point.
+    const std::vector<Core::GpsCoordinate>& route = GameManager::Instance()->CurrentSession()->RouteWaypoints;
+    if (route.size() < 2) return;
+    TakeFix(route, latitude, longitude);
 
-    const float d = DistanceToRoute(session->RouteWaypoints, latitude, longitude);
-    _distanceToRouteMeters = d;
-
-    if ((_state == OffRouteState::Warning || _state == OffRouteState::Confirmed) && d <= returnThresholdMeters) {
+    if ((_state == OffRouteState::Warning || _state == OffRouteState::Confirmed) &&
+        (NearSegmentShowsCloserThan(returnThresholdMeters) || DistanceToRouteMeters() <= returnThresholdMeters)) {
         Engine::Log::Info("[OffRouteMonitor] Player returned to route.");
         _state = OffRouteState::OnRoute;
         _graceTimeRemaining = 0.0f;
@@ -94,7 +95,8 @@ void OffRouteMonitor::OnLocationUpdated(double latitude, double longitude) {
         _tickAccumulator = 0.0f;
         OnRouteReturned.Invoke();
     }
-    if (_state == OffRouteState::OnRoute && d > leaveThresholdMeters) {
+    if (_state == OffRouteState::OnRoute && !NearSegmentShowsCloserThan(leaveThresholdMeters) &&
+        DistanceToRouteMeters() > leaveThresholdMeters) {
         _state = OffRouteState::Warning;
         _graceTimer = graceTimerSeconds;
         _graceTimeRemaining = graceTimerSeconds;
@@ -149,38 +151,91 @@ void OffRouteMonitor::Confirm() {
     OnOffRouteConfirmed.Invoke(penalty);
 }
 
-float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
-                                       double longitude) {
-    const auto segmentDistance = [&](const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double k) {
-        // k: cos(a.Latitude × π / 180)
-        const double dLat = b.Latitude - a.Latitude;
-        const double dLon = (b.Longitude - a.Longitude) * k;
-        const double len2 = dLat * dLat + dLon * dLon;
-        double t = 0.0;
-        if (len2 >= 1e-12) {
-            t = ((latitude - a.Latitude) * dLat + (longitude - a.Longitude) * k * dLon) / len2;
-            t = std::clamp(t, 0.0, 1.0);
-        }
-        const double nearestLat = a.Latitude + dLat * t;
-        const double nearestLon = a.Longitude + (b.Longitude - a.Longitude) * t;
-        return static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, nearestLat, nearestLon));
-    };
+namespace {
+
+// The point of the segment a–b nearest to a point, by projection on a plane that shrinks
+// longitudes by k = cos(a's latitude).
+Core::GpsCoordinate NearestOfSegment(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double k,
+                                     double latitude, double longitude) {
+    const double dLat = b.Latitude - a.Latitude;
+    const double dLon = (b.Longitude - a.Longitude) * k;
+    const double len2 = dLat * dLat + dLon * dLon;
+    double t = 0.0;
+    if (len2 >= 1e-12) {
+        t = ((latitude - a.Latitude) * dLat + (longitude - a.Longitude) * k * dLon) / len2;
+        t = std::clamp(t, 0.0, 1.0);
+    }
+    return {a.Latitude + dLat * t, a.Longitude + (b.Longitude - a.Longitude) * t};
+}
+
+// DistanceToRoute, measuring the segment `likeliest` first and leaving the nearest segment's index there.
+float DistanceToRouteFrom(const std::vector<Core::GpsCoordinate>& route, double latitude, double longitude,
+                          size_t& likeliest) {
     if (route.size() < 2) return std::numeric_limits<float>::max();
-    // The last scan's nearest segment first; then only segments that could come nearer than the
-    // best so far are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
-    thread_local size_t likeliest = 0;  // a hint only: the order of the measures never changes the least
+    // The likeliest segment first; then only segments that could come nearer than the best so far
+    // are measured (SegmentDistanceBound). The result is the full scan's: the least of all.
     const SegmentDistanceBound bound(route, latitude, longitude);
     float best = std::numeric_limits<float>::max();
     bound.ForEachCandidate(
         route, likeliest, [&] { return static_cast<double>(best); },
         [&](size_t i) {
-            const float d = segmentDistance(route[i], route[i + 1], bound.CosLatitude(i));
+            const Core::GpsCoordinate n =
+                NearestOfSegment(route[i], route[i + 1], bound.CosLatitude(i), latitude, longitude);
+            const auto d =
+                static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, n.Latitude, n.Longitude));
             if (d < best) {
                 best = d;
                 likeliest = i;
             }
         });
     return best;
+}
+
+}  // namespace
+
+float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& route, double latitude,
+                                       double longitude) {
+    thread_local size_t likeliest = 0;  // the last scan's nearest: a hint only, the order never changes the least
+    return DistanceToRouteFrom(route, latitude, longitude, likeliest);
+}
+
+void OffRouteMonitor::TakeFix(const std::vector<Core::GpsCoordinate>& route, double latitude, double longitude) {
+    static_assert(sizeof(Core::GpsCoordinate) == 2 * sizeof(double), "points are compared byte for byte");
+    if (_route.size() != route.size() ||
+        std::memcmp(_route.data(), route.data(), route.size() * sizeof(Core::GpsCoordinate)) != 0) {
+        _route = route;
+        _routeCosLatitude.clear();
+        for (const Core::GpsCoordinate& p : _route) _routeCosLatitude.push_back(RoutePolyline::CosLatitude(p.Latitude));
+        _nearSegment = 0;
+    }
+    _fixLatitude = latitude;
+    _fixLongitude = longitude;
+    _distanceKnown = false;
+}
+
+bool OffRouteMonitor::NearSegmentShowsCloserThan(float meters) {
+    // The distance is the least of the segments' measures, so any one segment's measure bounds it
+    // from above. The near segment is tried, then the next along the route and the one before
+    // (the runner moves on); the one that shows it stays the near segment.
+    const size_t segments = _route.size() - 1;
+    for (const size_t i : {_nearSegment, _nearSegment + 1, _nearSegment - 1}) {
+        if (i >= segments) continue;  // past either end (the one before the first wraps round)
+        const Core::GpsCoordinate n =
+            NearestOfSegment(_route[i], _route[i + 1], _routeCosLatitude[i], _fixLatitude, _fixLongitude);
+        if (RoutePolyline::ShownCloserThan(_fixLatitude, _fixLongitude, n.Latitude, n.Longitude, meters)) {
+            _nearSegment = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+float OffRouteMonitor::DistanceToRouteMeters() const {
+    if (!_distanceKnown) {
+        _distanceToRouteMeters = DistanceToRouteFrom(_route, _fixLatitude, _fixLongitude, _nearSegment);
+        _distanceKnown = true;
+    }
+    return _distanceToRouteMeters;
 }
 
 }  // namespace Orvanta::Routing

@@ -41,7 +41,8 @@ public:
 
     OffRouteState State() const { return _state; }
     float GraceTimeRemaining() const { return _graceTimeRemaining; }  // never below 0
-    float DistanceToRouteMeters() const { return _distanceToRouteMeters; }
+    // The last measured fix's distance (m) to the route it was measured against; 0 before the first.
+    float DistanceToRouteMeters() const;
 
     Engine::Event<float> OnOffRouteWarning;  // grace seconds
     Engine::Event<float> OnGraceTimerTick;   // remaining seconds, about once a second
@@ -62,12 +63,24 @@ private:
     bool RunIsInEscape() const;  // a hub, a session in Escape, and the run still in progress
     void Deactivate();
     void Confirm();
+    void TakeFix(const std::vector<Core::GpsCoordinate>& route, double latitude, double longitude);
+    // True only when the fix's distance is below `meters`, shown by a segment near the last fixes.
+    bool NearSegmentShowsCloserThan(float meters);
 
     Engine::Subscription _hubPhaseChanged;
     Engine::Subscription _gpsLocationUpdated;
     OffRouteState _state = OffRouteState::OnRoute;
     float _graceTimeRemaining = 0.0f;
-    float _distanceToRouteMeters = 0.0f;
+    // The last fix and the route it was measured against (a copy: the session's route may change
+    // later). Its distance is worked out when it is read, or when a threshold test needs it: for
+    // most fixes one segment near them shows alone that they lie within the threshold.
+    std::vector<Core::GpsCoordinate> _route;
+    std::vector<double> _routeCosLatitude;  // per point of _route, RoutePolyline::CosLatitude
+    double _fixLatitude = 0.0;
+    double _fixLongitude = 0.0;
+    mutable size_t _nearSegment = 0;  // a hint only: any segment's distance bounds the least from above
+    mutable bool _distanceKnown = true;
+    mutable float _distanceToRouteMeters = 0.0f;
     bool _active = false;
     float _graceTimer = 0.0f;
     float _tickAccumulator = 0.0f;

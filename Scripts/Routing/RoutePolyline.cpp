@@ -62,6 +62,13 @@ float RoutePolyline::RouteLengthMeters(const std::vector<GpsCoordinate>* waypoin
 
 GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
                                            const std::vector<float>& cumulativeDistances, float distanceMeters) {
+    size_t segmentHint = 0;
+    return GpsAtDistance(waypoints, cumulativeDistances, distanceMeters, segmentHint);
+}
+
+GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& waypoints,
+                                           const std::vector<float>& cumulativeDistances, float distanceMeters,
+                                           size_t& segmentHint) {
     if (waypoints.empty() || cumulativeDistances.size() != waypoints.size()) {
         Engine::Log::Error("[RoutePolyline] GpsAtDistance needs a route and its cumulative distances.");
         return waypoints.empty() ? GpsCoordinate() : waypoints.front();
@@ -69,10 +76,20 @@ GpsCoordinate RoutePolyline::GpsAtDistance(const std::vector<GpsCoordinate>& way
     const float total = cumulativeDistances.back();
     const float d = std::clamp(distanceMeters, 0.0f, total);
     if (!(d <= total)) return waypoints.back();  // not a number
-    // The first point at or beyond the distance: cumulative distances never fall, so a binary
-    // search finds the point a scan from the start would.
-    const auto first = std::lower_bound(cumulativeDistances.begin() + 1, cumulativeDistances.end(), d);
-    for (size_t i = static_cast<size_t>(first - cumulativeDistances.begin()); i < waypoints.size(); ++i) {
+    // The first point at or beyond the distance: cumulative distances never fall, so it is the
+    // one point past the start whose entry is not below the distance while its predecessor's is
+    // (a binary search finds the point a scan from the start would).
+    const auto isFirstAtOrBeyond = [&](size_t i) {
+        return i >= 1 && i < cumulativeDistances.size() && !(cumulativeDistances[i] < d) &&
+               (i == 1 || cumulativeDistances[i - 1] < d);
+    };
+    size_t first = segmentHint;
+    if (!isFirstAtOrBeyond(first) && !isFirstAtOrBeyond(++first)) {
+        first = static_cast<size_t>(std::lower_bound(cumulativeDistances.begin() + 1, cumulativeDistances.end(), d) -
+                                    cumulativeDistances.begin());
+    }
+    segmentHint = first;
+    for (size_t i = first; i < waypoints.size(); ++i) {
         if (d <= cumulativeDistances[i]) {
             const float a = cumulativeDistances[i - 1];
             const float b = cumulativeDistances[i];

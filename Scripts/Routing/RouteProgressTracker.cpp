@@ -1,6 +1,7 @@
 #include "Scripts/Routing/RouteProgressTracker.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
@@ -101,7 +102,7 @@ void RouteProgressTracker::Update() {
     if (!_tracking) return;
     GameManager* hub = GameManager::Instance();
     if (!hub) return;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
+    Core::RunSession* session = hub->CurrentSession().get();
     if (!session) return;
     const GameState state = hub->CurrentState();
     if (state == GameState::VaultEvent || state == GameState::Paused) return;
@@ -127,17 +128,22 @@ void RouteProgressTracker::OnLocationUpdated(double latitude, double longitude) 
         const float now = Engine::Time::time();
         const float previous = _lastLocationUpdateTime;
         _lastLocationUpdateTime = now;
-        const auto d =
-            static_cast<float>(RoutePolyline::HaversineMeters(_lastFixLat, _lastFixLon, latitude, longitude));
         const float elapsed = previous > 0.0f ? now - previous : 0.0f;
         const float window = std::max(minAdvanceWindowMeters, elapsed * maxPlausibleSpeedMs);
-        if (d >= minMovementThresholdMeters && d <= window) {
-            session->DistanceCoveredMeters += d;
-            _lastFixLat = latitude;
-            _lastFixLon = longitude;
-        } else if (d > window) {
-            _lastFixLat = latitude;
-            _lastFixLon = longitude;
+        // Most fixes lie closer to the anchor than the jitter floor and the window, which changes
+        // nothing; the bound shows that without the distance.
+        if (!RoutePolyline::ShownCloserThan(_lastFixLat, _lastFixLon, latitude, longitude,
+                                            std::min(minMovementThresholdMeters, window))) {
+            const auto d =
+                static_cast<float>(RoutePolyline::HaversineMeters(_lastFixLat, _lastFixLon, latitude, longitude));
+            if (d >= minMovementThresholdMeters && d <= window) {
+                session->DistanceCoveredMeters += d;
+                _lastFixLat = latitude;
+                _lastFixLon = longitude;
+            } else if (d > window) {
+                _lastFixLat = latitude;
+                _lastFixLon = longitude;
+            }
         }
     }
 
@@ -146,9 +152,9 @@ void RouteProgressTracker::OnLocationUpdated(double latitude, double longitude) 
     if (!_vaultTriggered && session->CurrentPhase == RunPhase::Approach && vaultIndex > 0 &&
         vaultIndex < static_cast<int>(waypoints.size())) {
         const Core::GpsCoordinate& vault = waypoints[static_cast<size_t>(vaultIndex)];
-        const auto d =
-            static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, vault.Latitude, vault.Longitude));
-        if (d <= vaultProximityMeters) {
+        if (RoutePolyline::WithinMeters(latitude, longitude, vault.Latitude, vault.Longitude, vaultProximityMeters)) {
+            const auto d = static_cast<float>(
+                RoutePolyline::HaversineMeters(latitude, longitude, vault.Latitude, vault.Longitude));
             _vaultTriggered = true;
             Engine::Log::Info(Engine::Format(
                 "[RouteProgressTracker] Vault proximity reached ({0:F0} m). Triggering vault event.", d));
@@ -161,11 +167,15 @@ void RouteProgressTracker::OnLocationUpdated(double latitude, double longitude) 
         session->ProgressPercent() >= minProgressForFinish) {
         const Core::GpsCoordinate& first = waypoints.front();
         const Core::GpsCoordinate& last = waypoints.back();
-        const auto startToEnd = static_cast<float>(
-            RoutePolyline::HaversineMeters(first.Latitude, first.Longitude, last.Latitude, last.Longitude));
-        const Core::GpsCoordinate& finish = startToEnd <= loopThresholdMeters ? first : last;
-        const auto d =
-            static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, finish.Latitude, finish.Longitude));
+        const bool loop = RoutePolyline::WithinMeters(first.Latitude, first.Longitude, last.Latitude, last.Longitude,
+                                                      loopThresholdMeters);
+        const Core::GpsCoordinate& finish = loop ? first : last;
+        // A fix shown farther from the finish than both radii cannot close the loop: no distance needed.
+        const float radius = std::max(finishProximityMeters, finishFallbackProximityMeters);
+        const auto d = RoutePolyline::ShownFartherThan(latitude, longitude, finish.Latitude, finish.Longitude, radius)
+                           ? std::numeric_limits<float>::infinity()
+                           : static_cast<float>(RoutePolyline::HaversineMeters(latitude, longitude, finish.Latitude,
+                                                                               finish.Longitude));
         const float progress = session->ProgressPercent();
         const bool primary = d <= finishProximityMeters;
         if (primary || (d <= finishFallbackProximityMeters && progress >= finishFallbackProgress)) {

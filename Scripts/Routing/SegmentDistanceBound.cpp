@@ -21,8 +21,9 @@ const SegmentDistanceBound::RouteSummary& SegmentDistanceBound::SummaryOf(
     summary.cosLatitude.clear();
     for (const Core::GpsCoordinate& p : route) {
         summary.largestLatitude = std::max(summary.largestLatitude, std::fabs(p.Latitude));
-        summary.cosLatitude.push_back(std::cos(p.Latitude * RoutePolyline::Pi / 180.0));
+        summary.cosLatitude.push_back(RoutePolyline::CosLatitude(p.Latitude));
     }
+    summary.cosLargestLatitude = std::cos(std::min(summary.largestLatitude, 90.0) * Radian);
     summary.groupLow.clear();
     summary.groupHigh.clear();
     const size_t segments = route.size() < 2 ? 0 : route.size() - 1;
@@ -40,9 +41,9 @@ const SegmentDistanceBound::RouteSummary& SegmentDistanceBound::SummaryOf(
     }
     summary.bandLow.clear();
     summary.bandHigh.clear();
-    for (size_t band = 0; band < summary.groupLow.size(); band += GroupSize) {
+    for (size_t band = 0; band < summary.groupLow.size(); band += BandSize) {
         Core::GpsCoordinate low = summary.groupLow[band], high = summary.groupHigh[band];
-        for (size_t g = band + 1; g < std::min(band + GroupSize, summary.groupLow.size()); ++g) {
+        for (size_t g = band + 1; g < std::min(band + BandSize, summary.groupLow.size()); ++g) {
             low.Latitude = std::min(low.Latitude, summary.groupLow[g].Latitude);
             low.Longitude = std::min(low.Longitude, summary.groupLow[g].Longitude);
             high.Latitude = std::max(high.Latitude, summary.groupHigh[g].Latitude);

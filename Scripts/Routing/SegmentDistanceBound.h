@@ -8,7 +8,8 @@
 // distance is shorter than the difference of latitudes along a meridian, nor shorter than
 // 2R·asin(cos φ·sin(Δλ/2)) with φ the largest latitude (in size) of the two points — the
 // haversine formula with its latitude term dropped and its cosines made smallest. The route's
-// largest latitude stands in for φ, so one cosine is worked out per scan; sin x ≥ x − x³/6 and
+// largest latitude stands in for φ, so one cosine is worked out per route (and one per scan from
+// a point farther from the equator than the whole route); sin x ≥ x − x³/6 and
 // asin y ≥ y keep the rest to products. A small margin covers rounding.
 //
 // A scan measures the likeliest segment first (the last scan's nearest), so that the best
@@ -34,17 +35,21 @@ public:
         std::vector<Core::GpsCoordinate> points;  // the route it was worked out for
         double largestLatitude = 0.0;
         std::vector<Core::GpsCoordinate> groupLow, groupHigh;  // per group of GroupSize segments
-        std::vector<Core::GpsCoordinate> bandLow, bandHigh;    // per band of GroupSize groups
+        std::vector<Core::GpsCoordinate> bandLow, bandHigh;    // per band of BandSize groups
         std::vector<double> cosLatitude;                       // per point: cos(latitude × π / 180)
+        double cosLargestLatitude = 1.0;                       // cos(min(largestLatitude, 90) × π / 180)
     };
     static const RouteSummary& SummaryOf(const std::vector<Core::GpsCoordinate>& route);
 
     SegmentDistanceBound(const std::vector<Core::GpsCoordinate>& route, double latitude, double longitude)
         : _latitude(latitude), _longitude(longitude), _summary(SummaryOf(route)) {
         // The largest of values that are never negative does not depend on their order: the same
-        // as folding the point's latitude and then the route's.
-        const double largest = std::max(std::fabs(latitude), _summary.largestLatitude);
-        _cosLargest = std::cos(std::min(largest, 90.0) * Radian);
+        // as folding the point's latitude and then the route's. A point no farther from the equator
+        // than the route takes the route's cosine, worked out once per route.
+        const double pointLatitude = std::fabs(latitude);
+        _cosLargest = pointLatitude <= _summary.largestLatitude
+                          ? _summary.cosLargestLatitude
+                          : std::cos(std::min(std::max(pointLatitude, _summary.largestLatitude), 90.0) * Radian);
     }
 
     // cos(latitude × π / 180) of the route's point i, worked out once per route.
@@ -52,13 +57,14 @@ public:
 
     // Metres that no point of the segment a–b comes nearer than (less a margin for rounding).
     double ToSegment(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) const {
-        const double west = std::min(a.Longitude, b.Longitude), east = std::max(a.Longitude, b.Longitude);
-        double longitudeGap = 0.0;  // degrees, round the shorter way
-        if (_longitude < west || _longitude > east)
-            longitudeGap = std::min(Around(_longitude - west), Around(_longitude - east));
-        const double x = 0.5 * longitudeGap * Radian;
-        const double alongParallel = 2.0 * RoutePolyline::EarthRadiusMeters * _cosLargest * (x - x * x * x / 6.0);
-        return std::max(LatitudeBound(a, b), alongParallel - MarginMeters);
+        return std::max(LatitudeBound(a, b), LongitudeBound(a, b));
+    }
+
+    // Whether no point of the segment a–b (or of the box a–b spans) comes nearer than `limit` metres.
+    // Each of the two bounds (less a margin for rounding) holds alone; the latitude's, the cheaper
+    // one, goes first, and the longitude's is only worked out when that one leaves the segment in.
+    bool CannotBeNearer(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b, double limit) const {
+        return LatitudeBound(a, b) >= limit || LongitudeBound(a, b) >= limit;
     }
 
     // Calls measure(i) for the segment `first` (the likeliest nearest, a hint only), then for
@@ -75,13 +81,14 @@ public:
         if (first >= segments) first = 0;
         measure(first);
         const size_t groups = _summary.groupLow.size();
-        for (size_t band = 0; band < groups; band += GroupSize) {
-            if (ToSegment(_summary.bandLow[band / GroupSize], _summary.bandHigh[band / GroupSize]) >= limit()) continue;
-            for (size_t g = band; g < std::min(band + GroupSize, groups); ++g) {
-                if (ToSegment(_summary.groupLow[g], _summary.groupHigh[g]) >= limit()) continue;
+        for (size_t band = 0; band < groups; band += BandSize) {
+            if (CannotBeNearer(_summary.bandLow[band / BandSize], _summary.bandHigh[band / BandSize], limit()))
+                continue;
+            for (size_t g = band; g < std::min(band + BandSize, groups); ++g) {
+                if (CannotBeNearer(_summary.groupLow[g], _summary.groupHigh[g], limit())) continue;
                 const size_t group = g * GroupSize, end = std::min(group + GroupSize, segments);
                 for (size_t i = group; i < end; ++i)
-                    if (i != first && ToSegment(route[i], route[i + 1]) < limit()) measure(i);
+                    if (i != first && !CannotBeNearer(route[i], route[i + 1], limit())) measure(i);
             }
         }
     }
@@ -93,10 +100,23 @@ private:
         return gap * MetersPerDegree - MarginMeters;
     }
 
+    double LongitudeBound(const Core::GpsCoordinate& a, const Core::GpsCoordinate& b) const {
+        const double west = std::min(a.Longitude, b.Longitude), east = std::max(a.Longitude, b.Longitude);
+        double longitudeGap = 0.0;  // degrees, round the shorter way
+        if (_longitude < west || _longitude > east)
+            longitudeGap = std::min(Around(_longitude - west), Around(_longitude - east));
+        const double x = 0.5 * longitudeGap * Radian;
+        return 2.0 * RoutePolyline::EarthRadiusMeters * _cosLargest * (x - x * x * x / 6.0) - MarginMeters;
+    }
+
     static constexpr double Radian = RoutePolyline::Pi / 180.0;
     static constexpr double MetersPerDegree = RoutePolyline::EarthRadiusMeters * Radian;
     static constexpr double MarginMeters = 1e-6;
-    static constexpr size_t GroupSize = 8;
+    // Segments per group and groups per band: small groups let a scan near a short, winding route
+    // skip most segments; bands of 64 segments keep a long route's scan to one bound per band far
+    // away (with bands of 16, a route of 10,000 points scanned a third slower than with 64).
+    static constexpr size_t GroupSize = 4;
+    static constexpr size_t BandSize = 16;
 
     // The size of an angle in degrees, taken round the shorter way (0 … 180).
     static double Around(double degrees) {

@@ -239,7 +239,8 @@ void HeatMeterController::HandleCountdownTick(float remainingSeconds) {
 
 void HeatMeterController::RefreshJammerUi() {
     const SpecialEventDirector* director = SpecialEventDirector::Instance();
-    const bool shown = director && director->HasHelicopterJammerPerk() && director->IsActiveHelicopterEvent();
+    // The event first: it is the cheap question, and without a helicopter the perk does not matter.
+    const bool shown = director && director->IsActiveHelicopterEvent() && director->HasHelicopterJammerPerk();
     if (jammerGroup && jammerGroup->activeSelf() != shown) jammerGroup->SetActive(shown);
     if (jammerButton) jammerButton->SetInteractable(shown && director->CanJamHelicopter());
 }

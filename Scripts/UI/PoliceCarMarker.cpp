@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Core/Time.h"
+#include "Engine/Map/WebMercator.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Primitives.h"
@@ -16,7 +17,23 @@
 
 namespace Orvanta::UI {
 
-namespace {}  // namespace
+namespace {
+
+// Owner-equality: the same session object, told without taking a reference to it. A weak handle
+// keeps its control block, so a later session can never share it.
+bool IsSameSession(const std::weak_ptr<const Core::RunSession>& kept, const std::shared_ptr<Core::RunSession>& now) {
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
+}  // namespace
+
+double PoliceCarMarker::MercatorYMemo::Of(double latitudeDegrees) {
+    if (latitudeDegrees != latitude) {
+        latitude = latitudeDegrees;
+        y = Engine::WebMercator::LatitudeToMetersY(latitudeDegrees);
+    }
+    return y;
+}
 
 void PoliceCarMarker::Awake() {
     if (Engine::GameObject* car = carTransform.Get()) car->SetActive(false);
@@ -44,14 +61,14 @@ float PoliceCarMarker::MapScale() const {
     return m ? m->WorldRelativeScale() : 1.0f;
 }
 
-Core::GpsCoordinate PoliceCarMarker::GpsAtRouteDist(float distance) const {
+Core::GpsCoordinate PoliceCarMarker::GpsAtRouteDist(float distance, size_t& segmentHint) const {
     if (_routeWaypoints == nullptr) return {};
     if (_cumDist.empty() || _routeWaypoints->size() < 2) return _routeWaypoints->front();
-    return Routing::RoutePolyline::GpsAtDistance(*_routeWaypoints, _cumDist, distance);
+    return Routing::RoutePolyline::GpsAtDistance(*_routeWaypoints, _cumDist, distance, segmentHint);
 }
 
 void PoliceCarMarker::OnEnable() {
-    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &PoliceCarMarker::UpdateGroundGlow);
+    _beforeDraw = Engine::Graphics::beforeDraw().Subscribe(this, &PoliceCarMarker::BeforeDraw);
 }
 
 void PoliceCarMarker::OnDisable() { _beforeDraw.Reset(); }
@@ -65,15 +82,17 @@ void PoliceCarMarker::LateUpdate() {
     if (!active || car == nullptr) {
         SetGlowVisible(false);
         SetLightsVisible(false);
+        _flashPending = false;  // a hidden car's beacons stay dark
         return;
     }
     Engine::TileMap* m = map.Get();
     if (m == nullptr || m->IsDestroyRequested()) return;
-    Core::GameManager* hub = Core::GameManager::Instance();
-    const std::shared_ptr<Core::RunSession> session = hub ? hub->CurrentSession() : nullptr;
+    const Core::GameManager* hub = Core::GameManager::Instance();
+    if (hub == nullptr) return;
+    const std::shared_ptr<Core::RunSession>& session = hub->CurrentSession();
     if (!session || session->RouteWaypoints.size() < 2) return;
 
-    if (_session.lock() != session || _routeWaypoints != &session->RouteWaypoints) {
+    if (!IsSameSession(_session, session) || _routeWaypoints != &session->RouteWaypoints) {
         _session = session;
         _routeWaypoints = &session->RouteWaypoints;
         _cumDist = Routing::RoutePolyline::BuildCumulativeDistances(session->RouteWaypoints);
@@ -81,43 +100,76 @@ void PoliceCarMarker::LateUpdate() {
     }
 
     const float d = std::max(police->PoliceRouteDistanceMeters(), 0.0f);
-    const Core::GpsCoordinate target = GpsAtRouteDist(d);
+    const Core::GpsCoordinate target = GpsAtRouteDist(d, _targetSegment);
     if (!_carWorldInit) {
         _displayLat = target.Latitude;
         _displayLon = target.Longitude;
         _carWorldInit = true;
     }
     const float dt = Engine::Time::deltaTime();
-    const double k = 1.0 - std::exp(-static_cast<double>(positionLerpSpeed) * dt);
+    if (dt != _glideDt || positionLerpSpeed != _glideSpeed) {
+        _glideDt = dt;
+        _glideSpeed = positionLerpSpeed;
+        _glideShare = 1.0 - std::exp(-static_cast<double>(positionLerpSpeed) * dt);
+    }
+    const double k = _glideShare;
     _displayLat += (target.Latitude - _displayLat) * k;
     _displayLon += (target.Longitude - _displayLon) * k;
 
+    // As Map::MapFrame::GpsToWorld places a point, with each latitude's Mercator y remembered.
     const Map::MapFrame frame = Map::MapFrame::Of(*m);
+    const auto toWorld = [&frame](MercatorYMemo& memo, double latitude, double longitude, float y) {
+        return glm::vec3(
+            static_cast<float>((Engine::WebMercator::LongitudeToMetersX(longitude) - frame.centre.x) * frame.scale), y,
+            static_cast<float>((memo.Of(latitude) - frame.centre.y) * frame.scale));
+    };
     const float s = static_cast<float>(frame.scale);
     const glm::vec3 position =
-        frame.GpsToWorld(_displayLat, _displayLon, markerLiftConstant + (yOffset + s * markerLiftMeters));
-    const float carWorldSize = s * carSizeMeters;
-    Engine::Transform& t = car->transform();
-    t.SetPosition(position);
-    t.SetLocalScale(glm::vec3(carWorldSize));
+        toWorld(_carY, _displayLat, _displayLon, markerLiftConstant + (yOffset + s * markerLiftMeters));
+    _carPosition = position;
+    _carWorldSize = s * carSizeMeters;
+    _placedMapScale = s;
+    _placedTime = Engine::Time::time();
+    _placementPending = true;
+    _flashPending = true;
 
-    const Core::GpsCoordinate ahead = GpsAtRouteDist(d + headingLookaheadMeters);
-    const glm::vec3 aheadWorld = frame.GpsToWorld(ahead.Latitude, ahead.Longitude, position.y);
+    const Core::GpsCoordinate ahead = GpsAtRouteDist(d + headingLookaheadMeters, _aheadSegment);
+    const glm::vec3 aheadWorld = toWorld(_aheadY, ahead.Latitude, ahead.Longitude, position.y);
     const glm::vec3 direction(aheadWorld.x - position.x, 0.0f, aheadWorld.z - position.z);
     if (glm::dot(direction, direction) > 0.01f) {
         const glm::vec3 forward = glm::normalize(direction);
         const glm::quat wanted = glm::angleAxis(std::atan2(forward.x, forward.z), glm::vec3(0.0f, 1.0f, 0.0f));
         _carWorldRot =
             _carRotInit ? glm::slerp(_carWorldRot, wanted, std::clamp(dt * rotationLerpSpeed, 0.0f, 1.0f)) : wanted;
-        t.SetRotation(_carWorldRot);
         _carRotInit = true;
+        _rotationPending = true;
     }
 
     _glowCentre = position;
-    _glowBaseSize = carWorldSize;
+    _glowBaseSize = _carWorldSize;
     _glowPlaced = true;
     for (GlowRing& ring : _glowRings) ring.R->SetEnabled(true);
-    UpdateLightBar();
+    EnsureLightsSpawned();
+}
+
+void PoliceCarMarker::BeforeDraw() {
+    ApplyPlacement();
+    UpdateGroundGlow();
+}
+
+void PoliceCarMarker::ApplyPlacement() {
+    if (!_placementPending) return;
+    _placementPending = false;
+    Engine::GameObject* car = carTransform.Get();
+    if (car == nullptr) return;
+    Engine::Transform& t = car->transform();
+    t.SetPosition(_carPosition);
+    t.SetLocalScale(glm::vec3(_carWorldSize));
+    if (_rotationPending) t.SetRotation(_carWorldRot);
+    _rotationPending = false;
+    SizeBeacons(_placedMapScale);  // under the car: after its scale
+    if (_flashPending) FlashBeacons(_placedTime);
+    _flashPending = false;
 }
 
 void PoliceCarMarker::UpdateGroundGlow() {
@@ -156,25 +208,23 @@ void PoliceCarMarker::EnsureLightsSpawned() {
     _lightsSpawned = true;
 }
 
-void PoliceCarMarker::UpdateLightBar() {
-    EnsureLightsSpawned();
-    if (_redLightRenderer == nullptr && _blueLightRenderer == nullptr) return;
-    const float s = MapScale();
-    const auto size = [&](Engine::Renderer* beacon) {
-        if (beacon == nullptr) return;
-        Engine::Transform& t = beacon->gameObject().transform();
-        const float w = t.parent() ? t.parent()->lossyScale().x : 1.0f;
-        t.SetLocalScale(glm::vec3(w > 0.0001f ? s * lightBeaconSizeMeters / w : 1.0f));
-    };
-    size(_redLightRenderer);
-    size(_blueLightRenderer);
-
+void PoliceCarMarker::FlashBeacons(float now) {
     const float period = 1.0f / std::max(lightFlashHz, 0.1f);
-    const float now = Engine::Time::time();
     const float tau = std::clamp(now - period * std::floor(now / period), 0.0f, period);
     const bool red = tau < period / 2.0f;
     if (_redLightRenderer) _redLightRenderer->SetEnabled(red);
     if (_blueLightRenderer) _blueLightRenderer->SetEnabled(!red);
+}
+
+void PoliceCarMarker::SizeBeacons(float mapScale) {
+    const auto size = [&](Engine::Renderer* beacon) {
+        if (beacon == nullptr) return;
+        Engine::Transform& t = beacon->gameObject().transform();
+        const float w = t.parent() ? t.parent()->lossyScale().x : 1.0f;
+        t.SetLocalScale(glm::vec3(w > 0.0001f ? mapScale * lightBeaconSizeMeters / w : 1.0f));
+    };
+    size(_redLightRenderer);
+    size(_blueLightRenderer);
 }
 
 }  // namespace Orvanta::UI

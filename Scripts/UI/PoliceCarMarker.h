@@ -3,9 +3,15 @@
 // the police's route distance, moved smoothly and turned along the route, with pulsing blue rings
 // on the ground beneath it and a red and a blue roof beacon that flash in turn. Shown only while
 // the pursuit is active; placed in LateUpdate so it shows the pursuit state of the same frame.
-// The ground rings' pulse is set right before a frame is drawn.
+//
+// What game code and the next frame read is worked out every frame: whether the car and its
+// rings are shown, the glide of its shown position (`DisplayLatitude`) and the turn of its
+// heading, which both carry over from frame to frame. What only the picture reads — the car's
+// transform, the beacons' size and which of them is lit, the ground rings' pulse — is written
+// right before a frame is drawn, from the last frame that placed the car.
 
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -73,10 +79,22 @@ public:
     void LateUpdate() override;
 
 private:
+    // The Web-Mercator y of the last latitude converted: the car and the point ahead of it keep
+    // their latitude over many frames (an east-west stretch, a settled glide), and the y is a
+    // tangent and a logarithm. The same value as converting again, bit for bit.
+    struct MercatorYMemo {
+        double latitude = std::numeric_limits<double>::quiet_NaN();
+        double y = 0.0;
+        double Of(double latitude);
+    };
+
     void CreateGroundGlowRings();
-    Core::GpsCoordinate GpsAtRouteDist(float distance) const;
+    Core::GpsCoordinate GpsAtRouteDist(float distance, size_t& segmentHint) const;
+    void BeforeDraw();
+    void ApplyPlacement();    // before a frame is drawn
     void UpdateGroundGlow();  // before a frame is drawn
-    void UpdateLightBar();
+    void SizeBeacons(float mapScale);
+    void FlashBeacons(float now);  // the red one lit in the first half of each period
     void EnsureLightsSpawned();
     Engine::Renderer* SpawnBeacon(Engine::GameObject& point, const char* name, const Engine::Color& color);
     float MapScale() const;
@@ -84,10 +102,26 @@ private:
     std::weak_ptr<const Core::RunSession> _session;  // with the list below, the cached route's identity
     const std::vector<Core::GpsCoordinate>* _routeWaypoints = nullptr;
     std::vector<float> _cumDist;
+    size_t _targetSegment = 0, _aheadSegment = 0;  // where the last look-ups along the route ended
     double _displayLat = 0.0, _displayLon = 0.0;
     bool _carWorldInit = false;
+    // The glide's share per frame, 1 − e^(−speed × dt), for the speed and frame time it was made of.
+    float _glideSpeed = std::numeric_limits<float>::quiet_NaN();
+    float _glideDt = std::numeric_limits<float>::quiet_NaN();
+    double _glideShare = 0.0;
+    MercatorYMemo _carY, _aheadY;
     glm::quat _carWorldRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool _carRotInit = false;
+    // The last placement, for the next drawn frame: position, size, and the map scale and time it
+    // was made at; pending until a frame is drawn (the heading and the beacons' flash apart: a
+    // hidden car's beacons are not lit).
+    glm::vec3 _carPosition{0.0f};
+    float _carWorldSize = 0.0f;
+    float _placedMapScale = 1.0f;
+    float _placedTime = 0.0f;
+    bool _placementPending = false;
+    bool _rotationPending = false;
+    bool _flashPending = false;
     std::vector<GlowRing> _glowRings;
     float _glowBaseSize = 0.0f;
     glm::vec3 _glowCentre{0.0f};

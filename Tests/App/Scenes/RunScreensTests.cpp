@@ -196,6 +196,9 @@ TEST_F(RunScreensTest, HudStatsUseTheCurrentCultureAndCutDistanceDown) {
         {2000.0f, 3600.0f, 1250, false, "2.0 km", "60:00", "1,250"},
         {12345.0f, 6000.0f, 1234567, false, "12.3 km", "100:00", "1,234,567"},
         {1999.0f, 61.0f, 1234567, true, "1,9 km", "01:01", "1.234.567"},
+        {0.0f, 0.0f, 0, false, "0.0 km", "00:00", "0"},
+        {100.0f, 119.99999f, 5, false, "0.1 km", "01:59", "5"},
+        {100.0f, 3599.9998f, 5, false, "0.1 km", "59:59", "5"},
     };
     Load();
     auto session = StartRun();

@@ -97,6 +97,42 @@ TEST_F(AudioClipTest, DamagedDataIsAnErrorNotAClip) {
     }
 }
 
+// A silent clip is checked, not converted, when it is made: it takes or refuses a file, with the
+// same error, as a clip made with an output does, and counts the same samples.
+TEST_F(AudioClipTest, ASilentClipTakesAndRefusesWhatADecodedOneDoes) {
+    std::string eightBitMono = Wav({0}, 1, 48000);
+    eightBitMono[34] = 8;  // 8 bits a sample: the two bytes are two samples
+    std::string oneByte = Wav({0}, 1, 48000);
+    oneByte[40] = 1;  // one byte of a 16-bit sample: no whole one
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", std::string()},
+        {"no WAVE", std::string("RIFF\x10\0\0\0WAVEjunk", 16)},
+        {"cut in its header", Wav({1, 2, 3}, 1, 48000).substr(0, 30)},
+        {"one byte of a 16-bit sample", oneByte.substr(0, oneByte.size() - 1)},
+        {"one 16-bit sample", Wav({100}, 1, 48000)},
+        {"one sample at four times the mixer's rate", Wav({100}, 1, 192000)},
+        {"two 8-bit samples", eightBitMono},
+        {"a short clip to resample", Wav(std::vector<int16_t>(30, 7), 2, 8000)},
+        {"a long clip to resample", Wav(std::vector<int16_t>(2 * 4410, 7), 2, 44100)},
+        {"a long clip at the mixer's rate", Wav(std::vector<int16_t>(5000, 7), 1, 48000)},
+    };
+    for (const auto& c : cases) {
+        Engine::AudioOutput::SetCurrent(std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Silent));
+        auto silent = AudioClip::FromWavBytes("silent", c.bytes);
+        Engine::AudioOutput::SetCurrent(std::make_unique<Engine::AudioOutput>(Engine::AudioOutput::Kind::Pulled));
+        auto heard = AudioClip::FromWavBytes("heard", c.bytes);
+        ASSERT_EQ(static_cast<bool>(silent), static_cast<bool>(heard)) << c.what << ": " << heard.Error();
+        EXPECT_EQ(silent.Error(), heard.Error()) << c.what;
+        if (!heard) continue;
+        EXPECT_EQ(silent.Value().samples(), heard.Value().samples()) << c.what;
+        EXPECT_EQ(*silent.Value().Data(), *heard.Value().Data()) << c.what;
+        EXPECT_EQ(silent.Value().Data()->size(), static_cast<size_t>(silent.Value().samples()) * 2) << c.what;
+    }
+}
+
 // A header that claims more than the file holds (4 GB of samples in a file of 60 bytes) or no
 // samples at all is refused from the header, with one line, before the decoder asks for memory.
 TEST_F(AudioClipTest, AWavWhoseHeaderLiesAboutItsSizeIsRefusedWithOneLine) {

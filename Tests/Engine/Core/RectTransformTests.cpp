@@ -157,6 +157,34 @@ TEST_F(RectMaths, ResizingAParentResizesStretchedDescendantsAndMovesPinnedOnes) 
     EXPECT_EQ(fillProbe.changes, 1);
 }
 
+TEST_F(RectMaths, ARectangleAsksAgainAfterAnyChangeAboveIt) {
+    // root 400 x 300 > panel (stretched, inset 20) > card (pinned, 100 x 80) > strip (stretched)
+    RectTransform& panel = Child(root, "Panel");
+    panel.SetAnchors({0, 0}, {1, 1});
+    panel.SetSizeDelta({-40, -40});
+    RectTransform& card = Child(panel.gameObject(), "Card");
+    card.SetSizeDelta({100, 80});
+    RectTransform& strip = Child(card.gameObject(), "Strip");
+    strip.SetAnchors({0, 0}, {1, 0});
+    strip.SetSizeDelta({-10, 12});
+    EXPECT_EQ(strip.rect(), (Rect{-45, -6, 90, 12}));
+    EXPECT_EQ(panel.rect(), (Rect{-180, -130, 360, 260}));
+
+    Root().SetSizeDelta({500, 300});  // the card is pinned: the strip keeps its size
+    EXPECT_EQ(panel.rect(), (Rect{-230, -130, 460, 260}));
+    EXPECT_EQ(strip.rect(), (Rect{-45, -6, 90, 12}));
+    card.SetSizeDelta({200, 80});
+    EXPECT_EQ(strip.rect(), (Rect{-95, -6, 190, 12}));
+    card.SetAnchors({0, 0}, {1, 1});  // now stretched with the panel: 460 + 200 wide
+    EXPECT_EQ(strip.rect(), (Rect{-325, -6, 650, 12}));
+    Root().SetSizeDelta({400, 300});
+    EXPECT_EQ(strip.rect(), (Rect{-275, -6, 550, 12}));
+    strip.gameObject().SetParent(&panel.gameObject(), false);  // 360 wide
+    EXPECT_EQ(strip.rect(), (Rect{-175, -6, 350, 12}));
+    strip.SetPivot({0, 0});
+    EXPECT_EQ(strip.rect(), (Rect{0, 0, 350, 12}));
+}
+
 TEST_F(RectMaths, SizeWithCurrentAnchorsAndParentEdgeInsets) {
     RectTransform& rt = Child(root);
     rt.SetAnchors({0, 0}, {1, 1});

@@ -233,6 +233,14 @@ TEST_F(Events, SliderToggleAndTextFieldAnswerTouchesAndKeys) {
     EXPECT_FLOAT_EQ(slider.value(), 0.25f);
     EXPECT_FLOAT_EQ(fill.rectTransform()->size().x, 200);
 
+    // Set to its value again, the slider puts back a fill that something else moved.
+    fill.rectTransform()->SetAnchors({0, 0}, {1, 1});
+    slider.SetValueWithoutNotify(0.25f);
+    EXPECT_FLOAT_EQ(fill.rectTransform()->size().x, 200);
+    slider.direction = Engine::Slider::Direction::RightToLeft;
+    slider.SetValueWithoutNotify(0.25f);
+    EXPECT_FLOAT_EQ(fill.rectTransform()->anchorMin().x, 0.75f) << "and follows a new direction";
+
     GameObject& toggleObject = Tests::MakeImage(*canvas, "Toggle", {100, 300}, {100, 100});
     auto& toggle = toggleObject.AddComponent<Engine::Toggle>();
     Tap({150, 350});

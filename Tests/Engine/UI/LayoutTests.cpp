@@ -188,6 +188,54 @@ TEST_F(Layout, FittersSizeToContentAndToAspect) {
     EXPECT_FLOAT_EQ(aspect.aspectRatio(), 2.0f);
 }
 
+TEST_F(Layout, ALabelThatChangesOftenFollowsTheGroupsAboveItAsTheyComeGoAndMove) {
+    GameObject& canvas = Tests::MakeCanvas();
+    GameObject& row = Tests::MakeRect(canvas, "Row", {0, 0}, {100, 50});
+    row.AddComponent<Engine::ContentSizeFitter>().SetHorizontalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
+    GameObject& labelObject = Tests::MakeRect(row, "Label", {0, 0}, {100, 50});
+    auto& label = labelObject.AddComponent<Engine::Text>();
+    label.SetFontSize(40);
+    label.SetEnableWordWrapping(false);
+    auto width = [&] { return row.rectTransform()->size().x; };
+    auto show = [&](const char* text) {
+        label.SetText(text);
+        runner.Step();
+    };
+    show("1");
+    show("12");  // no group above: the row's fitter finds no content
+    EXPECT_FLOAT_EQ(width(), 0);
+
+    auto& group = row.AddComponent<Engine::HorizontalLayoutGroup>();
+    group.SetChildControlWidth(true);
+    runner.Step();
+    const float two = width();
+    EXPECT_GT(two, 0);
+    show("12345678");
+    EXPECT_GT(width(), two * 3) << "the row follows the label through the group that came";
+
+    group.SetEnabled(false);
+    show("1");
+    const float unchanged = width();
+    show("12");
+    EXPECT_FLOAT_EQ(width(), unchanged) << "a disabled group lays nothing out";
+
+    group.SetEnabled(true);
+    runner.Step();
+    const float one = width();
+    show("12345678");
+    EXPECT_GT(width(), one * 3) << "and again once it is back";
+
+    GameObject& other = Tests::MakeRect(canvas, "Other", {0, 0}, {100, 50});
+    labelObject.transform().SetParent(&other.transform(), false);
+    show("1");
+    EXPECT_FLOAT_EQ(width(), 0) << "the row has nothing left to fit";
+    labelObject.transform().SetParent(&row.transform(), false);
+    show("12");
+    const float back = width();
+    show("12345678");
+    EXPECT_GT(width(), back * 3) << "a label moved under the group drives it again";
+}
+
 TEST_F(Layout, TheScalerKeepsTheReferenceCanvasOnAnyScreen) {
     struct Case {
         glm::vec2 screen;

@@ -247,6 +247,21 @@ TEST_F(FeedbackControllersTest, ADestroyedSourceIsSkippedAndItsSuccessorIsSubscr
     EXPECT_EQ(Vibrations([&] { police->OnCaught.Invoke(); }), Just(HapticPattern::Heavy));
 }
 
+TEST_F(FeedbackControllersTest, AServiceWokenWhileDisabledIsSubscribedInTheNextFrame) {
+    CreateHub();
+    Engine::GameObject& object = Engine::GameObject::Create("Police");
+    object.SetActive(false);
+    auto& police = object.AddComponent<PolicePresenceService>();
+    police.SetEnabled(false);
+    Frame();
+    Frame();
+    // Its Awake takes the instance, while the scene's set of active components stays the same.
+    object.SetActive(true);
+    ASSERT_EQ(PolicePresenceService::Instance(), &police);
+    Frame();
+    EXPECT_EQ(Vibrations([&] { police.OnCaught.Invoke(); }), Just(HapticPattern::Heavy));
+}
+
 TEST_F(FeedbackControllersTest, OnlyTheStartOfAJamBuzzes) {
     CreateHub();
     auto& helicopter = Engine::GameObject::Create("Helicopter").AddComponent<ScriptedHelicopter>();

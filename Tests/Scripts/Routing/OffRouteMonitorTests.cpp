@@ -71,6 +71,41 @@ TEST_F(OffRouteMonitorTest, LeavesBeyondFiftyReturnsWithinThirtyAndIgnoresTheBan
     EXPECT_TRUE(logs.ContainsExact("[OffRouteMonitor] Player returned to route."));
 }
 
+TEST_F(OffRouteMonitorTest, EveryFixIsJudgedByTheFullScansDistance) {
+    // A zig-zag route; the fixes walk along it, hop ahead past many segments, stray and come back,
+    // so that the segment the monitor tries first is often not the nearest. Its state and distance
+    // must follow the full scan's distance of each fix, whatever the monitor skipped.
+    std::vector<GpsCoordinate> route;
+    for (int i = 0; i <= 40; ++i) route.push_back(At(i % 2 == 0 ? 0.0 : 60.0, 40.0 * i));
+    auto session = Run(route, 1);
+    hub->AssignVaultGold();
+    hub->TransitionToEscape();
+    Engine::Random random(5u);
+    State expected = State::OnRoute;
+    double east = 0.0;
+    for (int fix = 0; fix < 400; ++fix) {
+        east = fix % 50 == 49 ? random.Range(0.0f, 1600.0f) : east + 4.0;
+        const double north = (fix / 25) % 3 == 2 ? random.Range(-120.0f, 180.0f) : random.Range(-10.0f, 70.0f);
+        Fix(north, east);
+        const GpsCoordinate p = At(north, east);
+        const float d = OffRouteMonitor::DistanceToRoute(route, p.Latitude, p.Longitude);
+        if (expected != State::OnRoute && d <= 30.0f) expected = State::OnRoute;
+        if (expected == State::OnRoute && d > 50.0f) expected = State::Warning;
+        ASSERT_EQ(monitor->State(), expected) << "fix " << fix << " at " << north << ", " << east;
+        if (fix % 3 == 0) ASSERT_EQ(monitor->DistanceToRouteMeters(), d) << "fix " << fix;
+    }
+    EXPECT_NE(std::count(events.begin(), events.end(), "returned"), 0);
+}
+
+TEST_F(OffRouteMonitorTest, TheDistanceReadIsTheLastFixsToTheRouteAsItWasThen) {
+    auto session = Escape(100);
+    Fix(20, 500);
+    session->RouteWaypoints[1] = At(20, 1000);  // the route changed in place after the fix
+    EXPECT_NEAR(monitor->DistanceToRouteMeters(), 20.0f, 0.05f);
+    Fix(20, 500);
+    EXPECT_NEAR(monitor->DistanceToRouteMeters(), 10.0f, 0.05f);
+}
+
 TEST_F(OffRouteMonitorTest, GraceTimeRunsOutIntoOnePenaltyPerStraying) {
     auto session = Escape(250);
     Fix(60, 500);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/Core/Time.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Renderer.h"
 #include "Scripts/Map/MapPlacement.h"
@@ -21,9 +22,8 @@ using Orvanta::Core::GpsCoordinate;
 using Orvanta::UI::PoliceCarMarker;
 using Tests::At;
 
-class PoliceCarMarkerTest : public PursuitTest::PursuitFixture {
+class PoliceCarMarkerFixture : public PursuitTest::PursuitFixture {
 protected:
-    Tests::DrawnFrames drawn;  // every frame is drawn, as in a window
     void Build(int rings = 2) {
         Boot({});
         map = &Engine::GameObject::Create("Map").AddComponent<Engine::TileMap>();
@@ -60,6 +60,14 @@ protected:
     std::vector<float> cumulative;
 };
 
+class PoliceCarMarkerTest : public PoliceCarMarkerFixture {
+protected:
+    Tests::DrawnFrames drawn;  // every frame is drawn, as in a window
+};
+
+// Frames that nobody draws, as in a headless run without pictures.
+using PoliceCarMarkerUndrawnTest = PoliceCarMarkerFixture;
+
 TEST_F(PoliceCarMarkerTest, HiddenWithoutAPursuitWithItsRingsBuiltAndStaggered) {
     Build(3);
     EXPECT_FALSE(car->activeSelf());
@@ -83,8 +91,8 @@ TEST_F(PoliceCarMarkerTest, StandsAtThePoliceOnItsFirstFrameThenGlidesAndFacesAl
     const float d = std::max(Police().PoliceRouteDistanceMeters(), 0.0f);
     const glm::vec3 at = PoliceWorld(d);
     const glm::vec3 shown = car->transform().position();
-    EXPECT_NEAR(shown.x, at.x, 0.05f);
-    EXPECT_NEAR(shown.z, at.z, 0.05f);
+    EXPECT_EQ(shown.x, at.x) << "placed as every map point is";
+    EXPECT_EQ(shown.z, at.z);
     EXPECT_NEAR(shown.y, 0.5f + 2.0f * s, 1e-5f);
     EXPECT_NEAR(car->transform().localScale().x, 12.0f * s, 1e-5f);
     if (d < 990.0f) {
@@ -138,6 +146,38 @@ TEST_F(PoliceCarMarkerTest, RingsGrowAndFadeOverTheirPulseAndTheBeaconsTakeTurns
             EXPECT_GT(blueFrames, 20);
         }
     }
+}
+
+TEST_F(PoliceCarMarkerUndrawnTest, UndrawnFramesLeaveThePictureAloneAndTheNextDrawnFrameShowsTheLastPlacement) {
+    Build();
+    Escape();
+    runner().RunFrames(30);
+    ASSERT_TRUE(car->activeSelf()) << "what game code reads follows every frame";
+    EXPECT_TRUE(marker->GlowRings()[0].R->enabled());
+    EXPECT_EQ(car->transform().localScale(), glm::vec3(1.0f)) << "nothing drawn: the car's transform is untouched";
+    ASSERT_NE(marker->RedLightRenderer(), nullptr);
+    EXPECT_FALSE(marker->RedLightRenderer()->enabled() || marker->BlueLightRenderer()->enabled());
+
+    Engine::Graphics::Render();
+    const float s = map->WorldRelativeScale();
+    const glm::vec3 glide = Orvanta::Map::GpsToWorld(*map, marker->DisplayLatitude(), marker->DisplayLongitude(), 0.0f);
+    const glm::vec3 shown = car->transform().position();
+    EXPECT_EQ(shown.x, glide.x) << "where the glide stands after the last frame";
+    EXPECT_EQ(shown.z, glide.z);
+    EXPECT_EQ(shown.y, 0.5f + (0.0f + s * 2.0f));
+    EXPECT_EQ(car->transform().localScale().x, s * 12.0f);
+    if (Police().PoliceRouteDistanceMeters() < 990.0f) {
+        EXPECT_NEAR(car->transform().forward().x, 1.0f, 1e-3f) << "turned along the first leg";
+    }
+    EXPECT_NE(marker->RedLightRenderer()->enabled(), marker->BlueLightRenderer()->enabled());
+    EXPECT_NEAR(marker->RedLightRenderer()->gameObject().transform().lossyScale().x, 0.5f * s, 1e-4f);
+
+    Police().StopPursuit();
+    runner().Step();
+    Engine::Graphics::Render();
+    EXPECT_FALSE(car->activeSelf());
+    EXPECT_FALSE(marker->RedLightRenderer()->enabled() || marker->BlueLightRenderer()->enabled())
+        << "a hidden car's beacons stay dark";
 }
 
 TEST_F(PoliceCarMarkerTest, TheCarClosesOnItsTargetExponentially) {
