@@ -6,7 +6,12 @@
 
 namespace Engine {
 
-HeadlessRunner::HeadlessRunner(float dt) : _dt(dt) { assert(dt > 0.0f && "HeadlessRunner needs a positive dt"); }
+HeadlessRunner::HeadlessRunner(float dt) : _dt(dt) {
+    assert(dt > 0.0f && "HeadlessRunner needs a positive dt");
+    // The world is made before the runner is handed to its owner, so that a runner kept in a
+    // static, or ended by an exit handler registered after it, always ends before the world does.
+    World::Get();
+}
 
 HeadlessRunner::~HeadlessRunner() { ShutdownWorld(); }
 
