@@ -7,12 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "App/Scenes/RunResultScreens.h"
-#include "App/Scenes/RunScreens.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/Scene.h"
-#include "Engine/Input/Input.h"
-#include "Engine/Platform/Screen.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/ScreenCapture.h"
 #include "Engine/Render/Texture2D.h"
@@ -25,78 +20,33 @@
 #include "Scripts/UI/ResultController.h"
 #include "Scripts/UI/RunHUDController.h"
 #include "Scripts/UI/VaultEventController.h"
-#include "Tests/Scripts/Feedback/FeedbackFixture.h"
-#include "Tests/Support/GameManagerTestAccess.h"
+#include "Tests/App/Scenes/RunScreensFixture.h"
 #include "Tests/Support/GpuTest.h"
 
 namespace {
 
-using glm::vec2;
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameManagerTestAccess;
 using Orvanta::Core::GameState;
-using Orvanta::Core::MissionTier;
-using Orvanta::Core::RunMode;
-using Orvanta::Core::RunSession;
 
-constexpr int SceneIndex = 1;
-
-class RunResultScreensTest : public Orvanta::Feedback::Testing::FeedbackTest {
+class RunResultScreensTest : public Tests::RunScreensFixture {
 protected:
-    void SetUp() override {
-        FeedbackTest::SetUp();
-        Engine::Screen::Reset();
-        Engine::SceneManager::RegisterScene(SceneIndex, "Game", [this] {
-            Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
-            Engine::GameObject::Create("SpecialEvents").AddComponent<Orvanta::SpecialEvents::SpecialEventDirector>();
-            run = Orvanta::App::BuildRunScreens();
-            screens = Orvanta::App::BuildRunResultScreens(run.heatPanel, run.hud, nullptr);
-        });
-    }
-    void TearDown() override {
-        Engine::Input::ResetForTests();
-        FeedbackTest::TearDown();
-    }
-    void Load() {
-        runner.LoadScene(SceneIndex);
-        hub = GameManager::Instance();
-        runner.Step();
-    }
-    std::shared_ptr<RunSession> StartRun() {
-        auto session = GameManagerTestAccess::GiveSession(*hub, MissionTier::QuickJob, RunMode::Standard, 2000.0f);
-        hub->StartRun();
-        return session;
-    }
-    void Tap(const Engine::GameObject& object) {
-        const auto corners = object.rectTransform()->GetWorldCorners();
-        const vec2 centre = (vec2(corners[0]) + vec2(corners[2])) * 0.5f;
-        Engine::ScriptedInput::TouchDown(3, centre);
-        runner.Step();
-        Engine::ScriptedInput::TouchUp(3, centre);
-        runner.Step();
-    }
-
-    Engine::HeadlessRunner runner{1.0f / 64.0f};
-    Orvanta::App::RunScreens run;
-    Orvanta::App::RunResultScreens screens;
-    GameManager* hub = nullptr;
+    RunResultScreensTest() : RunScreensFixture({.results = true, .specialEvents = true}) {}
 };
 
 TEST_F(RunResultScreensTest, TheVaultSequenceCountsTheGoldUpOnTheHudAndHandsTheRunToTheEscape) {
     Load();
     auto session = StartRun();
     hub->TriggerVaultEvent();
-    ASSERT_TRUE(screens.vault->IsSequenceRunning());
+    ASSERT_TRUE(results.vault->IsSequenceRunning());
     runner.RunFrames(40);  // 0.6 s: the stamp shows, the gold counts
-    EXPECT_EQ(screens.vault->stampLabel->text(), "CRACKED");
+    EXPECT_EQ(results.vault->stampLabel->text(), "CRACKED");
     EXPECT_GT(session->GoldEarned, 0);
     ASSERT_TRUE(runner.RunUntil([&] { return hub->CurrentState() == GameState::InRun; }, 200));
     EXPECT_EQ(run.hud->goldLabel->text(), Engine::ToString(session->GoldEarned, "N0"));
     // Back in the escape of a run with police, the HUD shows the heat panel and the meter in it.
     runner.RunFrames(2);
-    ASSERT_NE(screens.heatMeter, nullptr);
+    ASSERT_NE(results.heatMeter, nullptr);
     EXPECT_TRUE(run.heatPanel->activeInHierarchy());
-    EXPECT_TRUE(screens.heatMeter->isActiveAndEnabled());
+    EXPECT_TRUE(results.heatMeter->isActiveAndEnabled());
 }
 
 TEST_F(RunResultScreensTest, TheHeatPanelsCountdownShowsTheEventAndItsTimer) {
@@ -109,7 +59,7 @@ TEST_F(RunResultScreensTest, TheHeatPanelsCountdownShowsTheEventAndItsTimer) {
     director.OnCountdownVisibilityChanged.Invoke("Lose the helicopter");
     director.OnCountdownTick.Invoke(12.3456f);
     runner.Step();
-    const Orvanta::UI::HeatMeterController& meter = *screens.heatMeter;
+    const Orvanta::UI::HeatMeterController& meter = *results.heatMeter;
     EXPECT_TRUE(meter.countdownGroup->activeInHierarchy());
     EXPECT_FALSE(meter.heatBarGroup->activeInHierarchy());
     EXPECT_EQ(meter.countdownValue->text(), "12:345");
@@ -129,11 +79,11 @@ TEST_F(RunResultScreensTest, TheResultScreensButtonsAnswerTapsOnceItsIntroHasSet
         session->ElapsedSeconds = 600.0f;
         hub->FinishRun();
         ASSERT_EQ(hub->CurrentState(), GameState::RunFinished);
-        ASSERT_TRUE(screens.result->resultsOverlay->activeSelf());
+        ASSERT_TRUE(results.result->resultsOverlay->activeSelf());
         runner.RunFrames(80);  // 1.25 s
-        Tap(home ? *screens.result->backToHomeBtn : *screens.result->playAgainBtn);
+        Tap(home ? *results.result->backToHomeBtn : *results.result->playAgainBtn);
         EXPECT_EQ(hub->CurrentState(), GameState::MainMenu);
-        EXPECT_FALSE(screens.result->resultsOverlay->activeSelf());
+        EXPECT_FALSE(results.result->resultsOverlay->activeSelf());
     }
 }
 
@@ -157,7 +107,7 @@ TEST_F(RunResultScreensPicture, TheCountdownTimerDrawsInLargeLightNumerals) {
     if (const char* folder = std::getenv("ORVANTA_TEST_PICTURES"))
         Engine::ScreenCapture::CaptureScreenshot(std::string(folder) + "/heat-countdown.png");
     // The timer's numerals: light pixels inside the value's rectangle.
-    const auto corners = screens.heatMeter->countdownValue->rectTransform()->GetWorldCorners();
+    const auto corners = results.heatMeter->countdownValue->rectTransform()->GetWorldCorners();
     int light = 0;
     for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); ++y)
         for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x) {

@@ -9,66 +9,33 @@
 #include <string>
 #include <vector>
 
-#include "App/Scenes/RunResultScreens.h"
-#include "App/Scenes/RunScreens.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Input/Input.h"
-#include "Engine/Platform/Screen.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Scripts/Core/GameManager.h"
-#include "Scripts/SpecialEvents/SpecialEventDirector.h"
 #include "Scripts/UI/PauseDialogController.h"
 #include "Scripts/UI/RunHUDController.h"
-#include "Tests/Scripts/Feedback/FeedbackFixture.h"
-#include "Tests/Support/GameManagerTestAccess.h"
+#include "Tests/App/Scenes/RunScreensFixture.h"
 
 namespace {
 
 using Orvanta::Core::GameManager;
 using Orvanta::Core::GameState;
 
-constexpr int SceneIndex = 1;
-
-class RunScreensHubTest : public Orvanta::Feedback::Testing::FeedbackTest {
+class RunScreensHubTest : public Tests::RunScreensFixture {
 protected:
-    void SetUp() override {
-        FeedbackTest::SetUp();
-        Engine::Screen::Reset();
-        Engine::SceneManager::RegisterScene(SceneIndex, "Game", [this] {
-            if (withHub) Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
-            run = Orvanta::App::BuildRunScreens();
-            results = Orvanta::App::BuildRunResultScreens(run.heatPanel, run.hud, nullptr);
-        });
-    }
-    void TearDown() override {
-        Engine::Input::ResetForTests();
-        FeedbackTest::TearDown();
-    }
-    void Load() {
-        runner.LoadScene(SceneIndex);
-        hub = GameManager::Instance();
-        runner.Step();  // Start: the screens subscribe
-    }
+    RunScreensHubTest() : RunScreensFixture({.results = true}) {}
+
     // A run paused, its dialog settled.
     void Paused() {
-        Orvanta::Core::GameManagerTestAccess::GiveSession(*hub, Orvanta::Core::MissionTier::QuickJob,
-                                                          Orvanta::Core::RunMode::Standard, 2000.0f);
-        hub->StartRun();
+        StartRun();
         runner.RunFrames(40);
         hub->PauseRun();
         ASSERT_TRUE(runner.RunUntil([&] { return !Dialog().IsAnimating(); }, 64));
     }
     Orvanta::UI::PauseDialogController& Dialog() { return *run.pauseDialog; }
     float CardY() const { return run.pauseDialog->card->rectTransform()->anchoredPosition().y; }
-
-    Engine::HeadlessRunner runner{1.0f / 64.0f};
-    bool withHub = true;
-    Orvanta::App::RunScreens run;
-    Orvanta::App::RunResultScreens results;
-    GameManager* hub = nullptr;
 };
 
 TEST_F(RunScreensHubTest, WithoutAHubEveryScreenWarnsOnceByItsOwnNameAndStaysHidden) {

@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "App/Scenes/RunScreens.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Input/Input.h"
-#include "Engine/Platform/Screen.h"
 #include "Engine/Text/Culture.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -23,47 +19,20 @@
 #include "Scripts/UI/CountdownController.h"
 #include "Scripts/UI/PauseDialogController.h"
 #include "Scripts/UI/RunHUDController.h"
-#include "Tests/Scripts/Feedback/FeedbackFixture.h"
-#include "Tests/Support/GameManagerTestAccess.h"
+#include "Tests/App/Scenes/RunScreensFixture.h"
 
 namespace {
 
 using glm::vec2;
-using Orvanta::App::RunScreens;
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameManagerTestAccess;
 using Orvanta::Core::GameState;
-using Orvanta::Core::MissionTier;
 using Orvanta::Core::RunMode;
 using Orvanta::Core::RunPhase;
-using Orvanta::Core::RunSession;
 
-constexpr int SceneIndex = 1;
-
-class RunScreensTest : public Orvanta::Feedback::Testing::FeedbackTest {
+class RunScreensTest : public Tests::RunScreensFixture {
 protected:
-    void SetUp() override {
-        FeedbackTest::SetUp();
-        Engine::Screen::Reset();
-        Engine::SceneManager::RegisterScene(SceneIndex, "Game", [this] {
-            if (withHub) Engine::GameObject::Create("GameManager").AddComponent<GameManager>();
-            screens = Orvanta::App::BuildRunScreens();
-        });
-    }
     void TearDown() override {
-        Engine::Input::ResetForTests();
         Engine::Culture::SetCurrent(Engine::Culture::Invariant());
-        FeedbackTest::TearDown();
-    }
-    void Load() {
-        runner.LoadScene(SceneIndex);
-        hub = GameManager::Instance();
-        runner.Step();  // Start: the screens subscribe
-    }
-    std::shared_ptr<RunSession> StartRun(RunMode mode = RunMode::Standard) {
-        auto session = GameManagerTestAccess::GiveSession(*hub, MissionTier::QuickJob, mode, 2000.0f);
-        hub->StartRun();
-        return session;
+        RunScreensFixture::TearDown();
     }
     // Through the vault sequence's hub calls into the escape, back in InRun.
     void ToEscape() {
@@ -72,32 +41,16 @@ protected:
         hub->TransitionToEscape();
     }
     static vec2 Position(Engine::GameObject* object) { return object->rectTransform()->anchoredPosition(); }
-    // A tap as a player makes it, at a point of the screen in pixels.
-    void Tap(vec2 pixels) {
-        Engine::ScriptedInput::TouchDown(3, pixels);
-        runner.Step();
-        Engine::ScriptedInput::TouchUp(3, pixels);
-        runner.Step();
-    }
-    static vec2 Centre(const Engine::Component& c) {
-        const auto corners = c.rectTransform()->GetWorldCorners();
-        return (vec2(corners[0]) + vec2(corners[2])) * 0.5f;
-    }
-    Orvanta::UI::RunHUDController& Hud() { return *screens.hud; }
-    Orvanta::UI::PauseDialogController& Dialog() { return *screens.pauseDialog; }
+    Orvanta::UI::RunHUDController& Hud() { return *run.hud; }
+    Orvanta::UI::PauseDialogController& Dialog() { return *run.pauseDialog; }
     Engine::Text& Label(const Engine::Ref<Engine::Text>& ref) { return *ref.Get(); }
-
-    Engine::HeadlessRunner runner{1.0f / 64.0f};
-    bool withHub = true;
-    RunScreens screens;
-    GameManager* hub = nullptr;
 };
 
 // --- countdown ---------------------------------------------------------------------------
 
 TEST_F(RunScreensTest, CountdownWithZeroDurationsCompletesAfterAFewFramesWithOneSoundAndOneFeltVibration) {
     Load();
-    Orvanta::UI::CountdownController& countdown = *screens.countdown;
+    Orvanta::UI::CountdownController& countdown = *run.countdown;
     countdown.overlayFadeInDuration = countdown.numberFadeDuration = countdown.numberHoldDuration =
         countdown.overlayFadeOutDuration = 0.0f;
     const int64_t voicesBefore = VoicesStarted();
@@ -117,7 +70,7 @@ TEST_F(RunScreensTest, CountdownWithZeroDurationsCompletesAfterAFewFramesWithOne
 
 TEST_F(RunScreensTest, CountdownShowsThreeTwoOneOnceASecondAndStartsTheRunAfterThreeAndAHalfSeconds) {
     Load();
-    Orvanta::UI::CountdownController& countdown = *screens.countdown;
+    Orvanta::UI::CountdownController& countdown = *run.countdown;
     double completedAt = -1.0;
     const double startedAt = Engine::Time::realtimeSinceStartupAsDouble();
     countdown.StartCountdown([&] { completedAt = Engine::Time::realtimeSinceStartupAsDouble() - startedAt; });
@@ -142,9 +95,9 @@ TEST_F(RunScreensTest, CountdownShowsThreeTwoOneOnceASecondAndStartsTheRunAfterT
 TEST_F(RunScreensTest, CountdownEndedEarlyByDeactivationNeverCompletes) {
     Load();
     bool completed = false;
-    screens.countdown->StartCountdown([&completed] { completed = true; });
+    run.countdown->StartCountdown([&completed] { completed = true; });
     runner.RunFrames(40);
-    screens.countdown->gameObject().SetActive(false);
+    run.countdown->gameObject().SetActive(false);
     runner.RunFrames(64 * 4);
     EXPECT_FALSE(completed);
 }
@@ -159,15 +112,15 @@ TEST_F(RunScreensTest, HudRecordsItsOriginsAfterTheForcedLayoutAndStartsHidden) 
     const vec2 heatOrigin = Hud().HeatIntro()->Origin;
     EXPECT_LT(heatOrigin.y, -64.0f) << "under the top bar";
     EXPECT_FALSE(Hud().ingameHUD->activeSelf());
-    EXPECT_FALSE(screens.heatPanel->activeSelf());
-    EXPECT_EQ(Position(screens.heatPanel), heatOrigin + vec2(0, -120)) << "waiting below its place";
+    EXPECT_FALSE(run.heatPanel->activeSelf());
+    EXPECT_EQ(Position(run.heatPanel), heatOrigin + vec2(0, -120)) << "waiting below its place";
 }
 
 TEST_F(RunScreensTest, HudSlidesInWhenARunStartsAndHidesWhenItEnds) {
     Load();
     StartRun();
     EXPECT_TRUE(Hud().ingameHUD->activeSelf());
-    EXPECT_FALSE(screens.heatPanel->activeSelf()) << "no heat panel in the approach";
+    EXPECT_FALSE(run.heatPanel->activeSelf()) << "no heat panel in the approach";
     Engine::GameObject* top = Hud().topBar.Get();
     Engine::GameObject* map = Hud().mapBtn.Get();
     const float firstStep = Position(top).y;
@@ -226,18 +179,18 @@ TEST_F(RunScreensTest, HeatPanelSlidesUpOnTheWayHomeAndReturnsWithoutSlidingAfte
     const vec2 origin = Hud().HeatIntro()->Origin;
     hub->TriggerVaultEvent();
     hub->AssignVaultGold();  // the escape begins during the vault sequence: no panel yet
-    EXPECT_FALSE(screens.heatPanel->activeSelf());
+    EXPECT_FALSE(run.heatPanel->activeSelf());
     hub->TransitionToEscape();
-    ASSERT_TRUE(screens.heatPanel->activeSelf());
-    EXPECT_LT(Position(screens.heatPanel).y, origin.y) << "sliding up from below";
+    ASSERT_TRUE(run.heatPanel->activeSelf());
+    EXPECT_LT(Position(run.heatPanel).y, origin.y) << "sliding up from below";
     runner.RunFrames(40);
-    EXPECT_EQ(Position(screens.heatPanel), origin);
+    EXPECT_EQ(Position(run.heatPanel), origin);
 
     hub->PauseRun();
-    EXPECT_TRUE(screens.heatPanel->activeSelf());
+    EXPECT_TRUE(run.heatPanel->activeSelf());
     hub->ResumeRun();
-    EXPECT_TRUE(screens.heatPanel->activeSelf());
-    EXPECT_EQ(Position(screens.heatPanel), origin) << "at once, without sliding";
+    EXPECT_TRUE(run.heatPanel->activeSelf());
+    EXPECT_EQ(Position(run.heatPanel), origin) << "at once, without sliding";
 }
 
 TEST_F(RunScreensTest, GhostProtocolNeverShowsTheHeatPanel) {
@@ -245,7 +198,7 @@ TEST_F(RunScreensTest, GhostProtocolNeverShowsTheHeatPanel) {
     StartRun(RunMode::GhostProtocol);
     ToEscape();
     runner.RunFrames(5);
-    EXPECT_FALSE(screens.heatPanel->activeSelf());
+    EXPECT_FALSE(run.heatPanel->activeSelf());
 }
 
 TEST_F(RunScreensTest, EnteringTheVaultDuringTheIntroPutsTheBarsAtRestWhileTheirSlidesRunOut) {
@@ -287,7 +240,7 @@ TEST_F(RunScreensTest, ThePauseButtonPausesTheRun) {
     Load();
     StartRun();
     runner.RunFrames(40);
-    Tap(Centre(*screens.pauseButton));
+    Tap(Centre(*run.pauseButton));
     EXPECT_EQ(hub->CurrentState(), GameState::Paused);
 }
 
@@ -301,10 +254,10 @@ public:
 TEST_F(RunScreensTest, TheMapButtonTogglesTheOverviewItIsBoundTo) {
     Load();
     auto& overview = Engine::GameObject::Create("Overview").AddComponent<OverviewStandIn>();
-    screens.overviewButton->onClick.Add(&overview, &OverviewStandIn::ToggleOverview);
+    run.overviewButton->onClick.Add(&overview, &OverviewStandIn::ToggleOverview);
     StartRun();
     runner.RunFrames(40);
-    Tap(Centre(*screens.overviewButton));
+    Tap(Centre(*run.overviewButton));
     EXPECT_EQ(overview.toggles, 1);
     EXPECT_EQ(hub->CurrentState(), GameState::InRun);
 }
@@ -351,7 +304,7 @@ TEST_F(RunScreensTest, QuitFadesToBlackAbortsTheRunAndLeavesTheDialogReadyForThe
     runner.RunFrames(30);
     Engine::Image* dim = Dialog().dimCG->GetComponent<Engine::Image>();
     dim->SetColor({0.1f, 0.2f, 0.3f, 1.0f});  // a tinted dim fades to black too
-    Tap(Centre(*screens.quitButton));
+    Tap(Centre(*run.quitButton));
     EXPECT_TRUE(Dialog().IsQuitting());
     Dialog().OnContinuePressed();  // a second tap during the animation is ignored
     Dialog().OnQuitPressed();
