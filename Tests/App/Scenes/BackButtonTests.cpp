@@ -4,12 +4,8 @@
 
 #include <string>
 
-#include "App/GameStart.h"
 #include "App/Scenes/DeveloperOverlay.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Log.h"
-#include "Engine/Core/ResetForTests.h"
-#include "Engine/IO/Paths.h"
 #include "Engine/Input/Input.h"
 #include "Engine/UI/Button.h"
 #include "Scripts/Core/GameManager.h"

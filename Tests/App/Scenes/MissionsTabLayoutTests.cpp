@@ -2,19 +2,11 @@
 // and a longer list (an extra slot bought) says that there is more below until its end is shown.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "App/GameStart.h"
 #include "App/Scenes/ScreenControls.h"
 #include "App/Scenes/ScrollMoreHint.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/ResetForTests.h"
-#include "Engine/IO/Paths.h"
-#include "Engine/UI/Button.h"
 #include "Engine/UI/ScrollRect.h"
-#include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/PlayerProfileService.h"
 #include "Scripts/Core/SkillTreeService.h"
 #include "Scripts/UI/DailyJobCardController.h"
@@ -23,9 +15,6 @@
 #include "Tests/Support/GameSceneFixture.h"
 
 namespace {
-
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameState;
 
 class MissionsTabLayout : public Tests::GameSceneFixture {
 protected:

@@ -2,27 +2,16 @@
 // the overlay and touches nothing of the screen beneath, on every tab.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "App/GameStart.h"
 #include "App/Scenes/OverlayKeyShortcut.h"
 #include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Log.h"
-#include "Engine/Core/ResetForTests.h"
-#include "Engine/IO/Paths.h"
 #include "Engine/Input/Input.h"
-#include "Engine/UI/Button.h"
-#include "Scripts/Core/GameManager.h"
 #include "Scripts/UI/DebugMenuController.h"
 #include "Scripts/UI/SkillTreeBottomSheet.h"
 #include "Scripts/UI/TabBarController.h"
 #include "Tests/Support/GameSceneFixture.h"
 
 namespace {
-
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameState;
 
 class OverlayKey : public Tests::GameSceneFixture {
 protected:

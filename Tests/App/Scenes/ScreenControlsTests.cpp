@@ -2,17 +2,10 @@
 // control the player sees doing its job.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "App/GameStart.h"
 #include "App/Scenes/ScreenControls.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Log.h"
-#include "Engine/Core/ResetForTests.h"
-#include "Engine/IO/Paths.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ScrollRect.h"
-#include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/MissionTier.h"
 #include "Scripts/UI/DisclaimerController.h"
 #include "Scripts/UI/MainMenuTransition.h"
@@ -30,8 +23,6 @@
 namespace {
 
 using Orvanta::App::ScreenControls;
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameState;
 
 class GameSceneControls : public Tests::GameSceneFixture {
 protected:

@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
-#include "App/GameStart.h"
 #include "App/Scenes/ScreenControls.h"
 #include "App/Scenes/TierStripFollower.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Log.h"
 #include "Engine/Core/RectTransform.h"
-#include "Engine/Core/ResetForTests.h"
-#include "Engine/IO/Paths.h"
-#include "Engine/UI/Button.h"
 #include "Engine/UI/ScrollRect.h"
 #include "Engine/UI/Text.h"
-#include "Scripts/Core/GameManager.h"
 #include "Scripts/UI/MissionTierOption.h"
 #include "Tests/Support/GameSceneFixture.h"
 
 namespace {
-
-using Orvanta::Core::GameManager;
-using Orvanta::Core::GameState;
 
 class TierStrip : public Tests::GameSceneFixture {
 protected:
