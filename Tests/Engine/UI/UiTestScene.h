@@ -31,6 +31,16 @@ inline Engine::GameObject& MakeRect(Engine::GameObject& parent, const char* name
     return o;
 }
 
+// A canvas object of `size`, `pos` off its anchor, with the anchors and pivot a RectTransform
+// starts with; a root when `parent` is null.
+inline Engine::GameObject& RectObject(const char* name, Engine::GameObject* parent, glm::vec2 size,
+                                      glm::vec2 pos = {0, 0}) {
+    Engine::GameObject& o = Engine::GameObject::Create(name, parent, Engine::TransformKind::Rect);
+    o.rectTransform()->SetSizeDelta(size);
+    o.rectTransform()->SetAnchoredPosition(pos);
+    return o;
+}
+
 inline Engine::GameObject& MakeImage(Engine::GameObject& parent, const char* name, glm::vec2 pos, glm::vec2 size) {
     Engine::GameObject& o = MakeRect(parent, name, pos, size);
     o.AddComponent<Engine::Image>();

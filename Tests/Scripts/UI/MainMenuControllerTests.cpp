@@ -26,6 +26,7 @@
 #include "Scripts/UI/MissionTierSelector.h"
 #include "Scripts/UI/RunModeOption.h"
 #include "Scripts/UI/RunModeSelector.h"
+#include "Tests/Engine/UI/UiTestScene.h"
 #include "Tests/Scripts/Core/Progression/ProgressionFixture.h"
 #include "Tests/Support/GameManagerTestAccess.h"
 
@@ -37,17 +38,11 @@ using Orvanta::Core::MissionTier;
 using Orvanta::Core::RunMode;
 using Orvanta::Core::SkillBranch;
 using Orvanta::Core::SkillEffectType;
+using Tests::RectObject;
 using namespace Orvanta::UI;
 
 constexpr int FrameLimit = 400;
 constexpr float CardY = -900.0f, PlayY = 0.0f, RouteY = 10.0f, GoldX = 380.0f, CanvasHeight = 2400.0f;
-
-GameObject& RectObject(const char* name, GameObject* parent, glm::vec2 size, glm::vec2 pos = {0, 0}) {
-    GameObject& o = GameObject::Create(name, parent, Engine::TransformKind::Rect);
-    o.rectTransform()->SetSizeDelta(size);
-    o.rectTransform()->SetAnchoredPosition(pos);
-    return o;
-}
 
 // Which parts of the menu a case builds.
 struct MenuParts {

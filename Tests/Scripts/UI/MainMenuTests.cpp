@@ -24,6 +24,7 @@
 #include "Scripts/UI/RunModeOption.h"
 #include "Scripts/UI/RunModeSelector.h"
 #include "Scripts/UI/TabContentSlider.h"
+#include "Tests/Engine/UI/UiTestScene.h"
 #include "Tests/Scripts/Core/Progression/ProgressionFixture.h"
 #include "Tests/Support/GameManagerTestAccess.h"
 
@@ -34,6 +35,7 @@ using Orvanta::Core::MissionTier;
 using Orvanta::Core::RunMode;
 using Orvanta::Core::SkillBranch;
 using Orvanta::Core::SkillEffectType;
+using Tests::RectObject;
 using namespace Orvanta::UI;
 
 constexpr int FrameLimit = 200;
@@ -43,13 +45,6 @@ public:
     float height = 505.0f;
     float CardHeight() const override { return height; }
 };
-
-GameObject& RectObject(const char* name, GameObject* parent, glm::vec2 size, glm::vec2 pos = {0, 0}) {
-    GameObject& o = GameObject::Create(name, parent, Engine::TransformKind::Rect);
-    o.rectTransform()->SetSizeDelta(size);
-    o.rectTransform()->SetAnchoredPosition(pos);
-    return o;
-}
 
 class MainMenuTest : public Orvanta::Core::Testing::ProgressionFixture {
 protected:

@@ -14,22 +14,18 @@
 #include "Scripts/UI/TabBarController.h"
 #include "Scripts/UI/TabContentSlider.h"
 #include "Scripts/UI/TabItem.h"
+#include "Tests/Engine/UI/UiTestScene.h"
 
 namespace {
 
 using Engine::Color;
 using Engine::GameObject;
+using Tests::RectObject;
 using namespace Orvanta::UI;
 
 constexpr int TabCount = 3;
 const Color Active{0.961f, 0.302f, 0.059f, 1.0f};
 const Color Inactive{1.0f, 1.0f, 1.0f, 0.35f};
-
-GameObject& RectObject(const char* name, GameObject* parent, glm::vec2 size) {
-    GameObject& o = GameObject::Create(name, parent, Engine::TransformKind::Rect);
-    o.rectTransform()->SetSizeDelta(size);
-    return o;
-}
 
 void ExpectColor(const Color& actual, const Color& expected) {
     EXPECT_FLOAT_EQ(actual.r, expected.r);
