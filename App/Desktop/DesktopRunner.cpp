@@ -31,9 +31,10 @@ constexpr float HintHeight = 72.0f;
 constexpr float HintPadding = 32.0f;
 constexpr float HintFontSize = 36.0f;
 
-// The hint stands over the run screens while the run plays; the pause dialog's dim covers the
-// run, and a hint left bright above it would read as part of the dialog.
-bool ShowsHint(Core::GameState state) {
+// The run plays: the runner runs and the hint stands over the run screens. While paused the
+// run's clock stands still, and the pause dialog's dim covers the run: a hint left bright above
+// it would read as part of the dialog.
+bool RunPlaying(Core::GameState state) {
     return state == Core::GameState::InRun || state == Core::GameState::VaultEvent;
 }
 
@@ -47,9 +48,7 @@ void DesktopRunner::Start() {
         // runner running on would add distance that no time was spent on.
         runnerLocation->SetSpeedCallback([this] {
             const Core::GameManager* hub = _hub.Get();
-            const bool running = hub && (hub->CurrentState() == Core::GameState::InRun ||
-                                         hub->CurrentState() == Core::GameState::VaultEvent);
-            return _onRoute && running ? Speed() : 0.0f;
+            return _onRoute && hub && RunPlaying(hub->CurrentState()) ? Speed() : 0.0f;
         });
         BuildHint();
     }
@@ -110,7 +109,7 @@ void DesktopRunner::OnRouteGenerated() {
 }
 
 void DesktopRunner::OnStateChanged(Core::GameState state) {
-    if (_hintCanvas) _hintCanvas->SetActive(ShowsHint(state));
+    if (_hintCanvas) _hintCanvas->SetActive(RunPlaying(state));
 }
 
 void DesktopRunner::BuildHint() {
