@@ -336,8 +336,7 @@ void RenderBackend::BindMaterial(Program& program, const Material& material, con
     glActiveTexture(GL_TEXTURE0);
 }
 
-void RenderBackend::DrawItems(std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProjection) {
-    (void)camera;
+void RenderBackend::DrawItems(std::vector<DrawItem>& items, const glm::mat4& viewProjection) {
     // Constant attributes for meshes that lack an array (context state, not the VAO's).
     glVertexAttrib4f(1, 0.0f, 1.0f, 0.0f, 0.0f);
     glVertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -435,8 +434,7 @@ void RenderBackend::RenderCamera(Camera& camera) {
             const Material* m = materials[static_cast<size_t>(s)].get();
             if (!m || !m->shader() || mesh->GetTriangles(s).empty()) continue;
             auto& into = m->isTransparent() ? transparent : opaque;
-            into.push_back({m, mesh, s, objectToWorld, distance, m->renderQueue(), renderer->creationSequence(),
-                            static_cast<uint32_t>(into.size())});
+            into.push_back({m, mesh, s, objectToWorld, distance, m->renderQueue(), static_cast<uint32_t>(into.size())});
         }
     }
     // NOTE: std::sort with the gathering order as the last key sorts as a stable sort would,
@@ -455,8 +453,8 @@ void RenderBackend::RenderCamera(Camera& camera) {
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
-    DrawItems(opaque, camera, viewProjection);
-    DrawItems(transparent, camera, viewProjection);
+    DrawItems(opaque, viewProjection);
+    DrawItems(transparent, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
