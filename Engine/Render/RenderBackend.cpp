@@ -99,13 +99,6 @@ bool RenderBackend::Init(int w, int h) {
     glGenVertexArrays(1, &_overlayVao);
     glGenBuffers(1, &_overlayVbo);
     glGenBuffers(1, &_overlayIbo);
-    // The overlay's object-to-world is the identity: constant attributes 4..7.
-    for (GLuint i = 0; i < 4; ++i) {
-        glm::vec4 column(0.0f);
-        column[static_cast<int>(i)] = 1.0f;
-        glVertexAttrib4fv(InstanceAttribute + i, glm::value_ptr(column));
-    }
-    glVertexAttrib4f(1, 0.0f, 0.0f, -1.0f, 0.0f);
     glBindVertexArray(_overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
