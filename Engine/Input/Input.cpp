@@ -411,12 +411,7 @@ void Input::ResetForTests() {
 void ScriptedInput::TouchDown(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchDown, id, p}); }
 void ScriptedInput::TouchMove(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchMove, id, p}); }
 void ScriptedInput::TouchUp(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchUp, id, p}); }
-Routine ScriptedInput::Tap(int fingerId, glm::vec2 position) {
-    TouchDown(fingerId, position);
-    co_await NextFrame();
-    TouchUp(fingerId, position);
-    co_await NextFrame();
-}
+Routine ScriptedInput::Tap(int fingerId, glm::vec2 position) { return Tap(fingerId, std::vector{position}); }
 
 Routine ScriptedInput::Tap(int firstFingerId, std::vector<glm::vec2> positions) {
     const int count = static_cast<int>(positions.size());
