@@ -247,10 +247,7 @@ void CanvasRendering::UpdateLayout() {
             inputs.factor = root.canvas->scaleFactor();
         if (inputs.SameAs(root.driven)) continue;
         root.driven = inputs;
-        if (root.scaler) {  // what CanvasScaler::Handle does, without looking for the canvas again
-            root.canvas->SetScaleFactor(root.scaler->ComputeScaleFactor(screen));
-            root.canvas->SetReferencePixelsPerUnit(root.scaler->referencePixelsPerUnit);
-        }
+        if (root.scaler) root.scaler->ApplyTo(*root.canvas, screen);
         DriveRootRect(*root.canvas);
     }
     LayoutRebuilder::RebuildDirtyLayouts();
