@@ -272,15 +272,7 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& 
     return {false};
 }
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Exception(e, "a routine");
-    } catch (...) {
-        Log::Exception("unknown exception", "a routine");
-    }
-}
+void Routine::promise_type::unhandled_exception() { Log::CurrentException("a routine"); }
 
 // --- the frame ------------------------------------------------------------------------------
 
