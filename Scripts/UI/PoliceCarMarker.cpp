@@ -107,12 +107,7 @@ void PoliceCarMarker::LateUpdate() {
         _carWorldInit = true;
     }
     const float dt = Engine::Time::deltaTime();
-    if (dt != _glideDt || positionLerpSpeed != _glideSpeed) {
-        _glideDt = dt;
-        _glideSpeed = positionLerpSpeed;
-        _glideShare = 1.0 - std::exp(-static_cast<double>(positionLerpSpeed) * dt);
-    }
-    const double k = _glideShare;
+    const double k = _glide.Of(positionLerpSpeed, dt);
     _displayLat += (target.Latitude - _displayLat) * k;
     _displayLon += (target.Longitude - _displayLon) * k;
 
