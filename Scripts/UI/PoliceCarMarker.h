@@ -120,9 +120,7 @@ private:
     bool _rotationPending = false;
     bool _flashPending = false;
     std::vector<GlowRing> _glowRings;
-    float _glowBaseSize = 0.0f;
-    glm::vec3 _glowCentre{0.0f};
-    bool _glowPlaced = false;  // the car was placed this frame: its rings follow it
+    bool _glowPlaced = false;  // the car was placed this frame: its rings follow it (its position and size)
     Engine::Subscription _beforeDraw;
     Engine::Renderer* _redLightRenderer = nullptr;
     Engine::Renderer* _blueLightRenderer = nullptr;
