@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 
 #include "Bench/BenchGame.h"
 #include "Bench/CleanEngine.h"
@@ -21,10 +20,7 @@ constexpr int MaxBootFrames = 60 * 60;  // a minute of game time; a stuck boot f
 
 void BM_BootToMainMenu(benchmark::State& state) {
     const OrvantaBench::CleanEngine clean;
-    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
-        state.SkipWithError(missing.c_str());
-        return;
-    }
+    if (!OrvantaBench::AssetsFound(state)) return;
     const bool existingProfile = state.range(0) != 0;
     std::optional<Tests::TempFolder> shared;
     if (existingProfile) {

@@ -1,7 +1,10 @@
 #include "Bench/CleanEngine.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Engine/IO/Paths.h"
 #include "Engine/IO/Resources.h"
@@ -20,13 +23,20 @@ double MinTime(double full) { return Brief() ? 0.01 : full; }
 
 std::string MissingAssets() {
     // The demo run's loop and the scene's models: without them no run reaches its escape.
-    for (const char* name : {"DemoRouteDefinition", "Demo/DemoRoute"}) {
-        const char* extension = std::string(name) == "DemoRouteDefinition" ? ".json" : ".gpx";
+    for (const auto& [name, extension] :
+         {std::pair{"DemoRouteDefinition", ".json"}, std::pair{"Demo/DemoRoute", ".gpx"}}) {
         if (!Engine::Resources::FindFile(name, extension))
             return "the game's assets are not found: no Resources/" + std::string(name) + extension + " under " +
                    Engine::Paths::assetsPath().string();
     }
     return {};
+}
+
+bool AssetsFound(benchmark::State& state) {
+    const std::string missing = MissingAssets();
+    if (missing.empty()) return true;
+    state.SkipWithError(missing.c_str());
+    return false;
 }
 
 }  // namespace OrvantaBench

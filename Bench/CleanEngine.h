@@ -4,11 +4,15 @@
 // service behind for the next one). The application's settings (where the assets are) stay.
 //
 // `MissingAssets` names what a benchmark that plays the game cannot do without: the reason it
-// reports instead of a misleading one further on.
+// reports instead of a misleading one further on (`AssetsFound` skips it with that reason).
 
 #include <string>
 
 #include "Engine/Core/ResetForTests.h"
+
+namespace benchmark {
+class State;
+}  // namespace benchmark
 
 namespace OrvantaBench {
 
@@ -27,5 +31,7 @@ double MinTime(double full);  // 0.01 s when brief
 
 // Empty when the game's assets are found; else which one is missing and where it was looked for.
 std::string MissingAssets();
+// False, with `state` skipped for the reason MissingAssets gives, when the game's assets are not found.
+bool AssetsFound(benchmark::State& state);
 
 }  // namespace OrvantaBench

@@ -28,10 +28,7 @@ constexpr int MeasuredFrames = 3000;
 
 void BM_EscapeSteadyStateAllocations(benchmark::State& state) {
     const OrvantaBench::CleanEngine clean;
-    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
-        state.SkipWithError(missing.c_str());
-        return;
-    }
+    if (!OrvantaBench::AssetsFound(state)) return;
     BenchGame game({.seed = 1});
     game.Boot();
     if (!game.RunUntil(BenchGame::InEscape, MaxFramesToEscape)) {

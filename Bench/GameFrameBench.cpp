@@ -290,10 +290,7 @@ void MeasureGameFrame(benchmark::State& state, std::unique_ptr<Engine::GpuContex
 }
 void BM_GameFrame1080x2400(benchmark::State& state) {
     const OrvantaBench::CleanEngine clean;
-    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
-        state.SkipWithError(missing.c_str());
-        return;
-    }
+    if (!OrvantaBench::AssetsFound(state)) return;
     std::string error;
     auto context = Engine::CreateHeadlessGpuContext(error);
     if (!context) {
@@ -313,10 +310,7 @@ BENCHMARK(BM_GameFrame1080x2400)
 // DISPLAY is set.
 void BM_GameFrameWindow540x1200(benchmark::State& state) {
     const OrvantaBench::CleanEngine clean;
-    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
-        state.SkipWithError(missing.c_str());
-        return;
-    }
+    if (!OrvantaBench::AssetsFound(state)) return;
     std::string error;
     auto window = Engine::Window::Open(
         {.title = "frame benchmark", .width = 540, .height = 1200, .vsync = false, .fitToDisplay = false}, error);

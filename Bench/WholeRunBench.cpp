@@ -18,10 +18,7 @@ namespace {
 
 void BM_WholeDemoRun(benchmark::State& state) {
     const OrvantaBench::CleanEngine clean;
-    if (const std::string missing = OrvantaBench::MissingAssets(); !missing.empty()) {
-        state.SkipWithError(missing.c_str());
-        return;
-    }
+    if (!OrvantaBench::AssetsFound(state)) return;
     Engine::Log::SetPrintEnabled(false);
     int64_t frames = 0;
     const int hook = Engine::FrameHooks::Add(Engine::FramePhase::Poll, [&frames] { ++frames; });

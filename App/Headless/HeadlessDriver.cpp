@@ -70,16 +70,15 @@ void HeadlessDriver::Update() {
     if (police && police->IsActive()) _peakHeat = std::max(_peakHeat, police->Heat());
     if (!onProgress) return;
     auto* hub = Core::GameManager::Instance();
-    if (!hub) return;
-    const std::shared_ptr<Core::RunSession> session = hub->CurrentSession();
-    if (!session) return;
+    if (!hub || !hub->CurrentSession()) return;
+    const auto& session = *hub->CurrentSession();
     const Core::GameState state = hub->CurrentState();
-    const char* phase = state == Core::GameState::GeneratingRoute         ? FetchingRoutePhase
-                        : state == Core::GameState::VaultEvent            ? "Vault"
-                        : session->CurrentPhase == Core::RunPhase::Escape ? "Escape"
-                                                                          : "Approach";
-    onProgress(phase, session->ProgressPercent(), police && police->IsActive() ? police->Heat() : 0.0f,
-               session->GoldEarned);
+    const char* phase = state == Core::GameState::GeneratingRoute        ? FetchingRoutePhase
+                        : state == Core::GameState::VaultEvent           ? "Vault"
+                        : session.CurrentPhase == Core::RunPhase::Escape ? "Escape"
+                                                                         : "Approach";
+    onProgress(phase, session.ProgressPercent(), police && police->IsActive() ? police->Heat() : 0.0f,
+               session.GoldEarned);
 }
 
 float HeadlessDriver::RunnerSpeed() const {

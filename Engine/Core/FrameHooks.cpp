@@ -58,16 +58,6 @@ const char* PhaseName(FramePhase phase) {
     return "?";
 }
 
-// Logs the exception being handled; out of the loop, which stays a few instructions a hook.
-[[gnu::cold, gnu::noinline]] void LogEscaped(FramePhase phase) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Exception(e, std::string(PhaseName(phase)) + " frame hook");
-    } catch (...) {
-        Log::Exception("unknown exception", std::string(PhaseName(phase)) + " frame hook");
-    }
-}
 }  // namespace
 
 int FrameHooks::Add(FramePhase phase, std::function<void()> hook) {
@@ -103,7 +93,7 @@ void FrameHooks::Run(FramePhase phase) {
         try {
             h.hook();
         } catch (...) {
-            LogEscaped(phase);
+            Log::CurrentException(std::string(PhaseName(phase)) + " frame hook");
         }
     }
     --t.running;

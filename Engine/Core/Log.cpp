@@ -102,6 +102,16 @@ void Log::Error(std::string_view message) { Emit(LogType::Error, message, {}); }
 void Log::Exception(const std::exception& error, std::string_view where) {
     Emit(LogType::Exception, error.what(), where);
 }
+void Log::CurrentException(std::string_view where) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Exception(e, where);
+    } catch (...) {
+        Exception("unknown exception", where);
+    }
+}
+
 void Log::Exception(std::string_view message, std::string_view stackTrace) {
     Emit(LogType::Exception, message, stackTrace);
 }

@@ -34,6 +34,9 @@ public:
     // An exception line: the message is the exception's text, the stack text what we know of where it came from.
     static void Exception(const std::exception& error, std::string_view where = {});
     static void Exception(std::string_view message, std::string_view stackTrace);
+    // The exception being handled, as one of the two above ("unknown exception" for one that is
+    // no std::exception). Only inside a catch block; kept out of line, off the callers' hot paths.
+    [[gnu::cold, gnu::noinline]] static void CurrentException(std::string_view where);
 
     // Hooks are called synchronously for every line, in the order they were added.
     static int AddHook(Hook hook);  // returns a key for RemoveHook

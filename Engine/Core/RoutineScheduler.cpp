@@ -93,15 +93,9 @@ bool World::IsRoutineRunning(uint64_t id) const {
 }
 
 void World::ResumeRoutines(bool endOfFrame) {
-    if (endOfFrame) {
-        // Most frames have no routine waiting for the end of the frame: they skip the pass. The pass
-        // notes again any wait it leaves (one entered during it belongs to the next frame).
-        if (!_endOfFrameWaits) {
-            if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
-            return;
-        }
-        _endOfFrameWaits = false;
-    }
+    // The pass notes again any end-of-frame wait it leaves (one entered during the end-of-frame
+    // pass belongs to the next frame).
+    if (endOfFrame) _endOfFrameWaits = false;
     const int frame = Time::frameCount();
     for (size_t i = 0; i < _routines.size(); ++i) {
         RoutineState& s = *_routines[i];
@@ -145,7 +139,7 @@ void World::ResumeRoutines(bool endOfFrame) {
         }
         if (ready) ResumeRoutine(s);
     }
-    if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
+    CompactRoutinesIfDue();
 }
 
 void World::CompactRoutines() {
@@ -272,15 +266,7 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& 
     return {false};
 }
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Exception(e, "a routine");
-    } catch (...) {
-        Log::Exception("unknown exception", "a routine");
-    }
-}
+void Routine::promise_type::unhandled_exception() { Log::CurrentException("a routine"); }
 
 // --- the frame ------------------------------------------------------------------------------
 

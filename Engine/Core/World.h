@@ -97,13 +97,20 @@ private:
     static Component& ForgottenEntry();
     static void InsertSorted(std::vector<CallEntry>& list, const CallEntry& entry);
     void ResumeRoutines(bool endOfFrame);
-    // Most frames have no routine waiting for their end and finish none before it: they skip the call.
+    // Most frames have no routine waiting for their end: they skip the pass.
     void ResumeEndOfFrameRoutines() {
-        if (_endOfFrameWaits || _routinesToCompact) ResumeRoutines(true);
+        if (_endOfFrameWaits)
+            ResumeRoutines(true);
+        else
+            CompactRoutinesIfDue();
     }
     void ResumeRoutine(RoutineState& state);
     void FinishRoutine(RoutineState& state);
     void CompactRoutines();
+    // Outside any routine's resumption, and only after one finished (most frames finish none).
+    void CompactRoutinesIfDue() {
+        if (_routineResumeDepth == 0 && _routinesToCompact) CompactRoutines();
+    }
     void FlushDestroyQueue();
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);

@@ -55,20 +55,6 @@ Component& World::ForgottenEntry() {
     return forgotten;
 }
 
-namespace {
-// Logs the exception being handled as Guarded does; out of the loop, which stays a few instructions
-// per component.
-[[gnu::cold, gnu::noinline]] void LogEscaped(const Component& component, const char* callback) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Exception(e, std::string(callback) + " of a component on '" + component.name() + "'");
-    } catch (...) {
-        Log::Exception("unknown exception", std::string(callback) + " of a component on '" + component.name() + "'");
-    }
-}
-}  // namespace
-
 template <bool Late>
 void World::CallEach(const CallEntry* entry, const CallEntry* end) {
     for (; entry != end; ++entry) {
@@ -80,7 +66,7 @@ void World::CallEach(const CallEntry* entry, const CallEntry* end) {
             else
                 c->Update();
         } catch (...) {
-            LogEscaped(*c, Late ? "LateUpdate" : "Update");
+            detail::LogCallbackException(*c, Late ? "LateUpdate" : "Update");
         }
     }
 }

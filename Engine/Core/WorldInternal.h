@@ -10,16 +10,20 @@
 
 namespace Engine::detail {
 
+// Logs the exception being handled, escaped from `callback` of the component; out of line, so
+// that the loops calling components stay a few instructions each.
+[[gnu::cold, gnu::noinline]] inline void LogCallbackException(const Component& component, const char* callback) {
+    Log::CurrentException(std::string(callback) + " of a component on '" + component.name() + "'");
+}
+
 // Runs one engine callback; an exception is logged with the component's object name and
 // stops nothing else, so one faulty component cannot take the frame loop down.
 template <class F>
 void Guarded(const Component& component, const char* callback, F&& call) {
     try {
         call();
-    } catch (const std::exception& e) {
-        Log::Exception(e, std::string(callback) + " of a component on '" + component.name() + "'");
     } catch (...) {
-        Log::Exception("unknown exception", std::string(callback) + " of a component on '" + component.name() + "'");
+        LogCallbackException(component, callback);
     }
 }
 

@@ -253,20 +253,25 @@ void Apply(InputState& s, const InputEvent& e) {
 }
 
 // Nothing held over from the last frame and nothing queued for this one (the usual frame of a
-// headless job): the update only clears the last frame's one-frame flags.
+// headless job): the update has nothing to do past clearing the last frame's one-frame state.
 bool Idle(const InputState& s) {
     return s.live.empty() && s.queue.empty() && !s.keyFlagsSet && !s.wheelPinch &&
            std::none_of(s.upPending.begin(), s.upPending.end(), [](bool pending) { return pending; });
 }
 
+// What lasts one frame only: the buttons pressed and let go, a key pressed, the typed text, the wheel.
+void ClearOneFrameState(InputState& s) {
+    s.down.fill(false);
+    s.up.fill(false);
+    s.anyKeyDown = false;
+    s.typed.clear();
+    s.wheel = 0.0f;
+}
+
 void Update() {
     InputState& s = State();
+    ClearOneFrameState(s);
     if (Idle(s)) {
-        s.down.fill(false);
-        s.up.fill(false);
-        s.anyKeyDown = false;
-        s.typed.clear();
-        s.wheel = 0.0f;
         s.reported.clear();
         return;
     }
@@ -284,15 +289,12 @@ void Update() {
             t.touch.phase = TouchPhase::Stationary;
         }
     }
-    s.down.fill(false);
-    s.up.fill(false);
     for (int b = 0; b < MouseButtons; ++b)
         if (s.upPending[static_cast<size_t>(b)]) {
             s.upPending[static_cast<size_t>(b)] = false;
             s.held[static_cast<size_t>(b)] = false;
             s.up[static_cast<size_t>(b)] = true;
         }
-    s.anyKeyDown = false;
     if (s.keyFlagsSet) {
         s.keyFlagsSet = false;
         s.keyDown.fill(false);
@@ -305,8 +307,6 @@ void Update() {
                 s.keyFlagsSet = true;  // this frame's key up, cleared on the next
             }
     }
-    s.typed.clear();
-    s.wheel = 0.0f;
 
     // NOTE: swap, so that a backend feeding while we apply (it never does; tests might) cannot
     // invalidate the loop; both buffers keep their capacity, so a steady frame allocates nothing.
@@ -411,12 +411,7 @@ void Input::ResetForTests() {
 void ScriptedInput::TouchDown(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchDown, id, p}); }
 void ScriptedInput::TouchMove(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchMove, id, p}); }
 void ScriptedInput::TouchUp(int id, glm::vec2 p) { Input::Feed({InputEvent::Kind::TouchUp, id, p}); }
-Routine ScriptedInput::Tap(int fingerId, glm::vec2 position) {
-    TouchDown(fingerId, position);
-    co_await NextFrame();
-    TouchUp(fingerId, position);
-    co_await NextFrame();
-}
+Routine ScriptedInput::Tap(int fingerId, glm::vec2 position) { return Tap(fingerId, std::vector{position}); }
 
 Routine ScriptedInput::Tap(int firstFingerId, std::vector<glm::vec2> positions) {
     const int count = static_cast<int>(positions.size());

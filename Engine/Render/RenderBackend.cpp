@@ -99,13 +99,6 @@ bool RenderBackend::Init(int w, int h) {
     glGenVertexArrays(1, &_overlayVao);
     glGenBuffers(1, &_overlayVbo);
     glGenBuffers(1, &_overlayIbo);
-    // The overlay's object-to-world is the identity: constant attributes 4..7.
-    for (GLuint i = 0; i < 4; ++i) {
-        glm::vec4 column(0.0f);
-        column[static_cast<int>(i)] = 1.0f;
-        glVertexAttrib4fv(InstanceAttribute + i, glm::value_ptr(column));
-    }
-    glVertexAttrib4f(1, 0.0f, 0.0f, -1.0f, 0.0f);
     glBindVertexArray(_overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
@@ -336,8 +329,7 @@ void RenderBackend::BindMaterial(Program& program, const Material& material, con
     glActiveTexture(GL_TEXTURE0);
 }
 
-void RenderBackend::DrawItems(std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProjection) {
-    (void)camera;
+void RenderBackend::DrawItems(std::vector<DrawItem>& items, const glm::mat4& viewProjection) {
     // Constant attributes for meshes that lack an array (context state, not the VAO's).
     glVertexAttrib4f(1, 0.0f, 1.0f, 0.0f, 0.0f);
     glVertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -435,8 +427,7 @@ void RenderBackend::RenderCamera(Camera& camera) {
             const Material* m = materials[static_cast<size_t>(s)].get();
             if (!m || !m->shader() || mesh->GetTriangles(s).empty()) continue;
             auto& into = m->isTransparent() ? transparent : opaque;
-            into.push_back({m, mesh, s, objectToWorld, distance, m->renderQueue(), renderer->creationSequence(),
-                            static_cast<uint32_t>(into.size())});
+            into.push_back({m, mesh, s, objectToWorld, distance, m->renderQueue(), static_cast<uint32_t>(into.size())});
         }
     }
     // NOTE: std::sort with the gathering order as the last key sorts as a stable sort would,
@@ -455,8 +446,8 @@ void RenderBackend::RenderCamera(Camera& camera) {
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
-    DrawItems(opaque, camera, viewProjection);
-    DrawItems(transparent, camera, viewProjection);
+    DrawItems(opaque, viewProjection);
+    DrawItems(transparent, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

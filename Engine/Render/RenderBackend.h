@@ -82,7 +82,6 @@ private:
         glm::mat4 objectToWorld;
         float distance;  // from the camera, for back-to-front sorting
         int queue;
-        uint64_t sequence;
         uint32_t order;  // gathering order: the last key of the sorts, so that equal items keep it
     };
 
@@ -93,7 +92,7 @@ private:
     void ApplyState(const Material& material, bool overlay);
     void BindMaterial(Program& program, const Material& material, const Texture2D* mainTextureOverride);
     void RenderCamera(Camera& camera);
-    void DrawItems(std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProjection);
+    void DrawItems(std::vector<DrawItem>& items, const glm::mat4& viewProjection);
     void BindTarget(const detail::RenderTarget& target);
 
     std::unique_ptr<GpuContext> _context;

@@ -46,15 +46,6 @@ bool ParseInt(std::string_view text, int& value) {
 
 }  // namespace
 
-std::string FormatComposite(const Culture& culture, std::string_view composite, std::span<const Arg> args) {
-    std::string out;
-    // NOTE: no room reserved for the arguments: a short result (a clock on screen, redrawn every
-    // frame) then stays in the string's own buffer and allocates nothing.
-    out.reserve(composite.size());
-    AppendComposite(out, culture, composite, args);
-    return out;
-}
-
 void AppendComposite(std::string& out, const Culture& culture, std::string_view composite, std::span<const Arg> args) {
     bool malformed = false;
     size_t i = 0;

@@ -115,21 +115,8 @@ Arg MakeArg(const T& value, std::string& scratch) {
     return arg;
 }
 
-std::string FormatComposite(const Culture& culture, std::string_view composite, std::span<const Arg> args);
 // Appends the formatted text to `out`.
 void AppendComposite(std::string& out, const Culture& culture, std::string_view composite, std::span<const Arg> args);
-
-template <class... T>
-std::string Compose(const Culture& culture, std::string_view composite, const T&... values) {
-    if constexpr (sizeof...(T) == 0) {
-        return FormatComposite(culture, composite, {});
-    } else {
-        std::string scratch[sizeof...(T)];
-        size_t index = 0;
-        const Arg args[] = {MakeArg(values, scratch[index++])...};
-        return FormatComposite(culture, composite, args);
-    }
-}
 
 template <class... T>
 void ComposeInto(std::string& out, const Culture& culture, std::string_view composite, const T&... values) {
@@ -142,6 +129,16 @@ void ComposeInto(std::string& out, const Culture& culture, std::string_view comp
         const Arg args[] = {MakeArg(values, scratch[index++])...};
         AppendComposite(out, culture, composite, args);
     }
+}
+
+template <class... T>
+std::string Compose(const Culture& culture, std::string_view composite, const T&... values) {
+    std::string out;
+    // NOTE: no room reserved for the arguments: a short result (a clock on screen, redrawn every
+    // frame) then stays in the string's own buffer and allocates nothing.
+    out.reserve(composite.size());
+    ComposeInto(out, culture, composite, values...);
+    return out;
 }
 
 }  // namespace FormatDetail

@@ -66,7 +66,7 @@ size_t MatchAt(std::string_view text, size_t at, std::string_view secret) {
     return *std::max_element(ends.begin(), ends.end());
 }
 
-// Every occurrence of `secret`, in any of the forms FormAt reads, replaced by the mask.
+// Every occurrence of `secret`, in any of the forms FormsAt reads, replaced by the mask.
 std::string MaskedForm(std::string_view text, std::string_view secret) {
     std::string result;
     result.reserve(text.size());

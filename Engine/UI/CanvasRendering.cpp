@@ -194,6 +194,13 @@ void DrawFrame() {
     }
 }
 
+// The pre-render hooks, then the layout of what they changed.
+void PrepareToDraw() {
+    Canvas::willRenderCanvases().Invoke();
+    // Hooks may change sizes (a glow effect growing with its host): lay those out before drawing.
+    LayoutRebuilder::RebuildDirtyLayouts();
+}
+
 // The frame hooks, the pre-draw step and the overlay pass, once while installed.
 struct Installation {
     bool installed = false;
@@ -224,11 +231,7 @@ void CanvasRendering::Install() {
     i.installed = true;
     UIShaders::Register();
     i.layoutHook = FrameHooks::Add(FramePhase::PreRender, &CanvasRendering::UpdateLayout);
-    i.beforeDraw = Graphics::beforeDraw().Subscribe(&i, [] {
-        Canvas::willRenderCanvases().Invoke();
-        // Hooks may change sizes (a glow effect growing with its host): lay those out before drawing.
-        LayoutRebuilder::RebuildDirtyLayouts();
-    });
+    i.beforeDraw = Graphics::beforeDraw().Subscribe(&i, [] { PrepareToDraw(); });
     i.overlayPass = Overlay::AddPass(0, &DrawFrame);
 }
 
@@ -244,10 +247,7 @@ void CanvasRendering::UpdateLayout() {
             inputs.factor = root.canvas->scaleFactor();
         if (inputs.SameAs(root.driven)) continue;
         root.driven = inputs;
-        if (root.scaler) {  // what CanvasScaler::Handle does, without looking for the canvas again
-            root.canvas->SetScaleFactor(root.scaler->ComputeScaleFactor(screen));
-            root.canvas->SetReferencePixelsPerUnit(root.scaler->referencePixelsPerUnit);
-        }
+        if (root.scaler) root.scaler->ApplyTo(*root.canvas, screen);
         DriveRootRect(*root.canvas);
     }
     LayoutRebuilder::RebuildDirtyLayouts();
@@ -255,9 +255,7 @@ void CanvasRendering::UpdateLayout() {
 
 void CanvasRendering::Update() {
     UpdateLayout();
-    Canvas::willRenderCanvases().Invoke();
-    // Hooks may change sizes (a glow effect growing with its host): lay those out before drawing.
-    LayoutRebuilder::RebuildDirtyLayouts();
+    PrepareToDraw();
 }
 
 void CanvasRendering::BuildDrawList(CanvasDrawList& out) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine/Platform/Screen.h"
 #include "Engine/UI/Canvas.h"
 
 namespace Engine {
@@ -17,12 +16,9 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen) const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
-void CanvasScaler::Handle() {
-    Canvas* canvas = GetComponent<Canvas>();
-    if (!canvas || !canvas->isRootCanvas()) return;
-    canvas->SetScaleFactor(
-        ComputeScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}));
-    canvas->SetReferencePixelsPerUnit(referencePixelsPerUnit);
+void CanvasScaler::ApplyTo(Canvas& canvas, glm::vec2 screenSize) const {
+    canvas.SetScaleFactor(ComputeScaleFactor(screenSize));
+    canvas.SetReferencePixelsPerUnit(referencePixelsPerUnit);
 }
 
 void CanvasScaler::OnEnable() { Canvas::NoteRegistryChanged(); }

@@ -13,6 +13,8 @@
 
 namespace Engine {
 
+class Canvas;
+
 class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
@@ -25,8 +27,9 @@ public:
 
     // The factor for a screen of that size.
     float ComputeScaleFactor(glm::vec2 screenSize) const;
-    // Applies the factor to the canvas on this object (the canvas update calls it every frame).
-    void Handle();
+    // Sets the factor for a screen of that size, and the reference pixels per unit, on `canvas`
+    // (the root canvas on this object; the canvas update calls it when an input changed).
+    void ApplyTo(Canvas& canvas, glm::vec2 screenSize) const;
 
     void OnEnable() override;
     void OnDisable() override;

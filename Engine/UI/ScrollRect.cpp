@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "Engine/Core/RectTransform.h"
 #include "Engine/Core/Time.h"
@@ -47,6 +48,17 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     }
     return output;
 }
+
+// The least and the greatest corner of `rect` in `view`'s space.
+std::pair<glm::vec2, glm::vec2> ExtentIn(const RectTransform& view, const RectTransform& rect) {
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const glm::vec3& w : rect.GetWorldCorners()) {
+        const glm::vec2 p(view.InverseTransformPoint(w));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi};
+}
 }  // namespace
 
 RectTransform* ScrollRect::ContentRect() const {
@@ -68,13 +80,7 @@ void ScrollRect::UpdateBounds() {
         _contentBounds = {};
         return;
     }
-    // The content's corners in the viewport's space.
-    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (const glm::vec3& w : c->GetWorldCorners()) {
-        const glm::vec2 p(view->InverseTransformPoint(w));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
+    const auto [lo, hi] = ExtentIn(*view, *c);
     glm::vec2 size = hi - lo, centre = (lo + hi) * 0.5f;
     // A content smaller than the view is treated as view-sized, placed by its pivot.
     const glm::vec2 excess = _viewBounds.size() - size;
@@ -159,13 +165,7 @@ void ScrollRect::ScrollIntoView(const RectTransform& child, ScrollAlignment alig
     if (!view || !c) return;
     _velocity = {0, 0};
     UpdateBounds();
-    // The child's corners in the viewport's space.
-    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (const glm::vec3& w : child.GetWorldCorners()) {
-        const glm::vec2 p(view->InverseTransformPoint(w));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
+    const auto [lo, hi] = ExtentIn(*view, child);
     glm::vec2 position = c->anchoredPosition();
     for (int a = 0; a < 2; ++a) {
         if (!(a == 0 ? horizontal : vertical)) continue;

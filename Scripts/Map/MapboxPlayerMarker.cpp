@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
@@ -261,9 +260,7 @@ bool MapboxPlayerMarker::SnapToRoute(double latitude, double longitude, const st
                MetersPerDegree * (1.0 + RoundingRoom);
     };
     // The points are compared byte for byte: a route changed in place is seen too.
-    const size_t bytes = route.size() * sizeof(Core::GpsCoordinate);
-    const bool sameRoute = w.gathered && w.route.size() == route.size() &&
-                           (bytes == 0 || std::memcmp(w.route.data(), route.data(), bytes) == 0);
+    const bool sameRoute = w.gathered && Routing::RoutePolyline::SamePoints(w.route, route);
     double reach = sameRoute && w.withinMeters == within ? reachFrom() : std::numeric_limits<double>::infinity();
     if (!(reach <= SnapWindowMeters)) {
         GatherSnapWindow(latitude, longitude, route);

@@ -271,11 +271,14 @@ void RouteVisualizer::TriggerVaultExplosion() {
     for (GlowRing& ring : _vaultGlowRings) ring.R->SetEnabled(true);
 }
 
+Engine::GameObject* RouteVisualizer::ShownVault() const {
+    const bool onRoute = _vaultIndex >= 0 && _vaultIndex < static_cast<int>(_allWaypoints.size());
+    return _vaultSpawned && _wantVaultVisible && onRoute ? _vaultTransform.Get() : nullptr;
+}
+
 void RouteVisualizer::LateUpdate() {
-    const int n = static_cast<int>(_allWaypoints.size());
     if (_hasRoute && IsMapReady(map)) {
-        Engine::GameObject* vault = _vaultTransform.Get();
-        if (_vaultSpawned && vault != nullptr && _wantVaultVisible && _vaultIndex >= 0 && _vaultIndex < n) {
+        if (Engine::GameObject* vault = ShownVault()) {
             if (!vault->activeSelf()) vault->SetActive(true);
             _vaultGlowBaseSize = vaultSizeMeters * map->WorldRelativeScale();
             for (GlowRing& ring : _vaultGlowRings)
@@ -318,8 +321,8 @@ void RouteVisualizer::PlaceRoute() {
     placeDisc(startMarker.Get(), _allWaypoints.front());
     placeDisc(endMarker.Get(), _allWaypoints.back());
 
-    Engine::GameObject* vault = _vaultTransform.Get();
-    if (!_vaultSpawned || vault == nullptr || !_wantVaultVisible || _vaultIndex < 0 || _vaultIndex >= n) return;
+    Engine::GameObject* vault = ShownVault();
+    if (vault == nullptr) return;
     const Core::GpsCoordinate& at = _allWaypoints[_vaultIndex];
     const glm::vec3 p = frame.GpsToWorld(at.Latitude, at.Longitude, yOffset);
     Engine::Transform& t = vault->transform();

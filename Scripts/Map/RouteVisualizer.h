@@ -103,6 +103,8 @@ private:
     void SetMarkersVisible(bool visible);
     void CommonStep();
     void PlaceForDrawing();  // before a frame is drawn
+    // The vault while it is shown at its waypoint of the route; null otherwise.
+    Engine::GameObject* ShownVault() const;
     void PlaceRoute();
     void AnimateGlow();
     void BurstStep();

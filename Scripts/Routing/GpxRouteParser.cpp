@@ -17,7 +17,9 @@ constexpr std::string_view TrackPointStart = "<trkpt";
 constexpr size_t MaxSpaces = 256;
 constexpr size_t MaxValue = 64;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr std::string_view Spaces = " \t\r\n\v\f";  // whitespace, for the blank test and between attributes alike
+
+bool IsSpace(char c) { return Spaces.find(c) != std::string_view::npos; }
 
 struct TrackPointMatch {
     std::string_view latitude;
@@ -54,7 +56,7 @@ std::optional<TrackPointMatch> MatchTrackPoint(std::string_view text, size_t sta
 
 std::vector<Core::GpsCoordinate> GpxRouteParser::ParseTrackPoints(std::string_view gpxXml) {
     std::vector<Core::GpsCoordinate> points;
-    if (gpxXml.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos) return points;
+    if (gpxXml.find_first_not_of(Spaces) == std::string_view::npos) return points;
     for (size_t at = gpxXml.find(TrackPointStart); at != std::string_view::npos;
          at = gpxXml.find(TrackPointStart, at)) {
         const auto match = MatchTrackPoint(gpxXml, at);

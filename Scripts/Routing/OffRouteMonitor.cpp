@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -200,9 +199,7 @@ float OffRouteMonitor::DistanceToRoute(const std::vector<Core::GpsCoordinate>& r
 }
 
 void OffRouteMonitor::TakeFix(const std::vector<Core::GpsCoordinate>& route, double latitude, double longitude) {
-    static_assert(sizeof(Core::GpsCoordinate) == 2 * sizeof(double), "points are compared byte for byte");
-    if (_route.size() != route.size() ||
-        std::memcmp(_route.data(), route.data(), route.size() * sizeof(Core::GpsCoordinate)) != 0) {
+    if (!RoutePolyline::SamePoints(_route, route)) {
         _route = route;
         _routeCosLatitude.clear();
         for (const Core::GpsCoordinate& p : _route) _routeCosLatitude.push_back(RoutePolyline::CosLatitude(p.Latitude));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "Scripts/Core/GpsCoordinate.h"
@@ -27,6 +28,10 @@ public:
 
     // Great-circle distance in metres; symmetric, 0 for identical points.
     static double HaversineMeters(double lat1, double lon1, double lat2, double lon2);
+    // Whether two routes hold the same points, byte for byte: what a cache kept for one route
+    // compares at each use, which sees a route changed in place and is far cheaper than working
+    // the cached values out again.
+    static bool SamePoints(const std::vector<GpsCoordinate>& a, const std::vector<GpsCoordinate>& b);
     // cos(latitude × π / 180), as the distances work it out.
     static double CosLatitude(double degrees) { return std::cos(degrees * Pi / 180.0); }
     // Tests of the distance narrowed to float, static_cast<float>(HaversineMeters(…)), against a
@@ -94,6 +99,12 @@ inline bool RoutePolyline::ShownFartherThan(double lat1, double lon1, double lat
     const double sinX = x - x * x * x / 6.0, sinY = (y - y * y * y / 6.0) * cosine;
     const double lower = 2.0 * EarthRadiusMeters * std::sqrt(sinX * sinX + sinY * sinY);
     return lower * (1.0 - BoundSlack) - BoundMarginMeters >= static_cast<double>(meters);
+}
+
+inline bool RoutePolyline::SamePoints(const std::vector<GpsCoordinate>& a, const std::vector<GpsCoordinate>& b) {
+    static_assert(sizeof(GpsCoordinate) == 2 * sizeof(double), "points are compared byte for byte");
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(GpsCoordinate)) == 0);
 }
 
 inline bool RoutePolyline::WithinMeters(double lat1, double lon1, double lat2, double lon2, float meters) {

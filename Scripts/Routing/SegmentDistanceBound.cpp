@@ -1,20 +1,13 @@
 #include "Scripts/Routing/SegmentDistanceBound.h"
 
-#include <cstring>
-
 namespace Orvanta::Routing {
-
-static_assert(sizeof(Core::GpsCoordinate) == 2 * sizeof(double), "points are compared byte for byte");
 
 const SegmentDistanceBound::RouteSummary& SegmentDistanceBound::SummaryOf(
     const std::vector<Core::GpsCoordinate>& route) {
     // NOTE: one summary per thread, for the route scanned last: the game scans one route, and a
     // bound is used at once, before another is made (a new route's summary replaces the old one).
     thread_local RouteSummary summary;
-    const size_t bytes = route.size() * sizeof(Core::GpsCoordinate);
-    if (summary.points.size() == route.size() &&
-        (bytes == 0 || std::memcmp(summary.points.data(), route.data(), bytes) == 0))
-        return summary;
+    if (RoutePolyline::SamePoints(summary.points, route)) return summary;
 
     summary.points = route;
     summary.largestLatitude = 0.0;

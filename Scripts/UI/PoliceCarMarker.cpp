@@ -107,12 +107,7 @@ void PoliceCarMarker::LateUpdate() {
         _carWorldInit = true;
     }
     const float dt = Engine::Time::deltaTime();
-    if (dt != _glideDt || positionLerpSpeed != _glideSpeed) {
-        _glideDt = dt;
-        _glideSpeed = positionLerpSpeed;
-        _glideShare = 1.0 - std::exp(-static_cast<double>(positionLerpSpeed) * dt);
-    }
-    const double k = _glideShare;
+    const double k = _glide.Of(positionLerpSpeed, dt);
     _displayLat += (target.Latitude - _displayLat) * k;
     _displayLon += (target.Longitude - _displayLon) * k;
 
@@ -145,8 +140,6 @@ void PoliceCarMarker::LateUpdate() {
         _rotationPending = true;
     }
 
-    _glowCentre = position;
-    _glowBaseSize = _carWorldSize;
     _glowPlaced = true;
     for (GlowRing& ring : _glowRings) ring.R->SetEnabled(true);
     EnsureLightsSpawned();
@@ -177,9 +170,9 @@ void PoliceCarMarker::UpdateGroundGlow() {
     const float s = MapScale();
     const float now = Engine::Time::time();
     for (GlowRing& ring : _glowRings) {
-        ring.T->SetPosition({_glowCentre.x, yOffset + s * glowLiftMeters, _glowCentre.z});
+        ring.T->SetPosition({_carPosition.x, yOffset + s * glowLiftMeters, _carPosition.z});
         const float p = Map::PulsePhase(ring.Phase, now, glowPeriod);
-        ring.T->SetLocalScale(glm::vec3(_glowBaseSize * (glowStartScale + (glowMaxScale - glowStartScale) * p)));
+        ring.T->SetLocalScale(glm::vec3(_carWorldSize * (glowStartScale + (glowMaxScale - glowStartScale) * p)));
         Engine::Color c = ring.Mat->GetColor("_BaseColor");
         c.a = glowAlpha * (1.0f - p);
         Map::SetMaterialColor(*ring.Mat, c);

@@ -105,10 +105,7 @@ private:
     size_t _targetSegment = 0, _aheadSegment = 0;  // where the last look-ups along the route ended
     double _displayLat = 0.0, _displayLon = 0.0;
     bool _carWorldInit = false;
-    // The glide's share per frame, 1 − e^(−speed × dt), for the speed and frame time it was made of.
-    float _glideSpeed = std::numeric_limits<float>::quiet_NaN();
-    float _glideDt = std::numeric_limits<float>::quiet_NaN();
-    double _glideShare = 0.0;
+    Map::GlideShare _glide;
     MercatorYMemo _carY, _aheadY;
     glm::quat _carWorldRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool _carRotInit = false;
@@ -123,9 +120,7 @@ private:
     bool _rotationPending = false;
     bool _flashPending = false;
     std::vector<GlowRing> _glowRings;
-    float _glowBaseSize = 0.0f;
-    glm::vec3 _glowCentre{0.0f};
-    bool _glowPlaced = false;  // the car was placed this frame: its rings follow it
+    bool _glowPlaced = false;  // the car was placed this frame: its rings follow it (its position and size)
     Engine::Subscription _beforeDraw;
     Engine::Renderer* _redLightRenderer = nullptr;
     Engine::Renderer* _blueLightRenderer = nullptr;

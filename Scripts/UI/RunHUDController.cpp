@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 
 #include "Engine/Core/Log.h"
@@ -30,21 +29,6 @@ namespace {
 int SecondsPastMinute(float elapsed) {
     if (elapsed >= 0.0f && elapsed < 2147483648.0f) return static_cast<int>(elapsed) % 60;
     return static_cast<int>(std::fmod(elapsed, 60.0f));
-}
-
-// Whether two separators are the same text: a character or two, compared inline rather than by
-// two library calls in every frame.
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-// Appends `value` with at least two digits, as "{0:D2}" writes a number that is not negative.
-char* AppendTwoDigits(char* out, int value) {
-    if (value < 10) *out++ = '0';
-    return std::to_chars(out, out + 12, value).ptr;
 }
 
 }  // namespace
@@ -95,8 +79,8 @@ void RunHUDController::RefreshStats() {
     // NOTE: a label is formatted again only when what it shows changes (or the culture does),
     // so a steady frame formats nothing; a change formats into one kept buffer and allocates nothing.
     const Engine::Culture& culture = Engine::Culture::Current();
-    const bool cultureChanged = !SameText(culture.NumberDecimalSeparator, _shown.decimalSeparator) ||
-                                !SameText(culture.NumberGroupSeparator, _shown.groupSeparator);
+    const bool cultureChanged = culture.NumberDecimalSeparator != _shown.decimalSeparator ||
+                                culture.NumberGroupSeparator != _shown.groupSeparator;
     if (cultureChanged) {
         _shown = {};
         _shown.decimalSeparator = culture.NumberDecimalSeparator;
@@ -117,17 +101,8 @@ void RunHUDController::RefreshStats() {
         if (minutes != _shown.minutes || seconds != _shown.seconds) {
             _shown.minutes = minutes;
             _shown.seconds = seconds;
-            if (minutes >= 0 && seconds >= 0) {
-                // "{0:D2}:{1:D2}" written directly: no culture enters numbers that are not negative.
-                char buffer[32];
-                char* end = AppendTwoDigits(buffer, minutes);
-                *end++ = ':';
-                end = AppendTwoDigits(end, seconds);
-                label->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
-            } else {
-                Engine::FormatInto(_statText, "{0:D2}:{1:D2}", minutes, seconds);
-                label->SetText(_statText);
-            }
+            Engine::FormatInto(_statText, "{0:D2}:{1:D2}", minutes, seconds);
+            label->SetText(_statText);
         }
     }
     if (Engine::Text* label = goldLabel.Get(); label && session.GoldEarned != _shown.gold) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "Scripts/Routing/RoutePolyline.h"
 
@@ -17,6 +18,21 @@ TEST(RoutePolylineTest, HaversineOfOneDegreeOfLongitudeAtTheEquator) {
     EXPECT_EQ(RoutePolyline::HaversineMeters(48.1, 11.6, 48.1, 11.6), 0.0);
     EXPECT_EQ(RoutePolyline::HaversineMeters(48.1, 11.6, 48.2, 11.7),
               RoutePolyline::HaversineMeters(48.2, 11.7, 48.1, 11.6));
+}
+
+// Caches kept for a route compare its points byte for byte: any change of a bit is a new route,
+// and a point that is not a number is still the same point.
+TEST(RoutePolylineTest, SamePointsComparesEveryBit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<GpsCoordinate> route{{1.0, 2.0}, {3.0, nan}};
+    std::vector<GpsCoordinate> moved = route;
+    moved[0].Longitude = std::nextafter(2.0, 3.0);
+    std::vector<GpsCoordinate> signedZero{{1.0, 2.0}, {-0.0, 0.0}}, zero{{1.0, 2.0}, {0.0, 0.0}};
+    EXPECT_TRUE(RoutePolyline::SamePoints(route, route));
+    EXPECT_TRUE(RoutePolyline::SamePoints({}, {}));
+    EXPECT_FALSE(RoutePolyline::SamePoints(route, moved));
+    EXPECT_FALSE(RoutePolyline::SamePoints(route, {route[0]}));
+    EXPECT_FALSE(RoutePolyline::SamePoints(signedZero, zero));
 }
 
 TEST(RoutePolylineTest, CumulativeDistancesAreSummedInFloat32) {
